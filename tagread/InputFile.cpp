@@ -1,0 +1,88 @@
+#include "InputFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+#include <vector>
+
+namespace tagread {
+namespace {
+
+constexpr std::size_t kBufferSize = 64 * 1024;
+
+// Reads through one 64 KiB buffer with pread, so a walk over many small frames costs one
+// system call per buffer, and large bodies go straight into the caller's memory.
+class PosixInputFile final : public InputFile {
+ public:
+  PosixInputFile(int fd, std::uint64_t length) : Fd(fd), FileLength(length) {}
+  PosixInputFile(const PosixInputFile&) = delete;
+  PosixInputFile& operator=(const PosixInputFile&) = delete;
+  ~PosixInputFile() override { close(Fd); }
+
+  std::uint64_t Length() const override { return FileLength; }
+  void Seek(std::uint64_t offsetFromStart) override { Offset = offsetFromStart; }
+  std::uint64_t Position() const override { return Offset; }
+
+  std::size_t Read(std::span<std::uint8_t> buffer) override {
+    if (buffer.empty()) return 0;
+    if (Offset >= BufferStart && Offset < BufferStart + BufferFill) {
+      const std::size_t at = static_cast<std::size_t>(Offset - BufferStart);
+      const std::size_t n = std::min(buffer.size(), BufferFill - at);
+      std::memcpy(buffer.data(), Buffer.data() + at, n);
+      Offset += n;
+      return n;
+    }
+    if (buffer.size() >= kBufferSize) {
+      const std::size_t n = ReadAt(Offset, buffer);
+      Offset += n;
+      return n;
+    }
+    if (Buffer.empty()) Buffer.resize(kBufferSize);
+    BufferStart = Offset;
+    BufferFill = ReadAt(Offset, Buffer);
+    if (BufferFill == 0) return 0;
+    return Read(buffer);
+  }
+
+ private:
+  std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> into) const {
+    for (;;) {
+      const ssize_t n = pread(Fd, into.data(), into.size(), static_cast<off_t>(offset));
+      if (n >= 0) return static_cast<std::size_t>(n);
+      if (errno != EINTR) throw std::system_error(errno, std::generic_category(), "read");
+    }
+  }
+
+  int Fd;
+  std::uint64_t FileLength;
+  std::uint64_t Offset = 0;
+  std::vector<std::uint8_t> Buffer;
+  std::uint64_t BufferStart = 0;
+  std::size_t BufferFill = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<InputFile> OpenInputFile(const std::string& path) {
+  // O_NONBLOCK keeps the open of a FIFO from waiting for a writer; it is refused below.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat status {};
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    close(fd);
+    return nullptr;
+  }
+  try {
+    return std::make_unique<PosixInputFile>(fd, static_cast<std::uint64_t>(status.st_size));
+  } catch (...) {
+    close(fd);
+    throw;
+  }
+}
+
+}  // namespace tagread

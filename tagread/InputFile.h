@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+
+namespace tagread {
+
+// A read-only file. Read faults other than the end of the file raise std::system_error.
+class InputFile {
+ public:
+  virtual ~InputFile() = default;
+  virtual std::uint64_t Length() const = 0;
+  virtual void Seek(std::uint64_t offsetFromStart) = 0;
+  virtual std::uint64_t Position() const = 0;
+  // Delivers up to buffer.size() bytes at the position; 0 at the end of the file.
+  virtual std::size_t Read(std::span<std::uint8_t> buffer) = 0;
+};
+
+// Opens a regular file read-only; a folder, FIFO, device or missing path gives nullptr.
+// Opening never blocks. The file is closed when the object ends.
+std::unique_ptr<InputFile> OpenInputFile(const std::string& path);
+
+// How a TagReader opens the file it reads; tests put faults in here.
+using InputFileOpener = std::function<std::unique_ptr<InputFile>(const std::string& path)>;
+
+}  // namespace tagread

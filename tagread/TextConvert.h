@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace tagread {
+
+// Byte for byte: each byte becomes the character with that code (ISO-8859-1).
+std::string DecodeLatin1(std::span<const std::uint8_t> bytes);
+
+// Decodes one UTF-16 string of at most bytes.size() bytes: FF FE or FE FF chooses the byte
+// order and is dropped, no mark means big-endian; the text ends before a zero unit or a unit
+// that does not lie wholly inside. Unpaired surrogates become U+FFFD. Returns the bytes
+// consumed: 2 for a mark, 2 for every decoded unit, the terminator not counted.
+int DecodeUtf16(std::span<const std::uint8_t> bytes, std::string& out);
+
+// Validates UTF-8; every maximal invalid subpart becomes one U+FFFD.
+std::string DecodeUtf8(std::span<const std::uint8_t> bytes);
+
+// The longest prefix of valid UTF-8 text that fits in maxBytes, cut at a character boundary.
+std::string_view CutUtf8(std::string_view text, std::size_t maxBytes);
+
+}  // namespace tagread
