@@ -116,7 +116,8 @@ int TagReader::ReadTags(const std::string& path, RecordList& records) {
     record.Size = std::to_string(size);
 
     // A frame that the file cannot deliver in full ends the walk; earlier records stay.
-    if (length - file->Position() < size) break;
+    const std::uint64_t position = file->Position();
+    if (position > length || length - position < size) break;
     std::size_t windowLength;
     if (size < kLargeBody) {
       if (ReadBlock(*file, whole.first(size)) != 0) break;
