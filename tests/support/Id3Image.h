@@ -14,10 +14,10 @@ using Bytes = std::vector<std::uint8_t>;
 class Id3Image {
  public:
   // "ID3", major version, revision 0, flags, a syncsafe tag size that nothing reads.
-  Id3Image& V2Header(std::uint8_t majorVersion, std::uint8_t flags = 0) {
+  Id3Image& V2Header(std::uint8_t majorVersion, std::uint8_t flags = 0, std::uint32_t tagSize = 0) {
     Raw("ID3");
     Byte(majorVersion).Byte(0).Byte(flags);
-    return Bytes4({0, 0, 0, 0});
+    return Syncsafe32(tagSize);
   }
 
   // A ten-byte frame header and its body; the size field follows the tag's version.
@@ -90,6 +90,11 @@ class Id3Image {
       Field(comment, 30);
     }
     return Byte(genre);
+  }
+  // The same byte repeated, for bodies and fillers of a given length.
+  Id3Image& Fill(std::size_t count, std::uint8_t b) {
+    Image.insert(Image.end(), count, b);
+    return *this;
   }
   Id3Image& Field(std::string_view text, std::size_t width) {
     for (std::size_t i = 0; i < width; ++i)

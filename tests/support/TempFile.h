@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace testsupport {
@@ -37,8 +39,52 @@ class TempFile {
 
   const std::string& Path() const { return FilePath; }
 
+  // Replaces the whole content, keeping the path.
+  void Rewrite(const std::vector<std::uint8_t>& bytes) const {
+    const int fd = open(FilePath.c_str(), O_WRONLY | O_TRUNC);
+    if (fd < 0) throw std::runtime_error("open failed");
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+      if (n <= 0) {
+        close(fd);
+        throw std::runtime_error("write failed");
+      }
+      done += static_cast<std::size_t>(n);
+    }
+    close(fd);
+  }
+
  private:
   std::string FilePath;
+};
+
+// The bytes of a text, for list files and other text fixtures.
+inline std::vector<std::uint8_t> TextBytes(std::string_view text) {
+  return std::vector<std::uint8_t>(text.begin(), text.end());
+}
+
+// A fresh folder in the temporary folder; removed with all it holds when the object ends.
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "orvalis-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    FolderPath = pattern;
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  ~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(FolderPath, ignored);
+  }
+
+  const std::string& Path() const { return FolderPath; }
+  // The path of name inside the folder.
+  std::string Join(std::string_view name) const { return FolderPath + "/" + std::string(name); }
+
+ private:
+  std::string FolderPath;
 };
 
 }  // namespace testsupport

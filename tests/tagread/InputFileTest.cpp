@@ -1,0 +1,151 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "Fifo.h"
+#include "InputFile.h"
+#include "MemoryFile.h"
+#include "TagReader.h"
+#include "TempFile.h"
+
+namespace {
+
+using testsupport::Bytes;
+using testsupport::MemoryFile;
+using testsupport::TempFile;
+
+Bytes Counting(std::size_t n) {
+  Bytes bytes(n);
+  for (std::size_t i = 0; i < n; ++i) bytes[i] = static_cast<std::uint8_t>(i);
+  return bytes;
+}
+
+TEST(InputFile, ReadsRegularFile) {
+  const Bytes content = Counting(1000);
+  const TempFile file(content);
+  const auto input = tagread::OpenInputFile(file.Path());
+  ASSERT_NE(input, nullptr);
+  EXPECT_EQ(input->Length(), 1000u);
+  EXPECT_EQ(input->Position(), 0u);
+  std::array<std::uint8_t, 10> buffer{};
+  input->Seek(1000 - 128);
+  EXPECT_EQ(input->Position(), 872u);
+  EXPECT_EQ(input->Read(buffer), 10u);
+  EXPECT_EQ(buffer[0], content[872]);
+  EXPECT_EQ(input->Position(), 882u);
+  input->Seek(995);
+  EXPECT_EQ(input->Read(buffer), 5u);
+  EXPECT_EQ(buffer[4], content[999]);
+  EXPECT_EQ(input->Read(buffer), 0u) << "0 at the end of the file";
+  input->Seek(5000);
+  EXPECT_EQ(input->Read(buffer), 0u) << "0 past the end of the file";
+}
+
+TEST(InputFile, EmptyRegularFile) {
+  const TempFile file(Bytes{});
+  const auto input = tagread::OpenInputFile(file.Path());
+  ASSERT_NE(input, nullptr);
+  EXPECT_EQ(input->Length(), 0u);
+}
+
+TEST(InputFile, RefusesWhatIsNotARegularFile) {
+  const testsupport::TempFolder folder;
+  for (const std::string& path :
+       {folder.Path(), folder.Join("missing"), std::string("/dev/null"), std::string("/dev/zero"), std::string()})
+    EXPECT_EQ(tagread::OpenInputFile(path), nullptr) << path;
+}
+
+TEST(InputFile, FifoIsRefusedWithoutBlocking) {
+  const testsupport::TempFifo fifo;
+  EXPECT_TRUE(fifo.CallWithoutBlocking([&] { return tagread::OpenInputFile(fifo.Path()) == nullptr; }));
+}
+
+TEST(InputFile, FollowsSymbolicLinkToRegularFile) {
+  const TempFile file(Counting(600));
+  const testsupport::TempFolder folder;
+  std::filesystem::create_symlink(file.Path(), folder.Join("link"));
+  std::filesystem::create_symlink(folder.Path(), folder.Join("folder-link"));
+  const auto input = tagread::OpenInputFile(folder.Join("link"));
+  ASSERT_NE(input, nullptr);
+  EXPECT_EQ(input->Length(), 600u);
+  EXPECT_EQ(tagread::OpenInputFile(folder.Join("folder-link")), nullptr);
+}
+
+TEST(InputFile, LengthOver4GiB) {
+  const testsupport::TempFolder folder;
+  const std::string path = folder.Join("big");
+  const std::uint64_t length = (std::uint64_t{1} << 32) + 300;
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT, 0600);
+  ASSERT_GE(fd, 0);
+  const std::uint8_t last = 0xAB;
+  const bool ok =
+      ftruncate(fd, static_cast<off_t>(length)) == 0 && pwrite(fd, &last, 1, static_cast<off_t>(length - 1)) == 1;
+  close(fd);
+  if (!ok) GTEST_SKIP() << "no room for a sparse file of 4 GiB";
+  const auto input = tagread::OpenInputFile(path);
+  ASSERT_NE(input, nullptr);
+  EXPECT_EQ(input->Length(), length);
+  input->Seek(length - 2);
+  std::array<std::uint8_t, 4> buffer{};
+  EXPECT_EQ(input->Read(buffer), 2u);
+  EXPECT_EQ(buffer[1], 0xAB);
+  EXPECT_EQ(input->Position(), length);
+}
+
+// ReadBlock asks at most 100 times.
+struct BlockCase {
+  const char* Name;
+  std::size_t FileLength;
+  std::uint64_t Chunk;  // bytes delivered per call at most
+  std::size_t Count;
+  int Result;
+  int Calls;
+};
+
+class ReadBlockTest : public ::testing::TestWithParam<BlockCase> {};
+
+TEST_P(ReadBlockTest, CompletesWithin100Calls) {
+  const BlockCase& c = GetParam();
+  MemoryFile file(Counting(c.FileLength));
+  file.MaxChunk = c.Chunk;
+  std::vector<std::uint8_t> buffer(c.Count, 0xEE);
+  EXPECT_EQ(tagread::ReadBlock(file, buffer), c.Result);
+  EXPECT_EQ(file.ReadCalls, c.Calls);
+  // What arrived sits in order; the rest of the buffer is untouched.
+  const std::size_t arrived = std::min<std::size_t>({c.Count, c.FileLength, static_cast<std::size_t>(c.Chunk) * 100});
+  for (std::size_t i = 0; i < c.Count; ++i)
+    ASSERT_EQ(buffer[i], i < arrived ? static_cast<std::uint8_t>(i) : 0xEE) << "byte " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(InputFile, ReadBlockTest,
+                         ::testing::Values(BlockCase{"OneCall", 100, 1000, 10, 0, 1},
+                                           BlockCase{"ThreeBytesPerCall", 100, 3, 10, 0, 4},
+                                           BlockCase{"OneBytePerCall100", 200, 1, 100, 0, 100},
+                                           BlockCase{"OneBytePerCall101", 200, 1, 101, 1, 100},
+                                           BlockCase{"AtEndOfFile", 0, 1000, 10, 1, 100},
+                                           BlockCase{"EndOfFileInside", 5, 1000, 10, 1, 100},
+                                           BlockCase{"WholeFile", 128, 1000, 128, 0, 1}),
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.Name); });
+
+TEST(ReadBlock, CountZeroCompletes) {
+  MemoryFile file(Bytes{});
+  std::vector<std::uint8_t> nothing;
+  EXPECT_EQ(tagread::ReadBlock(file, nothing), 0);
+  EXPECT_LE(file.ReadCalls, 1);
+}
+
+TEST(ReadBlock, FaultPropagates) {
+  MemoryFile file(Counting(100));
+  file.FaultAt = 50;
+  std::array<std::uint8_t, 100> buffer{};
+  EXPECT_THROW(tagread::ReadBlock(file, buffer), std::system_error);
+}
+
+}  // namespace
