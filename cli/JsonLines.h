@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "TagRecord.h"
+
+namespace cli {
+
+// Appends text as a quoted JSON string. Invalid UTF-8 (only a path can hold it) becomes
+// U+FFFD, so the output is always valid UTF-8; '"', '\\', newline and tab get their short
+// escapes, the other C0 controls \u00XX, and every other character stays as it is.
+void AppendJsonString(std::string_view text, std::string& out);
+
+// Appends the standard base64 form of the bytes, with '=' padding.
+void AppendBase64(std::span<const std::uint8_t> bytes, std::string& out);
+
+// Appends one line: {"path":...,"status":...,"records":[{"TagName",...,"Attribute"}...]}.
+// withData adds each record's body as "Data" in base64.
+void AppendJsonLine(std::string_view path, int status, const tagread::RecordList& records, bool withData,
+                    std::string& out);
+
+}  // namespace cli

@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <ostream>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "Arguments.h"
+
+namespace {
+
+using cli::Command;
+
+struct ParseCase {
+  const char* Name;
+  std::vector<std::string> Args;
+  Command Mode;
+  bool WithData;
+  std::size_t ExportIndex;
+  std::string OutputPath;
+  std::vector<std::string> Files;
+};
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.Name; }
+
+class ParseArgumentsTest : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(ParseArgumentsTest, Parses) {
+  const ParseCase& c = GetParam();
+  const auto parsed = cli::ParseArguments(c.Args);
+  ASSERT_TRUE(std::holds_alternative<cli::Arguments>(parsed)) << std::get<cli::UsageError>(parsed).Message;
+  const cli::Arguments& arguments = std::get<cli::Arguments>(parsed);
+  EXPECT_EQ(arguments.Mode, c.Mode);
+  EXPECT_EQ(arguments.WithData, c.WithData);
+  EXPECT_EQ(arguments.ExportIndex, c.ExportIndex);
+  EXPECT_EQ(arguments.OutputPath, c.OutputPath);
+  EXPECT_EQ(arguments.Files, c.Files);
+}
+
+constexpr std::size_t kLargest = std::numeric_limits<std::size_t>::max();
+
+INSTANTIATE_TEST_SUITE_P(Valid, ParseArgumentsTest, ::testing::Values(
+    ParseCase{"OneFile", {"a.mp3"}, Command::List, false, 0, "", {"a.mp3"}},
+    ParseCase{"FilesInOrder", {"b.mp3", "a.mp3", "b.mp3"}, Command::List, false, 0, "", {"b.mp3", "a.mp3", "b.mp3"}},
+    ParseCase{"Json", {"--json", "a.mp3"}, Command::Json, false, 0, "", {"a.mp3"}},
+    ParseCase{"JsonData", {"--data", "a.mp3", "--json"}, Command::Json, true, 0, "", {"a.mp3"}},
+    ParseCase{"Export", {"--export", "3", "--output", "x.jpg", "a.mp3"}, Command::Export, false, 3, "x.jpg", {"a.mp3"}},
+    ParseCase{"ExportFileFirst", {"a.mp3", "--output", "x", "--export", "0"}, Command::Export, false, 0, "x", {"a.mp3"}},
+    ParseCase{"ExportWithEquals", {"--export=12", "--output=o.bin", "a.mp3"}, Command::Export, false, 12, "o.bin", {"a.mp3"}},
+    ParseCase{"OutputMayLookLikeAnOption", {"--export", "1", "--output", "--json", "a"}, Command::Export, false, 1, "--json", {"a"}},
+    ParseCase{"HugeIndexSaturates", {"--export", "99999999999999999999999", "--output", "o", "a"}, Command::Export, false, kLargest, "o", {"a"}},
+    ParseCase{"DashIsAFile", {"-"}, Command::List, false, 0, "", {"-"}},
+    ParseCase{"DoubleDashEndsOptions", {"--json", "--", "--data", "-x"}, Command::Json, false, 0, "", {"--data", "-x"}},
+    ParseCase{"EmptyFileName", {""}, Command::List, false, 0, "", {""}},
+    ParseCase{"Help", {"--help"}, Command::Help, false, 0, "", {}},
+    ParseCase{"HelpWinsOverErrors", {"--bogus", "--help"}, Command::Help, false, 0, "", {}},
+    ParseCase{"Version", {"a.mp3", "--version"}, Command::Version, false, 0, "", {}},
+    ParseCase{"HelpAfterDoubleDashIsAFile", {"--", "--help"}, Command::List, false, 0, "", {"--help"}}),
+  [](const auto& test) { return std::string(test.param.Name); });
+
+struct UsageCase {
+  const char* Name;
+  std::vector<std::string> Args;
+  const char* MessagePart;
+};
+void PrintTo(const UsageCase& c, std::ostream* os) { *os << c.Name; }
+
+class UsageErrorTest : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(UsageErrorTest, IsRefused) {
+  const auto parsed = cli::ParseArguments(GetParam().Args);
+  ASSERT_TRUE(std::holds_alternative<cli::UsageError>(parsed));
+  EXPECT_NE(std::get<cli::UsageError>(parsed).Message.find(GetParam().MessagePart), std::string::npos)
+      << std::get<cli::UsageError>(parsed).Message;
+}
+
+INSTANTIATE_TEST_SUITE_P(Invalid, UsageErrorTest, ::testing::Values(
+    UsageCase{"NoFile", {"--json"}, "no FILE"},
+    UsageCase{"UnknownLongOption", {"--jsn", "a"}, "unknown option '--jsn'"},
+    UsageCase{"UnknownShortOption", {"-j", "a"}, "unknown option '-j'"},
+    UsageCase{"DataWithoutJson", {"--data", "a"}, "--data needs --json"},
+    UsageCase{"FlagWithValue", {"--json=1", "a"}, "takes no value"},
+    UsageCase{"ExportWithoutValue", {"a", "--export"}, "--export needs a value"},
+    UsageCase{"ExportWithoutOutput", {"--export", "1", "a"}, "--export needs --output"},
+    UsageCase{"OutputWithoutExport", {"--output", "o", "a"}, "--output needs --export"},
+    UsageCase{"NegativeIndex", {"--export", "-1", "--output", "o", "a"}, "record index"},
+    UsageCase{"SignedIndex", {"--export", "+1", "--output", "o", "a"}, "record index"},
+    UsageCase{"EmptyIndex", {"--export=", "--output", "o", "a"}, "record index"},
+    UsageCase{"IndexWithSuffix", {"--export", "1x", "--output", "o", "a"}, "record index"},
+    UsageCase{"EmptyOutput", {"--export", "1", "--output", "", "a"}, "--output needs a file name"},
+    UsageCase{"ExportTwice", {"--export", "1", "--export", "2", "--output", "o", "a"}, "--export given twice"},
+    UsageCase{"OutputTwice", {"--export", "1", "--output", "o", "--output=p", "a"}, "--output given twice"},
+    UsageCase{"ExportWithJson", {"--json", "--export", "1", "--output", "o", "a"}, "cannot be combined"},
+    UsageCase{"ExportWithoutFile", {"--export", "1", "--output", "o"}, "exactly one FILE"},
+    UsageCase{"ExportTwoFiles", {"--export", "1", "--output", "o", "a", "b"}, "exactly one FILE"}),
+  [](const auto& test) { return std::string(test.param.Name); });
+
+TEST(ParseArguments, NoArgumentsGiveAnEmptyMessage) {
+  const auto parsed = cli::ParseArguments({});
+  ASSERT_TRUE(std::holds_alternative<cli::UsageError>(parsed));
+  EXPECT_EQ(std::get<cli::UsageError>(parsed).Message, "");
+}
+
+}  // namespace

@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "ExportFile.h"
+#include "TempFolder.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using cli::ExportResult;
+using clitest::TempFolder;
+
+Bytes ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteAll(const std::string& path, const Bytes& bytes) {
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                              static_cast<std::streamsize>(bytes.size()));
+}
+
+mode_t ModeOf(const std::string& path) {
+  struct stat status {};
+  EXPECT_EQ(stat(path.c_str(), &status), 0);
+  return status.st_mode & 07777;
+}
+
+TEST(WriteFileAtomically, CreatesTheFileWithTheUsualMode) {
+  TempFolder folder;
+  const std::string target = folder.Path("out.jpg");
+  const mode_t mask = umask(022);
+  const auto outcome = cli::WriteFileAtomically(target, Bytes{1, 2, 3});
+  umask(mask);
+  EXPECT_EQ(outcome.Result, ExportResult::Written);
+  EXPECT_EQ(ReadAll(target), (Bytes{1, 2, 3}));
+  EXPECT_EQ(ModeOf(target), 0644u);
+  EXPECT_EQ(folder.EntryCount(), 1u);
+}
+
+TEST(WriteFileAtomically, ReplacesAnExistingFileWholeAndKeepsItsMode) {
+  TempFolder folder;
+  const std::string target = folder.Path("out.bin");
+  WriteAll(target, Bytes(100, 'x'));
+  chmod(target.c_str(), 0600);
+  EXPECT_EQ(cli::WriteFileAtomically(target, Bytes{7}).Result, ExportResult::Written);
+  EXPECT_EQ(ReadAll(target), (Bytes{7}));
+  EXPECT_EQ(ModeOf(target), 0600u);
+  EXPECT_EQ(folder.EntryCount(), 1u);
+}
+
+TEST(WriteFileAtomically, EmptyBytesGiveAnEmptyFile) {
+  TempFolder folder;
+  const std::string target = folder.Path("empty");
+  EXPECT_EQ(cli::WriteFileAtomically(target, {}).Result, ExportResult::Written);
+  EXPECT_TRUE(std::filesystem::is_regular_file(target));
+  EXPECT_EQ(std::filesystem::file_size(target), 0u);
+}
+
+TEST(WriteFileAtomically, WritesThroughALinkAndKeepsTheLink) {
+  TempFolder folder;
+  const std::string real = folder.Path("real.jpg");
+  const std::string link = folder.Path("link.jpg");
+  WriteAll(real, Bytes{1});
+  std::filesystem::create_symlink(real, link);
+  EXPECT_EQ(cli::WriteFileAtomically(link, Bytes{2, 2}).Result, ExportResult::Written);
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(ReadAll(real), (Bytes{2, 2}));
+}
+
+TEST(WriteFileAtomically, MissingFolderCannotOpenAndCreatesNothing) {
+  TempFolder folder;
+  const std::string target = folder.Path("no-such-folder/out.jpg");
+  EXPECT_EQ(cli::WriteFileAtomically(target, Bytes{1}).Result, ExportResult::CannotOpen);
+  EXPECT_EQ(folder.EntryCount(), 0u);
+}
+
+TEST(WriteFileAtomically, TargetThatIsNotARegularFileCannotOpen) {
+  TempFolder folder;
+  const std::string sub = folder.Path("sub");
+  std::filesystem::create_directory(sub);
+  const std::string fifo = folder.Path("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+
+  EXPECT_EQ(cli::WriteFileAtomically(sub, Bytes{1}).Result, ExportResult::CannotOpen);
+  EXPECT_EQ(cli::WriteFileAtomically(sub + "/", Bytes{1}).Result, ExportResult::CannotOpen);
+  EXPECT_EQ(cli::WriteFileAtomically(fifo, Bytes{1}).Result, ExportResult::CannotOpen);
+  EXPECT_EQ(cli::WriteFileAtomically("/dev/null", Bytes{1}).Result, ExportResult::CannotOpen);
+  EXPECT_TRUE(std::filesystem::is_directory(sub));
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+  EXPECT_EQ(folder.EntryCount(), 2u);
+}
+
+TEST(WriteFileAtomically, ReadOnlyTargetCannotOpenForAnOrdinaryUser) {
+  if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
+  TempFolder folder;
+  const std::string target = folder.Path("locked");
+  WriteAll(target, Bytes{9});
+  chmod(target.c_str(), 0444);
+  EXPECT_EQ(cli::WriteFileAtomically(target, Bytes{1}).Result, ExportResult::CannotOpen);
+  EXPECT_EQ(ReadAll(target), (Bytes{9}));
+}
+
+// A file size limit makes the write itself fail, even for root.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    OldHandler = signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &Old);
+    rlimit limited = Old;
+    limited.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limited);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &Old);
+    signal(SIGXFSZ, OldHandler);
+  }
+
+ private:
+  rlimit Old{};
+  void (*OldHandler)(int);
+};
+
+TEST(WriteFileAtomically, FailedWriteKeepsTheOldFileAndLeavesNoTemporary) {
+  TempFolder folder;
+  const std::string target = folder.Path("out.jpg");
+  WriteAll(target, Bytes{5, 5, 5});
+  cli::ExportOutcome outcome{};
+  {
+    FileSizeLimit limit(16);
+    outcome = cli::WriteFileAtomically(target, Bytes(4096, 0xAB));
+  }
+  EXPECT_EQ(outcome.Result, ExportResult::WriteFailed);
+  EXPECT_EQ(outcome.Error, EFBIG);
+  EXPECT_EQ(ReadAll(target), (Bytes{5, 5, 5}));
+  EXPECT_EQ(folder.EntryCount(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,267 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "Id3Image.h"
+#include "TempFile.h"
+#include "TempFolder.h"
+
+extern char** environ;
+
+namespace {
+
+using testsupport::Bytes;
+using testsupport::Id3Image;
+using testsupport::TempFile;
+using clitest::TempFolder;
+
+struct RunResult {
+  int ExitCode = -1;
+  std::string Out, Err;
+};
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+Bytes ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Runs the built tool with stdout and stderr in files, so neither can fill a pipe.
+RunResult RunTool(const std::vector<std::string>& args) {
+  TempFolder capture;
+  const std::string outPath = capture.Path("out"), errPath = capture.Path("err");
+  std::vector<std::string> argvText = {ORVALIS_TAGS_PATH};
+  argvText.insert(argvText.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& arg : argvText) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  RunResult result;
+  if (spawned != 0) {
+    ADD_FAILURE() << "cannot start " << ORVALIS_TAGS_PATH;
+    return result;
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  result.Out = ReadText(outPath);
+  result.Err = ReadText(errPath);
+  return result;
+}
+
+const Bytes kImage = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0x00, 0x01, 0x7F, 0xFF, 0xD9};
+
+Bytes ApicBody() {
+  Bytes body = {0x00};                             // encoding: ISO-8859-1
+  for (const char c : std::string("image/jpeg")) body.push_back(static_cast<std::uint8_t>(c));
+  body.push_back(0x00);                            // MIME type terminator
+  body.push_back(0x03);                            // picture type: front cover
+  body.push_back(0x00);                            // empty description, its terminator alone
+  body.insert(body.end(), kImage.begin(), kImage.end());
+  return body;
+}
+
+// Record 0 is the ID3v1 title, 1 a text frame, 2 the picture, 3 a text frame holding ESC.
+Bytes SampleMp3() {
+  return Id3Image()
+      .V2Header(3)
+      .Frame("TIT2", {0x00, 'H', 'e', 'l', 'l', 'o'})        // encoding 0, "Hello"
+      .Frame("APIC", ApicBody())
+      .Frame("TPE1", {0x00, 'a', 0x1B, '[', '2', 'J', 'b'})  // encoding 0, ESC inside
+      .PadTo(600)
+      .V1Block("Song", "", "", "", "", 0, 0);
+}
+
+TEST(OrvalisTags, JsonListsEveryRecordAsStrings) {
+  const TempFile mp3(SampleMp3());
+  const RunResult run = RunTool({"--json", mp3.Path()});
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_EQ(run.Err, "");
+  ASSERT_EQ(run.Out.find("{\"path\":\"" + mp3.Path() + "\",\"status\":0,\"records\":[" +
+                         R"j({"TagName":"[v1]title","TagID":"","Size":"","Encoding":"","Attribute":"Song"},)j"
+                         R"j({"TagName":"[v2.3])j"),
+            0u)
+      << run.Out;
+  EXPECT_NE(run.Out.find(R"j("TagID":"TIT2","Size":"6","Encoding":"0(ISO-8859-1)","Attribute":"Hello"})j"),
+            std::string::npos);
+  EXPECT_NE(run.Out.find(R"j("TagID":"TPE1","Size":"7","Encoding":"0(ISO-8859-1)","Attribute":"a\u001b[2Jb"}]})j"),
+            std::string::npos);
+  EXPECT_EQ(run.Out.find("\"Data\""), std::string::npos);
+  EXPECT_EQ(run.Out.back(), '\n');
+  EXPECT_EQ(std::count(run.Out.begin(), run.Out.end(), '\n'), 1);
+}
+
+TEST(OrvalisTags, JsonDataCarriesTheBodyInBase64) {
+  const TempFile mp3(Id3Image().V2Header(3).Frame("PRIV", {0xFF, 0xD8, 0xFF, 0xE0}).PadTo(512));
+  const RunResult run = RunTool({"--json", "--data", mp3.Path()});
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  // The Attribute shows each byte as the character with its code: ÿØÿà.
+  EXPECT_NE(run.Out.find("\"Size\":\"4\",\"Encoding\":\"(Binary Data)\","
+                         "\"Attribute\":\"\xc3\xbf\xc3\x98\xc3\xbf\xc3\xa0\",\"Data\":\"/9j/4A==\"}"),
+            std::string::npos)
+      << run.Out;
+}
+
+TEST(OrvalisTags, UnreadableFileIsReportedAndTheOthersStillListed) {
+  const TempFile mp3(SampleMp3());
+  const TempFile tooShort(Bytes(100, 0));
+  const RunResult run = RunTool({"--json", "/no/such/file.mp3", mp3.Path(), tooShort.Path()});
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_NE(run.Err.find("/no/such/file.mp3: タグの読み込み時にエラーが発生しました(-1)。\n"), std::string::npos)
+      << run.Err;
+  EXPECT_NE(run.Err.find(tooShort.Path() + ": タグの読み込み時にエラーが発生しました(-2)。\n"), std::string::npos);
+  EXPECT_EQ(run.Out.find("{\"path\":\"/no/such/file.mp3\",\"status\":-1,\"records\":[]}\n{\"path\":\"" + mp3.Path() +
+                         "\",\"status\":0,"),
+            0u)
+      << run.Out;
+  EXPECT_NE(run.Out.find("{\"path\":\"" + tooShort.Path() + "\",\"status\":-2,\"records\":[]}\n"), std::string::npos);
+}
+
+TEST(OrvalisTags, TableEscapesControlsSoNoneReachesTheTerminal) {
+  const TempFile mp3(SampleMp3());
+  const RunResult run = RunTool({mp3.Path()});
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_EQ(run.Out.find(mp3.Path() + "\nTagName "), 0u) << run.Out;
+  EXPECT_NE(run.Out.find("  a\\x1b[2Jb\n"), std::string::npos) << run.Out;
+  for (const char c : run.Out)
+    EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << static_cast<int>(c);
+}
+
+struct UsageRun {
+  const char* Name;
+  std::vector<std::string> Args;
+};
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const UsageRun& c, std::ostream* os) { *os << c.Name; }
+
+class OrvalisTagsUsageTest : public ::testing::TestWithParam<UsageRun> {};
+
+TEST_P(OrvalisTagsUsageTest, ExitsTwoWithTheUsageOnStderr) {
+  const RunResult run = RunTool(GetParam().Args);
+  EXPECT_EQ(run.ExitCode, 2);
+  EXPECT_EQ(run.Out, "");
+  EXPECT_NE(run.Err.find("usage: orvalis-tags [--json [--data]] FILE..."), std::string::npos) << run.Err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, OrvalisTagsUsageTest, ::testing::Values(
+    UsageRun{"NoArguments", {}},
+    UsageRun{"UnknownOption", {"--bogus", "a.mp3"}},
+    UsageRun{"ExportWithoutOutput", {"--export", "1", "a.mp3"}}),
+  [](const auto& test) { return std::string(test.param.Name); });
+
+TEST(OrvalisTags, HelpAndVersionGoToStdout) {
+  const RunResult version = RunTool({"--version"});
+  EXPECT_EQ(version.ExitCode, 0);
+  EXPECT_EQ(version.Out, "orvalis-tags 1.0.0\n");
+  const RunResult help = RunTool({"--help"});
+  EXPECT_EQ(help.ExitCode, 0);
+  EXPECT_EQ(help.Out.find("usage: orvalis-tags"), 0u);
+  EXPECT_EQ(help.Err, "");
+}
+
+struct ExportRun {
+  const char* Name;
+  const char* Index;
+  const char* OutName;
+  Bytes Expected;
+};
+void PrintTo(const ExportRun& c, std::ostream* os) { *os << c.Name; }
+
+class OrvalisTagsExportTest : public ::testing::TestWithParam<ExportRun> {};
+
+TEST_P(OrvalisTagsExportTest, WritesTheBodyByTheExtension) {
+  const TempFile mp3(SampleMp3());
+  TempFolder folder;
+  const std::string out = folder.Path(GetParam().OutName);
+  const RunResult run = RunTool({"--export", GetParam().Index, "--output", out, mp3.Path()});
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_EQ(run.Out, "");
+  EXPECT_EQ(ReadBytes(out), GetParam().Expected);
+  EXPECT_EQ(folder.EntryCount(), 1u);  // written as given, no suffix added, no temporary left
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, OrvalisTagsExportTest, ::testing::Values(
+    ExportRun{"PictureAsJpgIsTheImage", "2", "cover.jpg", kImage},
+    ExportRun{"CapitalJpgToo", "2", "COVER.JPG", kImage},
+    ExportRun{"PictureAsBinIsTheWholeBody", "2", "cover.bin", ApicBody()},
+    ExportRun{"NameWithoutExtensionIsTheWholeBody", "2", "cover", ApicBody()},
+    ExportRun{"TextFrameDropsItsEncodingByte", "1", "title.jpg", {'H', 'e', 'l', 'l', 'o'}}),
+  [](const auto& test) { return std::string(test.param.Name); });
+
+TEST(OrvalisTags, ExportReplacesAnExistingFile) {
+  const TempFile mp3(SampleMp3());
+  TempFolder folder;
+  const std::string out = folder.Path("cover.jpg");
+  std::ofstream(out) << std::string(1000, 'x');
+  const RunResult run = RunTool({"--export", "2", "--output", out, mp3.Path()});
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_EQ(ReadBytes(out), kImage);
+}
+
+TEST(OrvalisTags, ExportIntoAMissingFolderCannotOpenAndWritesNothing) {
+  const TempFile mp3(SampleMp3());
+  TempFolder folder;
+  const RunResult run = RunTool({"--export", "2", "--output", folder.Path("missing/cover.jpg"), mp3.Path()});
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_EQ(run.Err, "Error: File couldn't open!\n");
+  EXPECT_EQ(folder.EntryCount(), 0u);
+}
+
+struct RefusedRun {
+  const char* Name;
+  std::vector<std::string> Args;  // the MP3's path is appended
+  const char* ErrPart;
+};
+void PrintTo(const RefusedRun& c, std::ostream* os) { *os << c.Name; }
+
+class OrvalisTagsRefusedExportTest : public ::testing::TestWithParam<RefusedRun> {};
+
+TEST_P(OrvalisTagsRefusedExportTest, ExitsOneAndWritesNothing) {
+  const TempFile mp3(SampleMp3());
+  TempFolder folder;
+  std::vector<std::string> args = GetParam().Args;
+  args.insert(args.end(), {"--output", folder.Path("out.bin"), mp3.Path()});
+  const RunResult run = RunTool(args);
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_NE(run.Err.find(GetParam().ErrPart), std::string::npos) << run.Err;
+  EXPECT_EQ(folder.EntryCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, OrvalisTagsRefusedExportTest, ::testing::Values(
+    RefusedRun{"Id3v1Row", {"--export", "0"}, "record 0 ([v1]title) is an ID3v1 field, which cannot be exported"},
+    RefusedRun{"IndexPastTheEnd", {"--export", "4"}, "no record 4 to export: the file has 4 records (0 to 3)"},
+    RefusedRun{"HugeIndex", {"--export", "184467440737095516160"}, "to export: the file has 4 records"}),
+  [](const auto& test) { return std::string(test.param.Name); });
+
+TEST(OrvalisTags, ExportFromAnUnreadableFileReportsItsStatus) {
+  TempFolder folder;
+  const RunResult run = RunTool({"--export", "0", "--output", folder.Path("out.bin"), "/no/such/file.mp3"});
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_NE(run.Err.find("タグの読み込み時にエラーが発生しました(-1)。"), std::string::npos) << run.Err;
+  EXPECT_NE(run.Err.find("the file has no records"), std::string::npos) << run.Err;
+  EXPECT_EQ(folder.EntryCount(), 0u);
+}
+
+}  // namespace
