@@ -27,7 +27,7 @@ asan-build: deps $(ASAN_BUILD)/CMakeCache.txt
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
 run: build
-	$(BUILD)/cli/orvalis-tags $(BUILD)/samples/demo.mp3
+	$(BUILD)/viewer/orvalis
 
 # Every test, then the whole suite again under AddressSanitizer and UBSan.
 test: build

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "UserPrompts.h"
+
+namespace viewertest {
+
+// Answers the windows' questions from queues and keeps what they showed.
+class FakePrompts : public viewer::UserPrompts {
+ public:
+  std::deque<std::optional<std::string>> OpenAnswers;
+  std::deque<std::optional<std::string>> SaveAnswers;
+  bool MenuAnswer = true;
+
+  int OpenAsked = 0;
+  std::vector<tagread::SaveDialogChoice> SaveChoices;
+  std::vector<QString> Messages;
+  std::vector<QString> DebugMessages;
+  std::vector<QPoint> MenuPoints;
+  // Runs while a message box would be open, to look at the window behind it.
+  std::function<void()> WhileMessageShown;
+
+  std::optional<std::string> AskOpenPath(QWidget*) override {
+    ++OpenAsked;
+    return Next(OpenAnswers);
+  }
+  std::optional<std::string> AskSavePath(QWidget*, const tagread::SaveDialogChoice& choice) override {
+    SaveChoices.push_back(choice);
+    return Next(SaveAnswers);
+  }
+  void ShowMessage(QWidget*, const QString& text) override {
+    Messages.push_back(text);
+    if (WhileMessageShown) WhileMessageShown();
+  }
+  void ShowDebugBox(const QString& text) override { DebugMessages.push_back(text); }
+  bool ChooseOutputFromMenu(QWidget*, const QPoint& screenPoint) override {
+    MenuPoints.push_back(screenPoint);
+    return MenuAnswer;
+  }
+
+ private:
+  static std::optional<std::string> Next(std::deque<std::optional<std::string>>& answers) {
+    if (answers.empty()) return std::nullopt;
+    std::optional<std::string> answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+};
+
+}  // namespace viewertest

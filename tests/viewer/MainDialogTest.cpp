@@ -1,0 +1,667 @@
+#include "MainDialog.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScreen>
+#include <QTreeView>
+#include <QtTest>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <system_error>
+
+#include "FakePrompts.h"
+#include "TagReader.h"
+#include "TempFile.h"
+#include "TempFolder.h"
+#include "TemplateFont.h"
+#include "ViewerFixtures.h"
+#include "WindowGeometry.h"
+
+using testsupport::TempFile;
+using viewer::MainDialog;
+using viewer::WindowRect;
+using namespace viewertest;
+
+Q_DECLARE_METATYPE(QContextMenuEvent::Reason)
+Q_DECLARE_METATYPE(WindowRect)
+
+namespace {
+
+// Delivers the real file but fails every read that starts inside the frames from limit on.
+class FaultyFile : public tagread::InputFile {
+ public:
+  FaultyFile(std::unique_ptr<tagread::InputFile> real, std::uint64_t limit) : Real(std::move(real)), Limit(limit) {}
+  std::uint64_t Length() const override { return Real->Length(); }
+  void Seek(std::uint64_t offset) override { Real->Seek(offset); }
+  std::uint64_t Position() const override { return Real->Position(); }
+  std::size_t Read(std::span<std::uint8_t> buffer) override {
+    if (Position() >= Limit && Position() < Length() - 128)
+      throw std::system_error(EIO, std::generic_category(), "read");
+    return Real->Read(buffer);
+  }
+
+ private:
+  std::unique_ptr<tagread::InputFile> Real;
+  std::uint64_t Limit;
+};
+
+QByteArray FileBytes(const std::string& path) {
+  QFile file(QString::fromStdString(path));
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+QString Status(int code) { return QStringLiteral("タグの読み込み時にエラーが発生しました(%1)。").arg(code); }
+
+}  // namespace
+
+class MainDialogTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<TempFolder> Folder;
+  std::unique_ptr<viewer::SettingsFile> Settings;
+  std::unique_ptr<FakePrompts> Prompts;
+  std::unique_ptr<MainDialog> Dialog;
+
+  std::string IniPath() const { return Folder->Path("orvalis.ini"); }
+
+  MainDialog& Make(bool placesWindows = true) {
+    Dialog = std::make_unique<MainDialog>(*Settings, *Prompts, placesWindows);
+    return *Dialog;
+  }
+  MainDialog& MakeShown(bool placesWindows = true) {
+    Make(placesWindows).show();
+    if (!QTest::qWaitForWindowExposed(Dialog.get())) qFatal("main window not exposed");
+    return *Dialog;
+  }
+  QString Cell(int row, int column) const { return Dialog->TagList->model()->index(row, column).data().toString(); }
+  int Rows() const { return Dialog->TagList->model()->rowCount(); }
+  void Select(int row) { Dialog->TagList->setCurrentIndex(Dialog->TagList->model()->index(row, 0)); }
+  QPoint RowPoint(int row) const { return Dialog->TagList->visualRect(Dialog->TagList->model()->index(row, 0)).center(); }
+
+  // A right press as the user makes it: the view selects the row, then the menu event.
+  void RightClick(QPoint point, bool press, QContextMenuEvent::Reason reason) {
+    QWidget* viewport = Dialog->TagList->viewport();
+    if (press) {
+      QTest::mousePress(viewport, Qt::RightButton, {}, point);
+      QTest::mouseRelease(viewport, Qt::RightButton, {}, point);
+    }
+    QContextMenuEvent event(reason, point, viewport->mapToGlobal(point));
+    QApplication::sendEvent(viewport, &event);
+  }
+
+  void SendDrop(QWidget* target, const QList<QUrl>& urls, bool expectAccepted) {
+    QMimeData mime;
+    mime.setUrls(urls);
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(target, &enter);
+    QCOMPARE(enter.isAccepted(), expectAccepted);
+    if (expectAccepted) QCOMPARE(enter.dropAction(), Qt::CopyAction);
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(target, &drop);
+  }
+
+ private slots:
+  void initTestCase() { viewer::InstallTemplateFontSubstitutes(); }
+
+  void init() {
+    Folder = std::make_unique<TempFolder>();
+    Settings = std::make_unique<viewer::SettingsFile>(IniPath());
+    Prompts = std::make_unique<FakePrompts>();
+  }
+
+  void cleanup() {
+    Dialog.reset();
+    Prompts.reset();
+    Settings.reset();
+    Folder.reset();
+  }
+
+  // Loading
+
+  void LoadFillsRowsInOrderAndShowsPath() {
+    const TempFile file(StandardImage());
+    Make().LoadFile(file.Path());
+    QVERIFY(Prompts->Messages.empty());
+    QCOMPARE(Rows(), 5);
+    QCOMPARE(Cell(0, 0), QStringLiteral("[v1]title"));
+    QCOMPARE(Cell(0, 4), QStringLiteral("V1 Title"));
+    QCOMPARE(Cell(1, 4), QStringLiteral("Hélène"));
+    QCOMPARE(Cell(1, 1), QString());
+    QVERIFY(Cell(2, 0).startsWith("[v2.3]"));
+    QCOMPARE(Cell(2, 1), QStringLiteral("TIT2"));
+    QCOMPARE(Cell(2, 2), QStringLiteral("6"));
+    QCOMPARE(Cell(2, 3), QStringLiteral("0(ISO-8859-1)"));
+    QCOMPARE(Cell(2, 4), QStringLiteral("Hello"));
+    QCOMPARE(Cell(3, 4), QStringLiteral("日本"));
+    QCOMPARE(Cell(4, 1), QStringLiteral("APIC"));
+    QCOMPARE(Cell(4, 3), QStringLiteral("(Binary Data)"));
+    QCOMPARE(Dialog->PathEdit->text(), QString::fromStdString(file.Path()));
+  }
+
+  void RowIsRecordOfTheReader() {
+    const TempFile file(StandardImage());
+    Make().LoadFile(file.Path());
+    tagread::RecordList expected;
+    tagread::TagReader().ReadTags(file.Path(), expected);
+    QCOMPARE(Dialog->Records.size(), expected.size());
+    QCOMPARE(static_cast<std::size_t>(Rows()), expected.size());
+    for (int row = 0; row < Rows(); ++row) {
+      const tagread::TagRecord& record = expected[static_cast<std::size_t>(row)];
+      const QStringList cells = {QString::fromStdString(record.TagName), QString::fromStdString(record.TagID),
+                                 QString::fromStdString(record.Size), QString::fromStdString(record.Encoding),
+                                 QString::fromStdString(record.Attribute)};
+      for (int column = 0; column < 5; ++column) QCOMPARE(Cell(row, column), cells[column]);
+      QCOMPARE(Dialog->Records[static_cast<std::size_t>(row)].Data, record.Data);
+    }
+  }
+
+  void FailedLoadShowsCodeAndListsWhatWasRead_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("missing file") << 0 << -1 << 0;
+    QTest::newRow("folder") << 1 << -1 << 0;
+    QTest::newRow("under 512 bytes") << 2 << -2 << 0;
+    QTest::newRow("extended header too large, ID3v1 listed") << 3 << -4 << 1;
+  }
+  void FailedLoadShowsCodeAndListsWhatWasRead() {
+    QFETCH(int, kind);
+    QFETCH(int, status);
+    QFETCH(int, rows);
+    const TempFile previous(StandardImage());
+    const TempFile shortFile(Bytes(100, 0));
+    const TempFile rejected(OversizedExtendedHeaderImage());
+    const std::string paths[] = {Folder->Path("missing.mp3"), Folder->Path(""), shortFile.Path(), rejected.Path()};
+    const std::string path = paths[kind];
+
+    Make().LoadFile(previous.Path());
+    // While the box is open the list is already empty and the field shows the former path.
+    int rowsDuringBox = -1;
+    QString pathDuringBox;
+    Prompts->WhileMessageShown = [&] {
+      rowsDuringBox = Rows();
+      pathDuringBox = Dialog->PathEdit->text();
+    };
+    Dialog->LoadFile(path);
+
+    QCOMPARE(Prompts->Messages.size(), std::size_t{1});
+    QCOMPARE(Prompts->Messages[0], Status(status));
+    QCOMPARE(rowsDuringBox, 0);
+    QCOMPARE(pathDuringBox, QString::fromStdString(previous.Path()));
+    QCOMPARE(Rows(), rows);
+    QCOMPARE(Dialog->Records.size(), static_cast<std::size_t>(rows));
+    if (rows > 0) QCOMPARE(Cell(0, 4), QStringLiteral("Only V1"));
+    QCOMPARE(Dialog->PathEdit->text(), QString::fromStdString(path));
+  }
+
+  void FileWithoutTagsListsNothingWithoutBox() {
+    const TempFile file(Bytes(600, 0x55));
+    Make().LoadFile(file.Path());
+    QVERIFY(Prompts->Messages.empty());
+    QCOMPARE(Rows(), 0);
+    QCOMPARE(Dialog->PathEdit->text(), QString::fromStdString(file.Path()));
+  }
+
+  void SecondLoadReplacesEverything() {
+    const TempFile first(StandardImage());
+    const TempFile second(SingleFrameImage("TALB", {0x00, 'X'}));
+    Make().LoadFile(first.Path());
+    Dialog->LoadFile(second.Path());
+    QCOMPARE(Rows(), 1);
+    QCOMPARE(Dialog->Records.size(), std::size_t{1});
+    QCOMPARE(Cell(0, 1), QStringLiteral("TALB"));
+    QCOMPARE(Dialog->PathEdit->text(), QString::fromStdString(second.Path()));
+    Dialog->LoadFile(second.Path());
+    QCOMPARE(Rows(), 1);
+    QCOMPARE(Cell(0, 4), QStringLiteral("X"));
+  }
+
+  void ReadFaultIsReportedAndWhatWasReadListed() {
+    const TempFile file(StandardImage());
+    Make().Opener = [](const std::string& path) -> std::unique_ptr<tagread::InputFile> {
+      // Reads fail from the second frame on: header 10 + TIT2 header 10 + body 6.
+      return std::make_unique<FaultyFile>(tagread::OpenInputFile(path), 26);
+    };
+    Dialog->LoadFile(file.Path());
+    QCOMPARE(Prompts->Messages.size(), std::size_t{1});
+    QVERIFY2(Prompts->Messages[0].contains("read: Input/output error"), qPrintable(Prompts->Messages[0]));
+    QCOMPARE(Rows(), 3);  // the two ID3v1 fields and TIT2
+    QCOMPARE(Dialog->PathEdit->text(), QString::fromStdString(file.Path()));
+
+    // The window goes on working.
+    Dialog->Opener = tagread::OpenInputFile;
+    Dialog->LoadFile(file.Path());
+    QCOMPARE(Rows(), 5);
+  }
+
+  void ExhaustedMemoryIsReported() {
+    const TempFile file(StandardImage());
+    Make().Opener = [](const std::string&) -> std::unique_ptr<tagread::InputFile> { throw std::bad_alloc(); };
+    Dialog->LoadFile(file.Path());
+    QCOMPARE(Prompts->Messages.size(), std::size_t{1});
+    QVERIFY(Prompts->Messages[0].contains("メモリが足りません"));
+    QCOMPARE(Rows(), 0);
+  }
+
+  void OpenButtonLoadsTheChosenFile() {
+    const TempFile file(StandardImage());
+    Make();
+    Prompts->OpenAnswers = {std::nullopt, file.Path()};
+    Dialog->OpenButton->click();  // cancelled: nothing changes
+    QCOMPARE(Rows(), 0);
+    QCOMPARE(Dialog->PathEdit->text(), QString());
+    Dialog->OpenButton->click();
+    QCOMPARE(Prompts->OpenAsked, 2);
+    QCOMPARE(Rows(), 5);
+  }
+
+  void EnterOpensTheChooser_data() {
+    QTest::addColumn<bool>("fromList");
+    QTest::newRow("button focused") << false;
+    QTest::newRow("list focused") << true;
+  }
+  void EnterOpensTheChooser() {
+    QFETCH(bool, fromList);
+    const TempFile file(StandardImage());
+    MakeShown();
+    QVERIFY(Dialog->OpenButton->hasFocus() || QApplication::focusWidget() == Dialog->OpenButton);
+    Dialog->LoadFile(file.Path());
+    QWidget* focused = fromList ? static_cast<QWidget*>(Dialog->TagList) : Dialog->OpenButton;
+    focused->setFocus();
+    if (fromList) Select(2);
+    QTest::keyClick(focused, Qt::Key_Return);
+    QTRY_COMPARE(Prompts->OpenAsked, 1);
+    QVERIFY(Dialog->isVisible());
+  }
+
+  // Drops
+
+  void DropLoadsTheFirstLocalPath_data() {
+    QTest::addColumn<int>("target");
+    QTest::newRow("on the window") << 0;
+    QTest::newRow("on the path field") << 1;
+    QTest::newRow("on the list") << 2;
+    QTest::newRow("on the button") << 3;
+  }
+  void DropLoadsTheFirstLocalPath() {
+    QFETCH(int, target);
+    const TempFile first(SingleFrameImage("TALB", {0x00, 'A'}));
+    const TempFile second(StandardImage());
+    MakeShown();
+    QWidget* targets[] = {Dialog.get(), Dialog->PathEdit, Dialog->TagList->viewport(), Dialog->OpenButton};
+    SendDrop(targets[target],
+             {QUrl(QStringLiteral("https://example.com/a.mp3")), QUrl::fromLocalFile(QString::fromStdString(first.Path())),
+              QUrl::fromLocalFile(QString::fromStdString(second.Path()))},
+             true);
+    QCOMPARE(Rows(), 1);
+    QCOMPARE(Cell(0, 4), QStringLiteral("A"));
+    QCOMPARE(Dialog->PathText, first.Path());
+  }
+
+  void DropOfRemoteUrlsIsRefused() {
+    MakeShown();
+    SendDrop(Dialog.get(), {QUrl(QStringLiteral("https://example.com/a.mp3"))}, false);
+    QCOMPARE(Dialog->PathText, std::string());
+    QVERIFY(Prompts->Messages.empty());
+  }
+
+  void DropOfFolderIsLoadedLikeAnyPath() {
+    MakeShown();
+    SendDrop(Dialog.get(), {QUrl::fromLocalFile(QString::fromStdString(Folder->Path("")))}, true);
+    QCOMPARE(Prompts->Messages.size(), std::size_t{1});
+    QCOMPARE(Prompts->Messages[0], Status(-1));
+  }
+
+  void DroppedNameThatIsNotUtf8ArrivesIntact() {
+    const std::string path = Folder->Path("\xFF\xFE.mp3");
+    const Bytes image = StandardImage();
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(image.data()),
+                                                static_cast<std::streamsize>(image.size()));
+    MakeShown();
+    const QByteArray folder = QByteArray::fromStdString(Folder->Path("")).toPercentEncoding("/");
+    SendDrop(Dialog.get(), {QUrl::fromEncoded("file://" + folder + "%FF%FE.mp3")}, true);
+    QVERIFY(Prompts->Messages.empty());
+    QCOMPARE(Dialog->PathText, path);
+    QCOMPARE(Rows(), 5);
+  }
+
+  // The popup menu
+
+  void MenuOnlyForSelectedFrameRow_data() {
+    QTest::addColumn<int>("selectedBefore");
+    QTest::addColumn<int>("clickedRow");  // -1: below the last row
+    QTest::addColumn<bool>("press");
+    QTest::addColumn<QContextMenuEvent::Reason>("reason");
+    QTest::addColumn<bool>("menuShown");
+    QTest::addColumn<int>("selectedAfter");
+    QTest::newRow("frame row") << -1 << 2 << true << QContextMenuEvent::Mouse << true << 2;
+    QTest::newRow("picture row") << 0 << 4 << true << QContextMenuEvent::Mouse << true << 4;
+    QTest::newRow("ID3v1 row") << -1 << 1 << true << QContextMenuEvent::Mouse << false << 1;
+    QTest::newRow("nothing selected") << -1 << 2 << false << QContextMenuEvent::Mouse << false << -1;
+    QTest::newRow("below the last row deselects") << 2 << -1 << true << QContextMenuEvent::Mouse << false << -1;
+    QTest::newRow("menu key") << 2 << 2 << false << QContextMenuEvent::Keyboard << false << 2;
+  }
+  void MenuOnlyForSelectedFrameRow() {
+    QFETCH(int, selectedBefore);
+    QFETCH(int, clickedRow);
+    QFETCH(bool, press);
+    QFETCH(QContextMenuEvent::Reason, reason);
+    QFETCH(bool, menuShown);
+    QFETCH(int, selectedAfter);
+    const TempFile file(StandardImage());
+    MakeShown().LoadFile(file.Path());
+    Prompts->MenuAnswer = false;
+    if (selectedBefore >= 0) Select(selectedBefore);
+    const QPoint point = clickedRow >= 0 ? RowPoint(clickedRow)
+                                         : QPoint(20, Dialog->TagList->viewport()->height() - 4);
+    RightClick(point, press, reason);
+
+    QCOMPARE(Prompts->MenuPoints.size(), menuShown ? std::size_t{1} : std::size_t{0});
+    if (menuShown) QCOMPARE(Prompts->MenuPoints[0], Dialog->TagList->viewport()->mapToGlobal(point));
+    const QModelIndexList selected = Dialog->TagList->selectionModel()->selectedRows();
+    QCOMPARE(selected.isEmpty() ? -1 : selected.first().row(), selectedAfter);
+    QVERIFY(Prompts->SaveChoices.empty());
+  }
+
+  void ChosenMenuItemSavesTheFrame() {
+    const TempFile file(StandardImage());
+    MakeShown().LoadFile(file.Path());
+    const std::string target = Folder->Path("cover.jpg");
+    Prompts->SaveAnswers = {target};
+    RightClick(RowPoint(4), true, QContextMenuEvent::Mouse);
+    QCOMPARE(Prompts->SaveChoices.size(), std::size_t{1});
+    QCOMPARE(FileBytes(target), ToQByteArray(PictureBytes()));
+  }
+
+  // Export
+
+  void ExportWritesTheRuleBytes_data() {
+    QTest::addColumn<QByteArray>("frameID");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<QString>("defaultExtension");
+    const QByteArray picture = ToQByteArray(PictureBytes());
+    const QByteArray pictureFrame = ToQByteArray(PictureFrameBody());
+    QTest::newRow("text frame drops its encoding byte")
+        << QByteArray("TIT2") << QByteArray("\x00" "abc", 4) << "t.txt" << QByteArray("abc") << "*";
+    QTest::newRow("encoding byte alone gives an empty file")
+        << QByteArray("TIT2") << QByteArray("\x00", 1) << "t.txt" << QByteArray() << "*";
+    QTest::newRow("UTF-16 stays as stored, mark included")
+        << QByteArray("TPE1") << QByteArray("\x01\xFF\xFE" "A\x00", 5) << "t" << QByteArray("\xFF\xFE" "A\x00", 4)
+        << "*";
+    QTest::newRow("text frame as jpg still drops one byte")
+        << QByteArray("COMM") << QByteArray("\x00" "eng", 4) << "c.jpg" << QByteArray("eng") << "*";
+    QTest::newRow("picture as jpg gives the image") << QByteArray("APIC") << pictureFrame << "cover.jpg" << picture
+                                                     << "jpg";
+    QTest::newRow("picture as JPG in capitals") << QByteArray("APIC") << pictureFrame << "COVER.JPG" << picture
+                                                 << "jpg";
+    QTest::newRow("picture as bin keeps the whole body")
+        << QByteArray("APIC") << pictureFrame << "cover.bin" << pictureFrame << "jpg";
+    QTest::newRow("private frame as jpg skips 14 bytes")
+        << QByteArray("PRIV") << QByteArray("0123456789ABCDEFGHIJ") << "p.jpg" << QByteArray("EFGHIJ") << "*";
+    QTest::newRow("short private frame as jpg is empty")
+        << QByteArray("PRIV") << QByteArray("0123456789") << "p.jpg" << QByteArray() << "*";
+    QTest::newRow("private frame without extension is whole")
+        << QByteArray("PRIV") << QByteArray("0123456789") << "p" << QByteArray("0123456789") << "*";
+  }
+  void ExportWritesTheRuleBytes() {
+    QFETCH(QByteArray, frameID);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, expected);
+    QFETCH(QString, defaultExtension);
+    const TempFile file(SingleFrameImage(frameID.toStdString(), Bytes(body.begin(), body.end())));
+    Make().LoadFile(file.Path());
+    QCOMPARE(Rows(), 1);
+    const std::string target = Folder->Path(fileName.toStdString());
+    Prompts->SaveAnswers = {target};
+    Select(0);
+    Dialog->OnOutput();
+    QCOMPARE(Prompts->SaveChoices.size(), std::size_t{1});
+    QCOMPARE(QString::fromStdString(Prompts->SaveChoices[0].DefaultExtension), defaultExtension);
+    QVERIFY(Prompts->DebugMessages.empty());
+    QCOMPARE(FileBytes(target), expected);
+  }
+
+  void ExportOffersFiltersByFrame() {
+    const TempFile file(StandardImage());
+    Make().LoadFile(file.Path());
+    Select(4);
+    Dialog->OnOutput();
+    Select(2);
+    Dialog->OnOutput();
+    QCOMPARE(Prompts->SaveChoices.size(), std::size_t{2});
+    QCOMPARE(Prompts->SaveChoices[0].Filters.size(), std::size_t{2});
+    QCOMPARE(Prompts->SaveChoices[0].Filters[0].Label, std::string("Jpeg File(*.jpg)"));
+    QCOMPARE(Prompts->SaveChoices[0].Filters[1].Label, std::string("All File(*.*)"));
+    QCOMPARE(Prompts->SaveChoices[1].Filters.size(), std::size_t{1});
+    QCOMPARE(Prompts->SaveChoices[1].Filters[0].Label, std::string("All File(*.*)"));
+  }
+
+  void ExportReplacesAnExistingFileEntirely() {
+    const TempFile file(StandardImage());
+    Make().LoadFile(file.Path());
+    const std::string target = Folder->Path("cover.jpg");
+    WriteText(target, std::string(5000, 'x'));
+    Prompts->SaveAnswers = {target};
+    Select(4);
+    Dialog->OnOutput();
+    QCOMPARE(FileBytes(target), ToQByteArray(PictureBytes()));
+  }
+
+  void ExportWithoutSelectionOrCancelledTouchesNothing() {
+    const TempFile file(StandardImage());
+    Make().LoadFile(file.Path());
+    Prompts->SaveAnswers = {Folder->Path("a.jpg")};
+    Dialog->OnOutput();  // no row selected: no dialog
+    QVERIFY(Prompts->SaveChoices.empty());
+    Select(0);
+    Dialog->OnOutput();  // an ID3v1 row: no dialog
+    QVERIFY(Prompts->SaveChoices.empty());
+    Prompts->SaveAnswers = {std::nullopt};
+    Select(4);
+    Dialog->OnOutput();  // cancelled
+    QCOMPARE(Prompts->SaveChoices.size(), std::size_t{1});
+    QVERIFY(!std::filesystem::exists(Folder->Path("a.jpg")));
+    QVERIFY(Prompts->DebugMessages.empty());
+  }
+
+  void ExportThatCannotOpenSaysSo_data() {
+    QTest::addColumn<int>("kind");
+    QTest::newRow("missing folder") << 0;
+    QTest::newRow("a folder at the name") << 1;
+    QTest::newRow("a FIFO at the name") << 2;
+  }
+  void ExportThatCannotOpenSaysSo() {
+    QFETCH(int, kind);
+    const TempFile file(StandardImage());
+    Make().LoadFile(file.Path());
+    std::string target;
+    if (kind == 0) target = Folder->Path("missing/cover.jpg");
+    if (kind == 1) std::filesystem::create_directory(target = Folder->Path("cover.jpg"));
+    if (kind == 2) QCOMPARE(mkfifo((target = Folder->Path("cover.jpg")).c_str(), 0600), 0);
+    Prompts->SaveAnswers = {target};
+    Select(4);
+    Dialog->OnOutput();
+    QCOMPARE(Prompts->DebugMessages.size(), std::size_t{1});
+    QCOMPARE(Prompts->DebugMessages[0], QStringLiteral("Error: File couldn't open!"));
+    QCOMPARE(std::filesystem::exists(target), kind != 0);
+    if (kind == 2) QVERIFY(std::filesystem::is_fifo(target));
+  }
+
+  void FailedWriteKeepsTheOldFileAndSaysWhatFailed() {
+    const Bytes big = SingleFrameImage("PRIV", Bytes(64 * 1024, 0xAB));
+    const TempFile file(big);
+    Make().LoadFile(file.Path());
+    const std::string target = Folder->Path("private.bin");
+    WriteText(target, "old");
+    Prompts->SaveAnswers = {target};
+    Select(0);
+
+    // A file size limit makes the write fail part-way, even for root.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    const rlimit limited{4096, saved.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &limited);
+    Dialog->OnOutput();
+    setrlimit(RLIMIT_FSIZE, &saved);
+
+    QCOMPARE(Prompts->DebugMessages.size(), std::size_t{1});
+    const QString message = Prompts->DebugMessages[0];
+    QVERIFY2(message.startsWith("Error: File couldn't write!"), qPrintable(message));
+    QVERIFY2(message.contains(QString::fromStdString(target)), qPrintable(message));
+    QCOMPARE(FileBytes(target), QByteArray("old"));
+    QCOMPARE(std::distance(std::filesystem::directory_iterator(Folder->Path("")), {}), 1);
+  }
+
+  // Layout
+
+  void ColumnsAsTheTemplateWants() {
+    Make();
+    const QStringList headings = {"TagName", "TagID", "Size", "Encoding", "Attribute"};
+    QHeaderView* header = Dialog->TagList->header();
+    for (int column = 0; column < 5; ++column) {
+      QCOMPARE(Dialog->TagList->model()->headerData(column, Qt::Horizontal).toString(), headings[column]);
+      QCOMPARE(header->sectionSize(column), viewer::kColumnWidths[column]);
+    }
+    QVERIFY(!header->sectionsClickable());
+    QVERIFY(!header->sectionsMovable());
+    QVERIFY(!header->stretchLastSection());
+    QVERIFY(!Dialog->TagList->isSortingEnabled());
+    QVERIFY(!Dialog->TagList->rootIsDecorated());
+    QVERIFY(Dialog->TagList->uniformRowHeights());
+    QCOMPARE(Dialog->TagList->selectionMode(), QAbstractItemView::SingleSelection);
+    QCOMPARE(Dialog->TagList->selectionBehavior(), QAbstractItemView::SelectRows);
+    QVERIFY(Dialog->PathEdit->isReadOnly());
+    QVERIFY(Dialog->OpenButton->isDefault());
+    QCOMPARE(Dialog->OpenButton->text(), QStringLiteral("Open File..."));
+    QCOMPARE(Dialog->windowTitle(), QStringLiteral("Orvalis"));
+    QVERIFY(!Dialog->windowIcon().isNull());
+    QVERIFY(Dialog->acceptDrops());
+  }
+
+  void FirstLayoutKeepsThePathFieldOfTheTemplate() {
+    MakeShown();
+    QCOMPARE(Dialog->size(), QSize(562, 325));
+    QCOMPARE(Dialog->TagList->geometry(), QRect(10, 40, 542, 275));
+    QCOMPARE(Dialog->PathEdit->geometry(), QRect(184, 8, 368, 24));
+    QCOMPARE(Dialog->OpenButton->geometry(), QRect(9, 8, 166, 24));
+  }
+
+  void ResizeLaysOutListAndPathField_data() {
+    QTest::addColumn<QSize>("client");
+    QTest::newRow("100 wider") << QSize(662, 325);
+    QTest::newRow("taller") << QSize(562, 500);
+    QTest::newRow("smaller") << QSize(300, 100);
+  }
+  void ResizeLaysOutListAndPathField() {
+    QFETCH(QSize, client);
+    MakeShown().resize(client);
+    QTRY_COMPARE(Dialog->size(), client);
+    QCOMPARE(Dialog->TagList->geometry(), QRect(10, 40, client.width() - 20, client.height() - 50));
+    QCOMPARE(Dialog->PathEdit->geometry(), QRect(185, 8, client.width() - 205, 24));
+    QCOMPARE(Dialog->OpenButton->geometry(), QRect(9, 8, 166, 24));
+  }
+
+  void LayoutExtentsAreNotBoundedBelow() {
+    const viewer::MainWindowLayout layout = viewer::LayoutFor(QSize(200, 40));
+    QCOMPARE(layout.PathField, QRect(185, 8, -5, 24));
+    QCOMPARE(layout.List, QRect(10, 40, 180, -10));
+  }
+
+  // Rectangles in the settings file
+
+  void EndWritesBothSectionsSettingWindowFirst_data() {
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("Escape") << true;
+    QTest::newRow("close box") << false;
+  }
+  void EndWritesBothSectionsSettingWindowFirst() {
+    QFETCH(bool, escape);
+    MakeShown();
+    const WindowRect outer = viewer::OuterRect(*Dialog);
+    if (escape) {
+      QTest::keyClick(Dialog.get(), Qt::Key_Escape);
+    } else {
+      Dialog->close();
+    }
+    QVERIFY(!Dialog->isVisible());
+    QCOMPARE(Dialog->result(), int(QDialog::Rejected));
+    // First run: the settings window took the template size at the main client origin (0, 0).
+    const std::string expected = "[SettingWindow]\nLeft=0\nTop=0\nRight=390\nBottom=375\n[Window]\nLeft=" +
+                                 std::to_string(outer.Left) + "\nTop=" + std::to_string(outer.Top) +
+                                 "\nRight=" + std::to_string(outer.Right) + "\nBottom=" +
+                                 std::to_string(outer.Bottom) + "\n";
+    QCOMPARE(ReadText(IniPath()), expected);
+    Dialog->done(QDialog::Rejected);  // a second end writes nothing more
+    QCOMPARE(ReadText(IniPath()), expected);
+  }
+
+  void StoredRectanglesAreRestoredExactly() {
+    Settings->SaveRect("Window", {100, 120, 700, 520});
+    Settings->SaveRect("SettingWindow", {50, 60, 440, 435});
+    MakeShown();
+    QTRY_COMPARE(viewer::OuterRect(*Dialog), (WindowRect{100, 120, 700, 520}));
+    QCOMPARE(viewer::OuterRect(*Dialog->SettingWnd), (WindowRect{50, 60, 440, 435}));
+    // The list follows the restored size at once, the path field only the user's first resize.
+    QCOMPARE(Dialog->TagList->geometry(), viewer::LayoutFor(Dialog->size()).List);
+    QCOMPARE(Dialog->PathEdit->geometry(), QRect(184, 8, 368, 24));
+
+    QTest::keyClick(Dialog.get(), Qt::Key_Escape);
+    QCOMPARE(Settings->StoredRect("Window"), (WindowRect{100, 120, 700, 520}));
+    QCOMPARE(Settings->StoredRect("SettingWindow"), (WindowRect{50, 60, 440, 435}));
+  }
+
+  void UnsoundRectangleLeavesWindowCentred_data() {
+    QTest::addColumn<WindowRect>("stored");
+    QTest::newRow("Left 0") << WindowRect{0, 120, 700, 520};
+    QTest::newRow("Top negative") << WindowRect{100, -8, 700, 520};
+    QTest::newRow("Left equals Right") << WindowRect{100, 120, 100, 520};
+  }
+  void UnsoundRectangleLeavesWindowCentred() {
+    QFETCH(WindowRect, stored);
+    Settings->SaveRect("Window", stored);
+    MakeShown();
+    QCOMPARE(Dialog->size(), QSize(562, 325));
+    const QRect area = Dialog->screen()->availableGeometry();
+    QTRY_VERIFY((Dialog->frameGeometry().center() - area.center()).manhattanLength() <= 2);
+  }
+
+  void SettingWindowIsNeverVisible() {
+    MakeShown();
+    QCOMPARE(Dialog->SettingWnd->windowTitle(), QStringLiteral("設定"));
+    QCOMPARE(Dialog->SettingWnd->size(), QSize(390, 375));
+    QCOMPARE(Dialog->SettingWnd->parentWidget(), Dialog.get());
+    QVERIFY(!Dialog->SettingWnd->isVisible());
+    QVERIFY(Dialog->SettingWnd->testAttribute(Qt::WA_DontShowOnScreen));
+    QTest::qWait(50);
+    QVERIFY(!Dialog->SettingWnd->isVisible());
+  }
+
+  void SettingWindowStartsAtRestoredMainClientOrigin() {
+    Settings->SaveRect("Window", {100, 120, 700, 520});
+    Make();
+    QCOMPARE(Dialog->SettingWnd->geometry(), QRect(100, 120, 390, 375));
+  }
+
+  void WithoutPlacementNothingIsRestoredOrSaved() {
+    Settings->SaveRect("SettingWindow", {50, 60, 440, 435});
+    const std::string before = ReadText(IniPath());
+    MakeShown(false);
+    QVERIFY(viewer::OuterRect(*Dialog->SettingWnd) != (WindowRect{50, 60, 440, 435}));
+    QTest::keyClick(Dialog.get(), Qt::Key_Escape);
+    QCOMPARE(ReadText(IniPath()), before);
+  }
+};
+
+QTEST_MAIN(MainDialogTest)
+#include "MainDialogTest.moc"

@@ -1,0 +1,183 @@
+#include "QtUserPrompts.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QtTest>
+#include <functional>
+
+#include "ShowDebugMessage.h"
+#include "TempFolder.h"
+#include "TemplateFont.h"
+
+using viewer::QtUserPrompts;
+using viewertest::TempFolder;
+
+namespace {
+
+// Runs check on the modal widget of type T once it is up, so that the real dialogs can be
+// looked at and answered from inside their own event loop.
+template <typename T>
+void WhenModalShown(std::function<void(T&)> check) {
+  auto* poll = new QTimer;
+  poll->setInterval(10);
+  QObject::connect(poll, &QTimer::timeout, [poll, check] {
+    QWidget* widget = QApplication::activePopupWidget() ? QApplication::activePopupWidget()
+                                                        : QApplication::activeModalWidget();
+    if (T* shown = qobject_cast<T*>(widget)) {
+      poll->stop();
+      poll->deleteLater();
+      check(*shown);
+    }
+  });
+  poll->start();
+}
+
+QStringList VisibleFilterLabels(QFileDialog& dialog) {
+  QStringList labels;
+  const QComboBox* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+  for (int i = 0; types != nullptr && i < types->count(); ++i) labels << types->itemText(i);
+  return labels;
+}
+
+void TypeAndAccept(QFileDialog& dialog, const QString& name) {
+  QLineEdit* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  edit->setText(name);
+  QTest::keyClick(edit, Qt::Key_Return);
+}
+
+}  // namespace
+
+class QtUserPromptsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { viewer::InstallTemplateFontSubstitutes(); }
+
+  void OpenDialogOffersMp3Files() {
+    TempFolder folder;
+    viewertest::WriteText(folder.Path("song.mp3"), "x");
+    QWidget owner;
+    WhenModalShown<QFileDialog>([&](QFileDialog& dialog) {
+      QVERIFY(dialog.testOption(QFileDialog::DontUseNativeDialog));
+      QCOMPARE(dialog.acceptMode(), QFileDialog::AcceptOpen);
+      QCOMPARE(dialog.parentWidget(), &owner);
+      QCOMPARE(dialog.defaultSuffix(), QStringLiteral("mp3"));
+      QCOMPARE(VisibleFilterLabels(dialog), QStringList{"MP3 File(*.mp3)"});
+      // A name typed without extension gets "mp3".
+      TypeAndAccept(dialog, QString::fromStdString(folder.Path("song")));
+    });
+    QCOMPARE(QtUserPrompts().AskOpenPath(&owner), std::optional<std::string>(folder.Path("song.mp3")));
+  }
+
+  void CancelledOpenGivesNothing() {
+    WhenModalShown<QFileDialog>([](QFileDialog& dialog) { dialog.reject(); });
+    QCOMPARE(QtUserPrompts().AskOpenPath(nullptr), std::nullopt);
+  }
+
+  void PictureSaveAsksBeforeReplacingTheSuffixedName() {
+    TempFolder folder;
+    viewertest::WriteText(folder.Path("cover.jpg"), "old");
+    bool asked = false;
+    WhenModalShown<QFileDialog>([&](QFileDialog& dialog) {
+      QCOMPARE(dialog.acceptMode(), QFileDialog::AcceptSave);
+      QVERIFY(dialog.testOption(QFileDialog::DontUseNativeDialog));
+      QVERIFY(!dialog.testOption(QFileDialog::DontConfirmOverwrite));
+      QCOMPARE(dialog.defaultSuffix(), QStringLiteral("jpg"));
+      QCOMPARE(VisibleFilterLabels(dialog), (QStringList{"Jpeg File(*.jpg)", "All File(*.*)"}));
+      WhenModalShown<QMessageBox>([&](QMessageBox& question) {
+        asked = question.text().contains(QStringLiteral("cover.jpg"));
+        question.button(QMessageBox::Yes)->click();
+      });
+      TypeAndAccept(dialog, QString::fromStdString(folder.Path("cover")));
+    });
+    const tagread::SaveDialogChoice choice{"jpg", {{"Jpeg File(*.jpg)", "*.jpg"}, {"All File(*.*)", "*.*"}}};
+    QCOMPARE(QtUserPrompts().AskSavePath(nullptr, choice), std::optional<std::string>(folder.Path("cover.jpg")));
+    QVERIFY(asked);
+  }
+
+  void AllFilesSaveAddsNoSuffix() {
+    TempFolder folder;
+    WhenModalShown<QFileDialog>([&](QFileDialog& dialog) {
+      QCOMPARE(dialog.defaultSuffix(), QString());
+      QCOMPARE(VisibleFilterLabels(dialog), QStringList{"All File(*.*)"});
+      TypeAndAccept(dialog, QString::fromStdString(folder.Path("noext")));
+    });
+    const tagread::SaveDialogChoice choice{"*", {{"All File(*.*)", "*.*"}}};
+    QCOMPARE(QtUserPrompts().AskSavePath(nullptr, choice), std::optional<std::string>(folder.Path("noext")));
+  }
+
+  void AllFilesFilterMatchesNamesWithoutDot() {
+    QCOMPARE(viewer::QtNameFilter({"All File(*.*)", "*.*"}), QStringLiteral("All File(*.*) (*)"));
+    QCOMPARE(viewer::QtNameFilter({"Jpeg File(*.jpg)", "*.jpg"}), QStringLiteral("Jpeg File(*.jpg) (*.jpg)"));
+  }
+
+  void MessageBoxCarriesTheApplicationName() {
+    QWidget owner;
+    WhenModalShown<QMessageBox>([&](QMessageBox& box) {
+      QCOMPARE(box.windowTitle(), QCoreApplication::applicationName());
+      QCOMPARE(box.icon(), QMessageBox::NoIcon);
+      QCOMPARE(box.standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
+      QCOMPARE(box.textFormat(), Qt::PlainText);
+      QCOMPARE(box.text(), QStringLiteral("タグの読み込み時にエラーが発生しました(-1)。<b>"));
+      QCOMPARE(box.parentWidget(), &owner);
+      box.button(QMessageBox::Ok)->click();
+    });
+    QtUserPrompts().ShowMessage(&owner, QStringLiteral("タグの読み込み時にエラーが発生しました(-1)。<b>"));
+  }
+
+  void DebugMessageIsAnOwnerlessInformationBox() {
+    bool seen = false;
+    WhenModalShown<QMessageBox>([&](QMessageBox& box) {
+      seen = true;
+      QCOMPARE(box.windowTitle(), QStringLiteral("デバッグ情報"));
+      QCOMPARE(box.icon(), QMessageBox::Information);
+      QCOMPARE(box.standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
+      QCOMPARE(box.textFormat(), Qt::PlainText);
+      QCOMPARE(box.parentWidget(), nullptr);
+      QCOMPARE(box.text(), QStringLiteral("Error: File couldn't open!"));
+      box.button(QMessageBox::Ok)->click();
+    });
+    QtUserPrompts prompts;
+    viewer::ShowDebugMessage(prompts, "Error: File couldn't open!");
+    QVERIFY(seen);
+  }
+
+  void DebugMessageFormatsAsPrintf() {
+    WhenModalShown<QMessageBox>([&](QMessageBox& box) {
+      QCOMPARE(box.text(), QStringLiteral("-4 / ab / 100%"));
+      box.button(QMessageBox::Ok)->click();
+    });
+    QtUserPrompts prompts;
+    viewer::ShowDebugMessage(prompts, "%d / %s / 100%%", -4, "ab");
+  }
+
+  void PopupMenuHasTheOneOutputItem_data() {
+    QTest::addColumn<bool>("choose");
+    QTest::newRow("chosen") << true;
+    QTest::newRow("dismissed") << false;
+  }
+  void PopupMenuHasTheOneOutputItem() {
+    QFETCH(bool, choose);
+    QWidget owner;
+    const QPoint point(120, 90);
+    WhenModalShown<QMenu>([&](QMenu& menu) {
+      QCOMPARE(menu.actions().size(), 1);
+      QCOMPARE(menu.actions().first()->text(), QStringLiteral("アウトプット(&O)..."));
+      QCOMPARE(menu.geometry().topLeft(), point);
+      if (choose) {
+        menu.setActiveAction(menu.actions().first());
+        QTest::keyClick(&menu, Qt::Key_Return);
+      } else {
+        QTest::keyClick(&menu, Qt::Key_Escape);
+      }
+    });
+    QCOMPARE(QtUserPrompts().ChooseOutputFromMenu(&owner, point), choose);
+  }
+};
+
+QTEST_MAIN(QtUserPromptsTest)
+#include "QtUserPromptsTest.moc"

@@ -1,0 +1,72 @@
+#include "SettingsPath.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+struct PathCase {
+  const char* Name;
+  const char* Executable;
+  bool Writable;
+  const char* ConfigHome;
+  const char* Expected;
+};
+
+class SettingsPathTest : public ::testing::TestWithParam<PathCase> {};
+
+TEST_P(SettingsPathTest, FollowsExecutableName) {
+  const PathCase& c = GetParam();
+  EXPECT_EQ(viewer::ChooseSettingsPath(c.Executable, c.Writable, c.ConfigHome), c.Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, SettingsPathTest, ::testing::Values(
+    PathCase{"NoExtension", "/opt/orvalis/orvalis", true, "/home/u/.config", "/opt/orvalis/orvalis.ini"},
+    PathCase{"ThreeLetterExtension", "/tools/viewer.exe", true, "", "/tools/viewer.ini"},
+    PathCase{"CapitalsKeptButIni", "/TOOLS/VIEWER.EXE", true, "", "/TOOLS/VIEWER.ini"},
+    PathCase{"TwoLetterExtensionKeepsDot", "/tools/a.co", true, "", "/tools/a.co.ini"},
+    PathCase{"FourLetterExtension", "/tools/a.exec", true, "", "/tools/a.exec.ini"},
+    PathCase{"DotInFolderOnly", "/x.y/prog", true, "", "/x.y/prog.ini"},
+    PathCase{"RenamedCopyFollowsName", "/opt/orvalis/viewer2", true, "", "/opt/orvalis/viewer2.ini"},
+    PathCase{"ReadOnlyFolderUsesConfigHome", "/usr/lib/orvalis/orvalis", false, "/home/u/.config",
+             "/home/u/.config/orvalis/orvalis.ini"},
+    PathCase{"ConfigHomeWithSlash", "/usr/lib/orvalis/orvalis", false, "/cfg/", "/cfg/orvalis/orvalis.ini"},
+    PathCase{"UnknownExecutable", "", true, "/cfg", "/cfg/orvalis/orvalis.ini"}),
+  [](const auto& caseInfo) { return std::string(caseInfo.param.Name); });
+
+TEST(SettingsPath, ConfigHomeIgnoresRelativeXdgValue) {
+  const char* savedXdg = std::getenv("XDG_CONFIG_HOME");
+  const char* savedHome = std::getenv("HOME");
+  const std::string xdg = savedXdg ? savedXdg : "";
+  const std::string home = savedHome ? savedHome : "";
+  setenv("HOME", "/home/tester", 1);
+  setenv("XDG_CONFIG_HOME", "relative/config", 1);
+  EXPECT_EQ(viewer::ConfigHome(), "/home/tester/.config");
+  setenv("XDG_CONFIG_HOME", "/xdg", 1);
+  EXPECT_EQ(viewer::ConfigHome(), "/xdg");
+  if (savedXdg) setenv("XDG_CONFIG_HOME", xdg.c_str(), 1); else unsetenv("XDG_CONFIG_HOME");
+  if (savedHome) setenv("HOME", home.c_str(), 1); else unsetenv("HOME");
+}
+
+struct NameCase {
+  const char* Name;
+  const char* Executable;
+  const char* Expected;
+};
+
+class ApplicationNameTest : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(ApplicationNameTest, DropsFolderAndExtension) {
+  EXPECT_EQ(viewer::ApplicationNameFor(GetParam().Executable), GetParam().Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, ApplicationNameTest, ::testing::Values(
+    NameCase{"Plain", "/usr/lib/orvalis/orvalis", "orvalis"},
+    NameCase{"Extension", "/x/orvalis.bin", "orvalis"},
+    NameCase{"LastExtensionOnly", "/x/my.viewer.exe", "my.viewer"},
+    NameCase{"LeadingDotIsName", "/x/.orvalis", ".orvalis"},
+    NameCase{"Unknown", "", "orvalis"}),
+  [](const auto& caseInfo) { return std::string(caseInfo.param.Name); });
+
+}  // namespace

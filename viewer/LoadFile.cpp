@@ -1,0 +1,57 @@
+#include <QFile>
+#include <QLineEdit>
+#include <new>
+#include <system_error>
+
+#include "MainDialog.h"
+#include "ReadStatus.h"
+#include "TagReader.h"
+
+namespace viewer {
+namespace {
+
+QString StatusMessage(int status) {
+  return QStringLiteral("タグの読み込み時にエラーが発生しました(%1)。").arg(status);
+}
+
+// Faults that the reader raises name what failed in the same kind of box.
+QString FaultMessage(const char* what) {
+  return QStringLiteral("タグの読み込み中にエラーが発生しました: %1").arg(QString::fromLocal8Bit(what));
+}
+
+}  // namespace
+
+void MainDialog::LoadFile(const std::string& path) {
+  Model->Reset([&] { Records.clear(); });
+
+  // Read into a list of its own: the model must not see rows appear while the box below
+  // runs its event loop.
+  tagread::RecordList read;
+  int status = tagread::kReadOk;
+  QString fault;
+  try {
+    tagread::TagReader reader(tagread::DefaultDeclaredIDListPath(), Opener);
+    status = reader.ReadTags(path, read);
+  } catch (const std::system_error& error) {
+    fault = FaultMessage(error.what());
+  } catch (const std::bad_alloc&) {
+    read = {};  // memory is short: what was read goes too
+    fault = FaultMessage("メモリが足りません");
+  } catch (const std::exception& error) {
+    fault = FaultMessage(error.what());
+  }
+  if (status != tagread::kReadOk) Prompts.ShowMessage(this, StatusMessage(status));
+  if (!fault.isEmpty()) Prompts.ShowMessage(this, fault);
+
+  // Set only now: a load begun while the box above was open is overtaken by this one.
+  PathText = path;
+  Model->Reset([&] { Records = std::move(read); });
+  PathEdit->setText(QFile::decodeName(QByteArray::fromStdString(PathText)));
+  update();
+}
+
+void MainDialog::OnOpenFile() {
+  if (const std::optional<std::string> path = Prompts.AskOpenPath(this)) LoadFile(*path);
+}
+
+}  // namespace viewer

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "UserPrompts.h"
+
+namespace viewer {
+
+// The prompts as Qt's own dialogs, message boxes and menu.
+class QtUserPrompts : public UserPrompts {
+ public:
+  std::optional<std::string> AskOpenPath(QWidget* owner) override;
+  std::optional<std::string> AskSavePath(QWidget* owner, const tagread::SaveDialogChoice& choice) override;
+  void ShowMessage(QWidget* owner, const QString& text) override;
+  void ShowDebugBox(const QString& text) override;
+  bool ChooseOutputFromMenu(QWidget* owner, const QPoint& screenPoint) override;
+};
+
+// The text of the Output item of menu 130.
+QString OutputMenuText();
+
+// A filter entry in Qt's syntax whose visible label is exactly the given one. "*.*" becomes
+// "*": on Linux every file is meant, names without a dot included.
+QString QtNameFilter(const tagread::FileFilter& filter);
+
+}  // namespace viewer

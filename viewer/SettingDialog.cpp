@@ -1,0 +1,36 @@
+#include "SettingDialog.h"
+
+#include "DialogUnits.h"
+#include "WindowGeometry.h"
+#include "ui_SettingWindow.h"
+
+namespace viewer {
+
+SettingDialog::SettingDialog(QWidget* owner, SettingsFile& settings, bool placesWindows)
+    : QDialog(owner, Qt::Tool | Qt::WindowTitleHint | Qt::CustomizeWindowHint),
+      Template(std::make_unique<Ui::SettingWindowTemplate>()),
+      Settings(settings),
+      PlacesWindows(placesWindows) {
+  Template->setupUi(this);
+  ConvertTemplateToPixels(*this);
+  // Shown here and hidden by the owner at once, yet never to appear: nothing is mapped, and
+  // no window manager frame makes the saved rectangle depend on timing.
+  setAttribute(Qt::WA_DontShowOnScreen);
+
+  const std::optional<WindowRect> stored = PlacesWindows ? Settings.StoredRect(kSettingWindowSection) : std::nullopt;
+  if (stored) {
+    PlaceBeforeShow(*this, *stored);
+  } else {
+    // An explicit place, since Qt would centre a child dialog over its owner.
+    setGeometry(QRect(owner->geometry().topLeft(), size()));
+  }
+  show();
+}
+
+SettingDialog::~SettingDialog() = default;
+
+void SettingDialog::SaveRect() {
+  if (PlacesWindows) Settings.SaveRect(kSettingWindowSection, OuterRect(*this));
+}
+
+}  // namespace viewer
