@@ -119,7 +119,8 @@ void IniText::Set(std::string_view section, std::string_view key, std::string_vi
   }
   if (span.Header) {
     const Line& after = lines[span.LastFilled];
-    if (after.Next == after.End) {  // the text's last line has no line ending
+    // The text's last line may lack its LF, even when it ends in a lone CR.
+    if (Content[after.Next - 1] != '\n') {
       Content.append(eol + keyLine + eol);
     } else {
       Content.insert(after.Next, keyLine + eol);
