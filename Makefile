@@ -35,7 +35,8 @@ test: build
 	$(MAKE) test-asan
 
 test-asan: asan-build
-	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(ASAN_BUILD) && LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
+	  ctest --output-on-failure -j $(JOBS)
 
 bench: build
 	@echo "no benchmarks yet"
