@@ -3,9 +3,11 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo Ninja || echo "Unix Makefiles")
 JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 60
+FUZZ_BUILD ?= build-fuzz
 SANITIZE := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 
-.PHONY: all deps build asan-build run test test-asan bench clean
+.PHONY: all deps build asan-build run test test-asan bench fuzz clean
 
 all: build
 
@@ -41,5 +43,10 @@ test-asan: asan-build
 bench: build
 	@echo "no benchmarks yet"
 
+# Each fuzz target for FUZZ_SECONDS (clang, libFuzzer, ASan, UBSan); any crash fails.
+fuzz: build
+	FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_BUILD=$(CURDIR)/$(FUZZ_BUILD) FUZZ_SAMPLES=$(CURDIR)/$(BUILD)/samples \
+	  bash fuzz/run-fuzzers
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -8,20 +8,28 @@ namespace {
 constexpr char kHexDigits[] = "0123456789abcdef";
 constexpr char kBase64Digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
+void AppendUnicodeEscape(unsigned code, std::string& out) {
+  out += "\\u00";
+  out += kHexDigits[code >> 4];
+  out += kHexDigits[code & 0x0F];
+}
+
+// C0, DEL and C1 are escaped too: a terminal that shows the JSON acts on them raw.
 void AppendEscaped(std::string_view valid, std::string& out) {
-  for (const char c : valid) {
+  for (std::size_t i = 0; i < valid.size(); ++i) {
+    const auto c = static_cast<unsigned char>(valid[i]);
     switch (c) {
       case '"':  out += "\\\""; break;
       case '\\': out += "\\\\"; break;
       case '\n': out += "\\n"; break;
       case '\t': out += "\\t"; break;
       default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          out += "\\u00";
-          out += kHexDigits[c >> 4];
-          out += kHexDigits[c & 0x0F];
+        if (c < 0x20 || c == 0x7F) {
+          AppendUnicodeEscape(c, out);
+        } else if (c == 0xC2 && i + 1 < valid.size() && static_cast<unsigned char>(valid[i + 1]) < 0xA0) {
+          AppendUnicodeEscape(static_cast<unsigned char>(valid[++i]), out);
         } else {
-          out += c;
+          out += static_cast<char>(c);
         }
     }
   }

@@ -11,11 +11,12 @@
 namespace {
 
 // On Wayland a program cannot place its own windows; where an X server is at hand (XWayland
-// included) the X11 platform is taken, so rectangles are restored exactly. A platform the
-// user chose is kept.
+// included) the X11 platform is taken, so rectangles are restored exactly. A DISPLAY whose
+// server is gone falls back to Wayland rather than ending the program. A platform the user
+// chose is kept.
 void PreferX11WhereAvailable() {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
-    qputenv("QT_QPA_PLATFORM", "xcb");
+    qputenv("QT_QPA_PLATFORM", "xcb;wayland");
 }
 
 bool PlatformPlacesWindows() { return !QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }

@@ -35,6 +35,13 @@ std::optional<std::string> FirstLocalPath(const QMimeData* mime) {
   return std::nullopt;
 }
 
+// Drops offer a copy of a file on this machine, never a move.
+void AcceptCopyOfLocalFile(QDragMoveEvent& event) {
+  if (!FirstLocalPath(event.mimeData())) return;
+  event.setDropAction(Qt::CopyAction);
+  event.accept();
+}
+
 }  // namespace
 
 MainWindowLayout LayoutFor(const QSize& client) {
@@ -141,24 +148,17 @@ void MainDialog::done(int result) {
   QDialog::done(result);
 }
 
-void MainDialog::dragEnterEvent(QDragEnterEvent* event) {
-  if (!FirstLocalPath(event->mimeData())) return;
-  event->setDropAction(Qt::CopyAction);
-  event->accept();
-}
+void MainDialog::dragEnterEvent(QDragEnterEvent* event) { AcceptCopyOfLocalFile(*event); }
 
-void MainDialog::dragMoveEvent(QDragMoveEvent* event) {
-  if (!FirstLocalPath(event->mimeData())) return;
-  event->setDropAction(Qt::CopyAction);
-  event->accept();
-}
+void MainDialog::dragMoveEvent(QDragMoveEvent* event) { AcceptCopyOfLocalFile(*event); }
 
 void MainDialog::dropEvent(QDropEvent* event) {
   const std::optional<std::string> path = FirstLocalPath(event->mimeData());
   if (!path) return;
   event->setDropAction(Qt::CopyAction);
   event->accept();
-  LoadFile(*path);
+  // The drag source waits for the drop to finish; the load, with its box, comes after it.
+  QMetaObject::invokeMethod(this, [this, dropped = *path] { LoadFile(dropped); }, Qt::QueuedConnection);
 }
 
 bool MainDialog::eventFilter(QObject* watched, QEvent* event) {

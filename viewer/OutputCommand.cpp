@@ -38,7 +38,8 @@ WriteResult WriteWhole(const QString& path, std::span<const std::uint8_t> bytes,
 void MainDialog::OnOutput() {
   const int row = SelectedRow();
   if (row < 0) return;
-  const tagread::TagRecord& record = Records[static_cast<std::size_t>(row)];
+  // A copy: the save dialog runs an event loop, in which a queued drop may load another file.
+  const tagread::TagRecord record = Records[static_cast<std::size_t>(row)];
   if (!tagread::CanOutput(record)) return;
 
   const std::optional<std::string> chosen = Prompts.AskSavePath(this, tagread::OutputFileChoice(record));

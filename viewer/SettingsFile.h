@@ -32,8 +32,6 @@ class SettingsFile {
   SettingsFile();
   explicit SettingsFile(std::string path);
 
-  const std::string& Path() const { return FilePath; }
-
   // The key's text cut to size - 1 bytes; empty when the file, section or key is missing.
   std::string ReadString(std::string_view section, std::string_view key, std::size_t size) const;
 

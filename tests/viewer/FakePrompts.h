@@ -23,8 +23,9 @@ class FakePrompts : public viewer::UserPrompts {
   std::vector<QString> Messages;
   std::vector<QString> DebugMessages;
   std::vector<QPoint> MenuPoints;
-  // Runs while a message box would be open, to look at the window behind it.
+  // Run while a message box or the save dialog would be open, to act on the window behind it.
   std::function<void()> WhileMessageShown;
+  std::function<void()> WhileSaveAsked;
 
   std::optional<std::string> AskOpenPath(QWidget*) override {
     ++OpenAsked;
@@ -32,6 +33,7 @@ class FakePrompts : public viewer::UserPrompts {
   }
   std::optional<std::string> AskSavePath(QWidget*, const tagread::SaveDialogChoice& choice) override {
     SaveChoices.push_back(choice);
+    if (WhileSaveAsked) WhileSaveAsked();
     return Next(SaveAnswers);
   }
   void ShowMessage(QWidget*, const QString& text) override {

@@ -18,12 +18,13 @@
 #include "FakePrompts.h"
 #include "TagReader.h"
 #include "TempFile.h"
-#include "TempFolder.h"
+#include "TextFile.h"
 #include "TemplateFont.h"
 #include "ViewerFixtures.h"
 #include "WindowGeometry.h"
 
 using testsupport::TempFile;
+using testsupport::TempFolder;
 using viewer::MainDialog;
 using viewer::WindowRect;
 using namespace viewertest;
@@ -69,7 +70,7 @@ class MainDialogTest : public QObject {
   std::unique_ptr<FakePrompts> Prompts;
   std::unique_ptr<MainDialog> Dialog;
 
-  std::string IniPath() const { return Folder->Path("orvalis.ini"); }
+  std::string IniPath() const { return Folder->Join("orvalis.ini"); }
 
   MainDialog& Make(bool placesWindows = true) {
     Dialog = std::make_unique<MainDialog>(*Settings, *Prompts, placesWindows);
@@ -96,6 +97,7 @@ class MainDialogTest : public QObject {
     QApplication::sendEvent(viewport, &event);
   }
 
+  // The drag's enter and drop; the load waits until the drop has returned to the source.
   void SendDrop(QWidget* target, const QList<QUrl>& urls, bool expectAccepted) {
     QMimeData mime;
     mime.setUrls(urls);
@@ -105,6 +107,7 @@ class MainDialogTest : public QObject {
     if (expectAccepted) QCOMPARE(enter.dropAction(), Qt::CopyAction);
     QDropEvent drop(QPointF(5, 5), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, {});
     QApplication::sendEvent(target, &drop);
+    QCOMPARE(drop.isAccepted(), expectAccepted);
   }
 
  private slots:
@@ -170,6 +173,7 @@ class MainDialogTest : public QObject {
     QTest::newRow("folder") << 1 << -1 << 0;
     QTest::newRow("under 512 bytes") << 2 << -2 << 0;
     QTest::newRow("extended header too large, ID3v1 listed") << 3 << -4 << 1;
+    QTest::newRow("FIFO without a writer, not waited on") << 4 << -1 << 0;
   }
   void FailedLoadShowsCodeAndListsWhatWasRead() {
     QFETCH(int, kind);
@@ -178,8 +182,10 @@ class MainDialogTest : public QObject {
     const TempFile previous(StandardImage());
     const TempFile shortFile(Bytes(100, 0));
     const TempFile rejected(OversizedExtendedHeaderImage());
-    const std::string paths[] = {Folder->Path("missing.mp3"), Folder->Path(""), shortFile.Path(), rejected.Path()};
+    const std::string paths[] = {Folder->Join("missing.mp3"), Folder->Path(), shortFile.Path(), rejected.Path(),
+                                 Folder->Join("pipe.mp3")};
     const std::string path = paths[kind];
+    if (kind == 4) QCOMPARE(mkfifo(path.c_str(), 0600), 0);
 
     Make().LoadFile(previous.Path());
     // While the box is open the list is already empty and the field shows the former path.
@@ -300,7 +306,7 @@ class MainDialogTest : public QObject {
              {QUrl(QStringLiteral("https://example.com/a.mp3")), QUrl::fromLocalFile(QString::fromStdString(first.Path())),
               QUrl::fromLocalFile(QString::fromStdString(second.Path()))},
              true);
-    QCOMPARE(Rows(), 1);
+    QTRY_COMPARE(Rows(), 1);
     QCOMPARE(Cell(0, 4), QStringLiteral("A"));
     QCOMPARE(Dialog->PathText, first.Path());
   }
@@ -308,28 +314,31 @@ class MainDialogTest : public QObject {
   void DropOfRemoteUrlsIsRefused() {
     MakeShown();
     SendDrop(Dialog.get(), {QUrl(QStringLiteral("https://example.com/a.mp3"))}, false);
+    QCoreApplication::processEvents();
     QCOMPARE(Dialog->PathText, std::string());
     QVERIFY(Prompts->Messages.empty());
   }
 
-  void DropOfFolderIsLoadedLikeAnyPath() {
+  void DropOfFolderIsLoadedLikeAnyPathOnceTheDropHasReturned() {
     MakeShown();
-    SendDrop(Dialog.get(), {QUrl::fromLocalFile(QString::fromStdString(Folder->Path("")))}, true);
-    QCOMPARE(Prompts->Messages.size(), std::size_t{1});
+    SendDrop(Dialog.get(), {QUrl::fromLocalFile(QString::fromStdString(Folder->Path()))}, true);
+    // The source must not wait on a box that waits on the user.
+    QVERIFY(Prompts->Messages.empty());
+    QTRY_COMPARE(Prompts->Messages.size(), std::size_t{1});
     QCOMPARE(Prompts->Messages[0], Status(-1));
   }
 
   void DroppedNameThatIsNotUtf8ArrivesIntact() {
-    const std::string path = Folder->Path("\xFF\xFE.mp3");
+    const std::string path = Folder->Join("\xFF\xFE.mp3");
     const Bytes image = StandardImage();
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(image.data()),
                                                 static_cast<std::streamsize>(image.size()));
     MakeShown();
-    const QByteArray folder = QByteArray::fromStdString(Folder->Path("")).toPercentEncoding("/");
+    const QByteArray folder = QByteArray::fromStdString(Folder->Path() + "/").toPercentEncoding("/");
     SendDrop(Dialog.get(), {QUrl::fromEncoded("file://" + folder + "%FF%FE.mp3")}, true);
+    QTRY_COMPARE(Rows(), 5);
     QVERIFY(Prompts->Messages.empty());
     QCOMPARE(Dialog->PathText, path);
-    QCOMPARE(Rows(), 5);
   }
 
   // The popup menu
@@ -373,7 +382,7 @@ class MainDialogTest : public QObject {
   void ChosenMenuItemSavesTheFrame() {
     const TempFile file(StandardImage());
     MakeShown().LoadFile(file.Path());
-    const std::string target = Folder->Path("cover.jpg");
+    const std::string target = Folder->Join("cover.jpg");
     Prompts->SaveAnswers = {target};
     RightClick(RowPoint(4), true, QContextMenuEvent::Mouse);
     QCOMPARE(Prompts->SaveChoices.size(), std::size_t{1});
@@ -421,7 +430,7 @@ class MainDialogTest : public QObject {
     const TempFile file(SingleFrameImage(frameID.toStdString(), Bytes(body.begin(), body.end())));
     Make().LoadFile(file.Path());
     QCOMPARE(Rows(), 1);
-    const std::string target = Folder->Path(fileName.toStdString());
+    const std::string target = Folder->Join(fileName.toStdString());
     Prompts->SaveAnswers = {target};
     Select(0);
     Dialog->OnOutput();
@@ -449,7 +458,7 @@ class MainDialogTest : public QObject {
   void ExportReplacesAnExistingFileEntirely() {
     const TempFile file(StandardImage());
     Make().LoadFile(file.Path());
-    const std::string target = Folder->Path("cover.jpg");
+    const std::string target = Folder->Join("cover.jpg");
     WriteText(target, std::string(5000, 'x'));
     Prompts->SaveAnswers = {target};
     Select(4);
@@ -457,10 +466,23 @@ class MainDialogTest : public QObject {
     QCOMPARE(FileBytes(target), ToQByteArray(PictureBytes()));
   }
 
+  void LoadDuringTheSaveDialogDoesNotChangeWhatIsSaved() {
+    const TempFile file(StandardImage());
+    const TempFile other(SingleFrameImage("TALB", {0x00, 'X'}));
+    Make().LoadFile(file.Path());
+    const std::string target = Folder->Join("cover.jpg");
+    Prompts->SaveAnswers = {target};
+    Prompts->WhileSaveAsked = [&] { Dialog->LoadFile(other.Path()); };
+    Select(4);
+    Dialog->OnOutput();
+    QCOMPARE(FileBytes(target), ToQByteArray(PictureBytes()));
+    QCOMPARE(Rows(), 1);
+  }
+
   void ExportWithoutSelectionOrCancelledTouchesNothing() {
     const TempFile file(StandardImage());
     Make().LoadFile(file.Path());
-    Prompts->SaveAnswers = {Folder->Path("a.jpg")};
+    Prompts->SaveAnswers = {Folder->Join("a.jpg")};
     Dialog->OnOutput();  // no row selected: no dialog
     QVERIFY(Prompts->SaveChoices.empty());
     Select(0);
@@ -470,7 +492,7 @@ class MainDialogTest : public QObject {
     Select(4);
     Dialog->OnOutput();  // cancelled
     QCOMPARE(Prompts->SaveChoices.size(), std::size_t{1});
-    QVERIFY(!std::filesystem::exists(Folder->Path("a.jpg")));
+    QVERIFY(!std::filesystem::exists(Folder->Join("a.jpg")));
     QVERIFY(Prompts->DebugMessages.empty());
   }
 
@@ -485,9 +507,9 @@ class MainDialogTest : public QObject {
     const TempFile file(StandardImage());
     Make().LoadFile(file.Path());
     std::string target;
-    if (kind == 0) target = Folder->Path("missing/cover.jpg");
-    if (kind == 1) std::filesystem::create_directory(target = Folder->Path("cover.jpg"));
-    if (kind == 2) QCOMPARE(mkfifo((target = Folder->Path("cover.jpg")).c_str(), 0600), 0);
+    if (kind == 0) target = Folder->Join("missing/cover.jpg");
+    if (kind == 1) std::filesystem::create_directory(target = Folder->Join("cover.jpg"));
+    if (kind == 2) QCOMPARE(mkfifo((target = Folder->Join("cover.jpg")).c_str(), 0600), 0);
     Prompts->SaveAnswers = {target};
     Select(4);
     Dialog->OnOutput();
@@ -501,7 +523,7 @@ class MainDialogTest : public QObject {
     const Bytes big = SingleFrameImage("PRIV", Bytes(64 * 1024, 0xAB));
     const TempFile file(big);
     Make().LoadFile(file.Path());
-    const std::string target = Folder->Path("private.bin");
+    const std::string target = Folder->Join("private.bin");
     WriteText(target, "old");
     Prompts->SaveAnswers = {target};
     Select(0);
@@ -520,7 +542,7 @@ class MainDialogTest : public QObject {
     QVERIFY2(message.startsWith("Error: File couldn't write!"), qPrintable(message));
     QVERIFY2(message.contains(QString::fromStdString(target)), qPrintable(message));
     QCOMPARE(FileBytes(target), QByteArray("old"));
-    QCOMPARE(std::distance(std::filesystem::directory_iterator(Folder->Path("")), {}), 1);
+    QCOMPARE(std::distance(std::filesystem::directory_iterator(Folder->Path()), {}), 1);
   }
 
   // Layout
@@ -533,6 +555,10 @@ class MainDialogTest : public QObject {
       QCOMPARE(Dialog->TagList->model()->headerData(column, Qt::Horizontal).toString(), headings[column]);
       QCOMPARE(header->sectionSize(column), viewer::kColumnWidths[column]);
     }
+    // A load resets the model; the header keeps its widths through it.
+    const TempFile file(StandardImage());
+    Dialog->LoadFile(file.Path());
+    for (int column = 0; column < 5; ++column) QCOMPARE(header->sectionSize(column), viewer::kColumnWidths[column]);
     QVERIFY(!header->sectionsClickable());
     QVERIFY(!header->sectionsMovable());
     QVERIFY(!header->stretchLastSection());

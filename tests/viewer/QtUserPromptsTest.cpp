@@ -10,11 +10,12 @@
 #include <functional>
 
 #include "ShowDebugMessage.h"
-#include "TempFolder.h"
+#include "TempFile.h"
 #include "TemplateFont.h"
+#include "TextFile.h"
 
+using testsupport::TempFolder;
 using viewer::QtUserPrompts;
-using viewertest::TempFolder;
 
 namespace {
 
@@ -59,7 +60,7 @@ class QtUserPromptsTest : public QObject {
 
   void OpenDialogOffersMp3Files() {
     TempFolder folder;
-    viewertest::WriteText(folder.Path("song.mp3"), "x");
+    viewertest::WriteText(folder.Join("song.mp3"), "x");
     QWidget owner;
     WhenModalShown<QFileDialog>([&](QFileDialog& dialog) {
       QVERIFY(dialog.testOption(QFileDialog::DontUseNativeDialog));
@@ -68,9 +69,9 @@ class QtUserPromptsTest : public QObject {
       QCOMPARE(dialog.defaultSuffix(), QStringLiteral("mp3"));
       QCOMPARE(VisibleFilterLabels(dialog), QStringList{"MP3 File(*.mp3)"});
       // A name typed without extension gets "mp3".
-      TypeAndAccept(dialog, QString::fromStdString(folder.Path("song")));
+      TypeAndAccept(dialog, QString::fromStdString(folder.Join("song")));
     });
-    QCOMPARE(QtUserPrompts().AskOpenPath(&owner), std::optional<std::string>(folder.Path("song.mp3")));
+    QCOMPARE(QtUserPrompts().AskOpenPath(&owner), std::optional<std::string>(folder.Join("song.mp3")));
   }
 
   void CancelledOpenGivesNothing() {
@@ -80,7 +81,7 @@ class QtUserPromptsTest : public QObject {
 
   void PictureSaveAsksBeforeReplacingTheSuffixedName() {
     TempFolder folder;
-    viewertest::WriteText(folder.Path("cover.jpg"), "old");
+    viewertest::WriteText(folder.Join("cover.jpg"), "old");
     bool asked = false;
     WhenModalShown<QFileDialog>([&](QFileDialog& dialog) {
       QCOMPARE(dialog.acceptMode(), QFileDialog::AcceptSave);
@@ -92,10 +93,10 @@ class QtUserPromptsTest : public QObject {
         asked = question.text().contains(QStringLiteral("cover.jpg"));
         question.button(QMessageBox::Yes)->click();
       });
-      TypeAndAccept(dialog, QString::fromStdString(folder.Path("cover")));
+      TypeAndAccept(dialog, QString::fromStdString(folder.Join("cover")));
     });
     const tagread::SaveDialogChoice choice{"jpg", {{"Jpeg File(*.jpg)", "*.jpg"}, {"All File(*.*)", "*.*"}}};
-    QCOMPARE(QtUserPrompts().AskSavePath(nullptr, choice), std::optional<std::string>(folder.Path("cover.jpg")));
+    QCOMPARE(QtUserPrompts().AskSavePath(nullptr, choice), std::optional<std::string>(folder.Join("cover.jpg")));
     QVERIFY(asked);
   }
 
@@ -104,10 +105,10 @@ class QtUserPromptsTest : public QObject {
     WhenModalShown<QFileDialog>([&](QFileDialog& dialog) {
       QCOMPARE(dialog.defaultSuffix(), QString());
       QCOMPARE(VisibleFilterLabels(dialog), QStringList{"All File(*.*)"});
-      TypeAndAccept(dialog, QString::fromStdString(folder.Path("noext")));
+      TypeAndAccept(dialog, QString::fromStdString(folder.Join("noext")));
     });
     const tagread::SaveDialogChoice choice{"*", {{"All File(*.*)", "*.*"}}};
-    QCOMPARE(QtUserPrompts().AskSavePath(nullptr, choice), std::optional<std::string>(folder.Path("noext")));
+    QCOMPARE(QtUserPrompts().AskSavePath(nullptr, choice), std::optional<std::string>(folder.Join("noext")));
   }
 
   void AllFilesFilterMatchesNamesWithoutDot() {

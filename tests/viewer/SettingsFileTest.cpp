@@ -6,14 +6,15 @@
 #include <climits>
 #include <filesystem>
 
-#include "TempFolder.h"
+#include "TempFile.h"
+#include "TextFile.h"
 
 namespace {
 
+using testsupport::TempFolder;
 using viewer::SettingsFile;
 using viewer::WindowRect;
 using viewertest::ReadText;
-using viewertest::TempFolder;
 using viewertest::WriteText;
 
 struct IntCase {
@@ -26,7 +27,7 @@ class ReadIntTest : public ::testing::TestWithParam<IntCase> {};
 
 TEST_P(ReadIntTest, ReadsAsAtoi) {
   TempFolder folder;
-  const std::string path = folder.Path("orvalis.ini");
+  const std::string path = folder.Join("orvalis.ini");
   WriteText(path, "[Window]\nLeft=" + GetParam().Stored + "\n");
   EXPECT_EQ(SettingsFile(path).ReadInt("Window", "Left"), GetParam().Expected);
 }
@@ -50,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(Values, ReadIntTest, ::testing::Values(
 
 TEST(SettingsFile, MissingFileSectionOrKeyReadsZero) {
   TempFolder folder;
-  const std::string path = folder.Path("orvalis.ini");
+  const std::string path = folder.Join("orvalis.ini");
   EXPECT_EQ(SettingsFile(path).ReadInt("Window", "Left"), 0);
   WriteText(path, "[Other]\nLeft=5\n[Window]\nTop=5\n");
   EXPECT_EQ(SettingsFile(path).ReadInt("Window", "Left"), 0);
@@ -59,7 +60,7 @@ TEST(SettingsFile, MissingFileSectionOrKeyReadsZero) {
 
 TEST(SettingsFile, ReadStringCutsToBufferSize) {
   TempFolder folder;
-  const std::string path = folder.Path("orvalis.ini");
+  const std::string path = folder.Join("orvalis.ini");
   WriteText(path, "[Window]\nName=abcdef\n");
   const SettingsFile settings(path);
   EXPECT_EQ(settings.ReadString("Window", "Name", 4), "abc");
@@ -70,7 +71,7 @@ TEST(SettingsFile, ReadStringCutsToBufferSize) {
 
 TEST(SettingsFile, FirstWriteMakesFileAndFolder) {
   TempFolder folder;
-  const std::string path = folder.Path("config/orvalis/orvalis.ini");
+  const std::string path = folder.Join("config/orvalis/orvalis.ini");
   SettingsFile settings(path);
   settings.WriteInt("Window", "Left", -8);
   EXPECT_EQ(ReadText(path), "[Window]\nLeft=-8\n");
@@ -79,7 +80,7 @@ TEST(SettingsFile, FirstWriteMakesFileAndFolder) {
 
 TEST(SettingsFile, WriteKeepsOtherLinesAndTheFileMode) {
   TempFolder folder;
-  const std::string path = folder.Path("orvalis.ini");
+  const std::string path = folder.Join("orvalis.ini");
   WriteText(path, "; my notes\r\n[Window]\r\nLeft=1\r\nColour=blue\r\n");
   std::filesystem::permissions(path, std::filesystem::perms(0600));
   SettingsFile(path).WriteInt("window", "LEFT", 42);
@@ -89,8 +90,8 @@ TEST(SettingsFile, WriteKeepsOtherLinesAndTheFileMode) {
 
 TEST(SettingsFile, WriteThroughLinkKeepsLink) {
   TempFolder folder;
-  const std::string target = folder.Path("real.ini");
-  const std::string link = folder.Path("orvalis.ini");
+  const std::string target = folder.Join("real.ini");
+  const std::string link = folder.Join("orvalis.ini");
   WriteText(target, "[Window]\nLeft=1\n");
   std::filesystem::create_symlink(target, link);
   SettingsFile(link).WriteInt("Window", "Left", 2);
@@ -100,17 +101,17 @@ TEST(SettingsFile, WriteThroughLinkKeepsLink) {
 
 TEST(SettingsFile, FailedWriteIsSilentAndLeavesNoTemporaryFile) {
   TempFolder folder;
-  WriteText(folder.Path("file"), "x");
+  WriteText(folder.Join("file"), "x");
   // A folder cannot be made below a regular file.
-  SettingsFile settings(folder.Path("file/orvalis.ini"));
+  SettingsFile settings(folder.Join("file/orvalis.ini"));
   settings.WriteInt("Window", "Left", 1);
   EXPECT_EQ(settings.ReadInt("Window", "Left"), 0);
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path("")), {}), 1);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
 }
 
 TEST(SettingsFile, SaveRectWritesFourKeysInOrder) {
   TempFolder folder;
-  const std::string path = folder.Path("orvalis.ini");
+  const std::string path = folder.Join("orvalis.ini");
   SettingsFile settings(path);
   settings.SaveRect("SettingWindow", {-8, 10, 382, 385});
   settings.SaveRect("Window", {100, 120, 700, 520});
@@ -129,7 +130,7 @@ class StoredRectTest : public ::testing::TestWithParam<RectCase> {};
 
 TEST_P(StoredRectTest, RestoresOnlySoundRectangles) {
   TempFolder folder;
-  SettingsFile settings(folder.Path("orvalis.ini"));
+  SettingsFile settings(folder.Join("orvalis.ini"));
   settings.SaveRect("Window", GetParam().Stored);
   const std::optional<WindowRect> restored = settings.StoredRect("Window");
   ASSERT_EQ(restored.has_value(), GetParam().Restored);
@@ -150,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(Rules, StoredRectTest, ::testing::Values(
 
 TEST(SettingsFile, StoredRectReadsValuesAsAtoi) {
   TempFolder folder;
-  const std::string path = folder.Path("orvalis.ini");
+  const std::string path = folder.Join("orvalis.ini");
   WriteText(path, "[Window]\nLeft=300px\nTop=40\nRight=900\nBottom=500\n");
   EXPECT_EQ(SettingsFile(path).StoredRect("Window"), (WindowRect{300, 40, 900, 500}));
   WriteText(path, "[Window]\nLeft=abc\nTop=40\nRight=900\nBottom=500\n");
@@ -159,7 +160,7 @@ TEST(SettingsFile, StoredRectReadsValuesAsAtoi) {
 
 TEST(SettingsFile, FifoAtThePathReadsAsMissing) {
   TempFolder folder;
-  const std::string path = folder.Path("orvalis.ini");
+  const std::string path = folder.Join("orvalis.ini");
   ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
   EXPECT_EQ(SettingsFile(path).ReadInt("Window", "Left"), 0);  // and does not block
 }

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Runs the real window under Xvfb: finds it by its title, loads a file through Qt's own open
-# dialog, takes screenshots, ends it with Escape, and checks the exit status and the settings
-# file; later runs must come back at exactly the saved rectangles.
+# dialog, saves its picture through the popup menu and the save dialog, takes screenshots,
+# ends it with Escape, and checks the exit status and the settings file; later runs must come
+# back at exactly the saved rectangles.
 #
-#   xvfb-window-test.sh ORVALIS OUT_DIR [MP3]
+#   xvfb-window-test.sh ORVALIS OUT_DIR [MP3 [COVER]]
+#
+# COVER holds the image that the MP3's picture frame, its last row, must give as "cover.jpg".
 #
 # The program runs as a copy in a temporary folder, so the settings file that it writes
 # beside itself stays out of the build tree. Screenshots and the settings file are kept in
@@ -13,13 +16,18 @@ set -euo pipefail
 orvalis=$1
 out=$2
 mp3=${3:-}
+cover=${4:-}
 
 if [ -n "$mp3" ] && [ ! -f "$mp3" ]; then
   echo "note: $mp3 is missing, the window is tested without loading a file"
   mp3=
 fi
+if [ -n "$cover" ] && [ ! -f "$cover" ]; then
+  echo "note: $cover is missing, no frame is saved"
+  cover=
+fi
 
-for tool in xvfb-run xdotool import; do
+for tool in xvfb-run xdotool import convert; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
 
@@ -32,7 +40,7 @@ cp "$(dirname "$orvalis")/DeclaredIDList.txt" "$work/"
 
 cat >"$work/session.sh" <<'SESSION'
 set -euo pipefail
-work=$1 out=$2 mp3=$3
+work=$1 out=$2 mp3=$3 cover=$4
 unset QT_QPA_PLATFORM
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -44,6 +52,25 @@ find_window() { timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" | 
 window_rect() {
   eval "$(xdotool getwindowgeometry --shell "$1")"
   echo "$X $Y $((X + WIDTH)) $((Y + HEIGHT))"
+}
+
+# Escape ends the program, which must exit with status 0 soon after.
+end_with_escape() {
+  xdotool key Escape
+  for _ in $(seq 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$pid" 2>/dev/null && fail "Escape did not end orvalis"
+  wait "$pid" || fail "orvalis exited with status $?"
+}
+
+# The client y of the middle of the highlighted list row, read from a picture of the window
+# below the list's top edge (40): the selection colour is the only blue there.
+selected_row_y() {
+  import -window "$1" "$work/row.png"
+  convert "$work/row.png" -crop 1x10000+60+40 +repage -depth 8 txt:- |
+    awk -F'[,:() ]+' '/^[0-9]/ && $5 - $3 > 80 { y[n++] = $2 } END { if (n) print y[int(n / 2)] + 40 }'
 }
 
 ini_rect() {
@@ -72,8 +99,29 @@ if [ -n "$mp3" ]; then
   import -window root "$out/demo-loaded.png"
 fi
 
-xdotool key Escape
-wait "$pid" || fail "orvalis exited with status $?"
+if [ -n "$mp3" ] && [ -n "$cover" ]; then
+  # Select the last row from the keyboard, then right-click it as the user would.
+  xdotool mousemove --window "$window" 60 66 click 1
+  xdotool key End
+  sleep 0.3
+  row_y=$(selected_row_y "$window")
+  [ -n "$row_y" ] || fail "no highlighted row after End"
+  xdotool mousemove --window "$window" 60 "$row_y" click 3
+  sleep 0.5
+  import -window root "$out/popup-menu.png"
+  xdotool key o  # the menu item's mnemonic
+  find_window 'Save As' >/dev/null || fail "the Output command showed no save dialog"
+  sleep 0.3
+  xdotool type --delay 10 "$work/cover"  # the dialog adds "jpg"
+  xdotool key Return
+  for _ in $(seq 50); do [ -s "$work/cover.jpg" ] && break; sleep 0.1; done
+  [ -f "$work/cover.jpg" ] || fail "no cover.jpg was saved"
+  cp "$work/cover.jpg" "$out/exported-cover.jpg"
+  cmp "$work/cover.jpg" "$cover" || fail "the saved cover.jpg differs from $cover"
+  if xdotool search --onlyvisible --name '^デバッグ情報$' >/dev/null; then fail "the export reported a failure"; fi
+fi
+
+end_with_escape
 [ -f "$work/orvalis.ini" ] || fail "no settings file beside the program"
 cp "$work/orvalis.ini" "$out/orvalis.ini"
 grep -q '^\[SettingWindow\]$' "$work/orvalis.ini" || fail "no SettingWindow section"
@@ -90,16 +138,16 @@ done
 
 # Later runs: the saved rectangle comes back exactly. The settings window, unsound at (0, 0)
 # on the first run, starts at the main window's client origin on the second and is restored
-# from then on, so the third run changes nothing.
+# from then on, so the third run changes nothing. Arguments after the run's number go to the
+# program, which must not read them.
 restored_run() {
-  "$work/orvalis" & pid=$!
+  "$work/orvalis" "${@:2}" & pid=$!
   window=$(find_window Orvalis) || fail "no window on run $1"
   sleep 0.5
   rect=$(window_rect "$window")
   [ "$rect" = "$first_rect" ] || fail "run $1 restored at $rect, saved was $first_rect"
   import -window root "$out/restored-window-$1.png"
-  xdotool key Escape
-  wait "$pid" || fail "run $1 exited with status $?"
+  end_with_escape
   [ "$(ini_rect Window)" = "$first_rect" ] || fail "run $1 saved $(ini_rect Window)"
 }
 restored_run 2
@@ -107,10 +155,11 @@ read -r left top _ <<<"$first_rect"
 [ "$(ini_rect SettingWindow)" = "$left $top $((left + 390)) $((top + 375))" ] ||
   fail "settings window saved at $(ini_rect SettingWindow)"
 cp "$work/orvalis.ini" "$out/orvalis-run2.ini"
-restored_run 3
+# Qt's own options too: these would move the window off the X server and rename it.
+restored_run 3 -platform offscreen -qwindowtitle Renamed
 cmp -s "$work/orvalis.ini" "$out/orvalis-run2.ini" || fail "the third run changed the rectangles"
 echo "window at $first_rect, restored exactly; settings window at $(ini_rect SettingWindow)"
 SESSION
 
-xvfb-run -a bash "$work/session.sh" "$work" "$out" "$mp3"
+xvfb-run -a bash "$work/session.sh" "$work" "$out" "$mp3" "$cover"
 echo "screenshots and settings file in $out"

@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+#include <new>
+#include <system_error>
+
+#include "AllocationProbe.h"
+#include "CheckedRead.h"
+#include "Id3Image.h"
+#include "InputFile.h"
+#include "RealisticTag.h"
+#include "TempFile.h"
+
+namespace hostile {
+namespace {
+
+using testsupport::Id3Image;
+using testsupport::TempFile;
+
+// A real file with one byte that cannot be read, as over a bad sector: a read that reaches
+// it delivers the bytes before it, the next one fails with EIO.
+class BadByteFile final : public tagread::InputFile {
+ public:
+  BadByteFile(std::unique_ptr<tagread::InputFile> inner, std::uint64_t badByte)
+      : Inner(std::move(inner)), BadByte(badByte) {}
+  std::uint64_t Length() const override { return Inner->Length(); }
+  void Seek(std::uint64_t offset) override { Inner->Seek(offset); }
+  std::uint64_t Position() const override { return Inner->Position(); }
+  std::size_t Read(std::span<std::uint8_t> buffer) override {
+    const std::uint64_t at = Inner->Position();
+    if (!buffer.empty() && at <= BadByte && BadByte - at < buffer.size()) {
+      if (at == BadByte) throw std::system_error(EIO, std::generic_category(), "read");
+      return Inner->Read(buffer.first(static_cast<std::size_t>(BadByte - at)));
+    }
+    return Inner->Read(buffer);
+  }
+
+ private:
+  std::unique_ptr<tagread::InputFile> Inner;
+  std::uint64_t BadByte;
+};
+
+tagread::InputFileOpener WithBadByte(std::uint64_t badByte) {
+  return [badByte](const std::string& path) -> std::unique_ptr<tagread::InputFile> {
+    auto inner = tagread::OpenInputFile(path);
+    if (!inner) return nullptr;
+    return std::make_unique<BadByteFile>(std::move(inner), badByte);
+  };
+}
+
+// A bad byte anywhere in the tag: ReadTags raises EIO, and the records appended before it
+// are exactly those of the frames that lie whole before the bad byte, behind what the list
+// held already. A bad byte past the last header read changes nothing.
+TEST(ReadFault, AtEveryByteOfTheTagRaisesAndKeepsTheRecordsBefore) {
+  const RealisticTag tag = MakeRealisticTag();
+  const TempFile file(tag.Image);
+  const ReadResult whole = ReadChecked(file.Path());
+  ASSERT_EQ(whole.Records.size(), RealisticTag::kV1Records + tag.Frames.size());
+  const std::size_t lastRead = tag.PaddingStart + 10;  // the header read that ends the walk
+
+  for (std::uint64_t bad = 0; bad <= lastRead + 16; ++bad) {
+    SCOPED_TRACE("bad byte at " + std::to_string(bad));
+    const FileFingerprint before = FileFingerprint::Of(file.Path());
+    tagread::TagRecord held;
+    held.TagName = "held";
+    tagread::RecordList records{held};
+    tagread::TagReader reader(tagread::DefaultDeclaredIDListPath(), WithBadByte(bad));
+    bool raised = false;
+    try {
+      EXPECT_EQ(reader.ReadTags(file.Path(), records), 0);
+    } catch (const std::system_error& error) {
+      raised = true;
+      EXPECT_EQ(error.code(), std::errc::io_error);
+    }
+    EXPECT_EQ(raised, bad < lastRead);
+    EXPECT_EQ(FileFingerprint::Of(file.Path()), before);
+    EXPECT_EQ(FirstBrokenPromise(records), "");
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ(records[0].TagName, "held");
+
+    const auto frames = static_cast<std::size_t>(std::count_if(
+        tag.Frames.begin(), tag.Frames.end(), [&](const RealisticTag::Frame& frame) { return frame.End <= bad; }));
+    ASSERT_EQ(records.size(), 1 + RealisticTag::kV1Records + frames);
+    for (std::size_t i = 1; i < records.size(); ++i) {
+      EXPECT_EQ(records[i].TagName, whole.Records[i - 1].TagName);
+      EXPECT_EQ(records[i].Data, whole.Records[i - 1].Data);
+      EXPECT_EQ(records[i].Attribute, whole.Records[i - 1].Attribute);
+    }
+  }
+}
+
+// A real file that reports a greater length than it delivers, as one cut short by another
+// program while it is read.
+class LongerThanItIs final : public tagread::InputFile {
+ public:
+  LongerThanItIs(std::unique_ptr<tagread::InputFile> inner, std::uint64_t length)
+      : Inner(std::move(inner)), ClaimedLength(length) {}
+  std::uint64_t Length() const override { return ClaimedLength; }
+  void Seek(std::uint64_t offset) override { Inner->Seek(offset); }
+  std::uint64_t Position() const override { return Inner->Position(); }
+  std::size_t Read(std::span<std::uint8_t> buffer) override { return Inner->Read(buffer); }
+
+ private:
+  std::unique_ptr<tagread::InputFile> Inner;
+  std::uint64_t ClaimedLength;
+};
+
+tagread::InputFileOpener ClaimingLength(std::uint64_t length) {
+  return [length](const std::string& path) -> std::unique_ptr<tagread::InputFile> {
+    auto inner = tagread::OpenInputFile(path);
+    if (!inner) return nullptr;
+    return std::make_unique<LongerThanItIs>(std::move(inner), length);
+  };
+}
+
+struct ShrunkCase {
+  const char* Name;
+  std::uint32_t BodySize;  // what the second frame claims, inside the claimed length
+};
+
+void PrintTo(const ShrunkCase& c, std::ostream* out) { *out << c.Name; }
+
+class ShrunkFileTest : public ::testing::TestWithParam<ShrunkCase> {};
+
+// The body read comes back incomplete: the walk ends there without a record for the frame.
+TEST_P(ShrunkFileTest, BodyCutShortEndsTheWalkWithoutItsRecord) {
+  const TempFile file(Id3Image().V2Header(3).Frame("TIT2", {0x00, 'F', 'i', 'r', 's', 't'})
+                          .FrameHeader("APIC", GetParam().BodySize).Field("image", 100).PadTo(1024));
+  const ReadResult result = ReadChecked(file.Path(), ClaimingLength(1 << 20));
+  EXPECT_EQ(result.Status, 0);
+  ASSERT_EQ(result.Records.size(), 1u);
+  EXPECT_EQ(result.Records[0].Attribute, "First");
+}
+
+INSTANTIATE_TEST_SUITE_P(Bodies, ShrunkFileTest, ::testing::Values(
+    ShrunkCase{"SmallBody", 1000},    // read into the body window
+    ShrunkCase{"LargeBody", 100000}),  // read straight into Data
+  [](const auto& caseInfo) { return std::string(caseInfo.param.Name); });
+
+// Memory that cannot be had for a large body: a file that claims 5 GiB lets a body of 2 GiB
+// pass the end-of-file test; std::bad_alloc passes through ReadTags, the records before the
+// frame stay, and nothing near 2 GiB is ever allocated.
+TEST(MemoryFault, LargeBodyWithoutMemoryRaisesBadAllocAndKeepsTheRecordsBefore) {
+  const TempFile file(Id3Image().V2Header(3).Frame("TIT2", {0x00, 'F', 'i', 'r', 's', 't'})
+                          .FrameHeader("APIC", 0x7FFFFFFF).PadTo(4096));
+  tagread::TagReader reader(tagread::DefaultDeclaredIDListPath(), ClaimingLength(5ull << 30));
+  tagread::RecordList records;
+  AllocationProbe probe(64 << 20);
+  EXPECT_THROW(reader.ReadTags(file.Path(), records), std::bad_alloc);
+  EXPECT_EQ(probe.Refused(), 1u);
+  EXPECT_EQ(probe.Largest(), 0x7FFFFFFFu) << "the body's allocation was the one refused";
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].Attribute, "First");
+}
+
+}  // namespace
+}  // namespace hostile
