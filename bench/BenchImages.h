@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace bench {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A typical song: 15 text frames in all four encodings, COMM, USLT and a 100 KB APIC.
+Bytes TypicalSongImage();
+
+// 100,000 small frames (texts, comments, private data, ratings, URLs, a few unknown IDs).
+Bytes ManyFramesImage();
+
+// One APIC frame whose body is 16 MiB.
+Bytes LargePictureImage();
+
+// The index-th song of a listing corpus: 15 to 20 frames and a 30 to 100 KB picture, all
+// chosen from the index, so every run lists the same files.
+Bytes CorpusSongImage(std::size_t index);
+
+}  // namespace bench

@@ -1,0 +1,103 @@
+#include "Floors.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <span>
+#include <system_error>
+
+#include "ByteOrder.h"
+
+namespace bench {
+namespace {
+
+constexpr std::size_t kID3v1Size = 128;
+constexpr std::size_t kHeaderSize = 10;
+
+class Descriptor {
+ public:
+  explicit Descriptor(const std::string& path) : Fd(open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+    if (Fd < 0) throw std::system_error(errno, std::generic_category(), path);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() { close(Fd); }
+  int Fd;
+};
+
+bool IsFrameIDByte(std::uint8_t b) { return b >= 0x30 && b <= 0x5A; }
+
+tagread::TagRecord ShortRecord(const char* name, std::span<const std::uint8_t> first) {
+  tagread::TagRecord record;
+  record.TagName = name;
+  record.Attribute.assign(reinterpret_cast<const char*>(first.data()), std::min<std::size_t>(first.size(), 8));
+  return record;
+}
+
+}  // namespace
+
+FileBytes ReadWholeFile(const std::string& path) {
+  const Descriptor file(path);
+  struct stat status {};
+  if (fstat(file.Fd, &status) != 0) throw std::system_error(errno, std::generic_category(), path);
+  FileBytes bytes;
+  bytes.Size = static_cast<std::size_t>(status.st_size);
+  // Left uninitialised: the floor pays for the read, not for clearing memory first.
+  bytes.Bytes = std::make_unique_for_overwrite<std::uint8_t[]>(bytes.Size);
+  std::size_t done = 0;
+  while (done < bytes.Size) {
+    const ssize_t n = read(file.Fd, bytes.Bytes.get() + done, bytes.Size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw std::system_error(errno, std::generic_category(), path);
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  bytes.Size = done;
+  return bytes;
+}
+
+tagread::RecordList BuildFloorRecords(const std::string& path) {
+  const FileBytes file = ReadWholeFile(path);
+  const std::span<const std::uint8_t> all(file.Bytes.get(), file.Size);
+  tagread::RecordList records;
+
+  if (all.size() >= kID3v1Size) {
+    const auto block = all.last(kID3v1Size);
+    if (std::memcmp(block.data(), "TAG", 3) == 0) {
+      records.push_back(ShortRecord("[v1]title", block.subspan(3, 30)));
+      records.push_back(ShortRecord("[v1]artist", block.subspan(33, 30)));
+      records.push_back(ShortRecord("[v1]album", block.subspan(63, 30)));
+      records.push_back(ShortRecord("[v1]year", block.subspan(93, 4)));
+      records.push_back(ShortRecord("[v1]comment", block.subspan(97, 28)));
+      records.push_back(ShortRecord("[v1]track", block.subspan(126, 1)));
+      records.push_back(ShortRecord("[v1]genre", block.subspan(127, 1)));
+    }
+  }
+
+  if (all.size() < kHeaderSize || std::memcmp(all.data(), "ID3", 3) != 0) return records;
+  const bool syncsafe = all[3] > 3;
+  std::size_t at = kHeaderSize;
+  while (all.size() - at >= kHeaderSize && std::all_of(&all[at], &all[at] + 4, IsFrameIDByte)) {
+    const std::span<const std::uint8_t, 4> sizeBytes(&all[at + 4], 4);
+    const std::uint32_t size = syncsafe ? tagread::DecodeSyncsafe32(sizeBytes) : tagread::DecodeUInt32BE(sizeBytes);
+    const std::size_t bodyStart = at + kHeaderSize;
+    if (all.size() - bodyStart < size) break;
+    const auto body = all.subspan(bodyStart, size);
+    // Five texts that fit in a string's own storage: no allocation, no decoding, no lookup.
+    tagread::TagRecord record;
+    record.TagName = "[v2.3]";
+    record.TagID.assign(reinterpret_cast<const char*>(&all[at]), 4);
+    record.Size = std::to_string(size);
+    record.Encoding = "(Binary Data)";
+    record.Attribute.assign(reinterpret_cast<const char*>(body.data()), std::min<std::size_t>(body.size(), 8));
+    record.Data.assign(body.begin(), body.end());
+    records.push_back(std::move(record));
+    at = bodyStart + size;
+  }
+  return records;
+}
+
+}  // namespace bench

@@ -1,0 +1,136 @@
+// ReadTags on three generated files beside the two floors measured in the same run.
+// Every file is written, then read once, before timing: all figures are for a warm page cache,
+// so nothing waits for a disk and the thread's CPU time (user and system) is the time a load
+// takes. CPU time is what is compared: it leaves out the moments when other work on a busy
+// machine has the processor. Each timing ends with the results freed, as the next load frees
+// the last one's.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "BenchFolder.h"
+#include "BenchImages.h"
+#include "Floors.h"
+#include "ReadStatus.h"
+#include "TagReader.h"
+#include "TargetLine.h"
+
+namespace {
+
+using bench::Figure;
+
+// Keeps the median CPU time and the spread of each benchmark while the console shows them.
+class FigureReporter : public benchmark::ConsoleReporter {
+ public:
+  FigureReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+
+  void ReportRuns(const std::vector<Run>& runs) override {
+    benchmark::ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      Figure& figure = Figures[run.run_name.function_name];
+      figure.Name = run.run_name.function_name;
+      const double seconds = run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+      if (run.run_type == Run::RT_Iteration && figure.Seconds == 0)
+        figure.Seconds = seconds;  // without repetitions there is no median
+      else if (run.aggregate_name == "median")
+        figure.Seconds = seconds;
+      else if (run.aggregate_name == "cv")
+        figure.Spread = run.cpu_accumulated_time;  // a ratio: no time unit applies
+    }
+  }
+
+  Figure Get(const std::string& name, const char* shownAs) const {
+    const auto found = Figures.find(name);
+    Figure figure = found == Figures.end() ? Figure{} : found->second;
+    figure.Name = shownAs;
+    return figure;
+  }
+
+ private:
+  std::map<std::string, Figure> Figures;
+};
+
+struct Fixture {
+  const char* Name;
+  std::string Path;
+  benchmark::TimeUnit Unit;
+};
+
+void RegisterFixture(const Fixture& fixture) {
+  const std::string name = fixture.Name;
+  benchmark::RegisterBenchmark((name + "/IoFloor").c_str(), [path = fixture.Path](benchmark::State& state) {
+    for (auto _ : state) {
+      const bench::FileBytes bytes = bench::ReadWholeFile(path);
+      benchmark::DoNotOptimize(bytes.Bytes.get());
+    }
+  })->Unit(fixture.Unit);
+  benchmark::RegisterBenchmark((name + "/RecordFloor").c_str(), [path = fixture.Path](benchmark::State& state) {
+    for (auto _ : state) {
+      const tagread::RecordList records = bench::BuildFloorRecords(path);
+      benchmark::DoNotOptimize(records.data());
+    }
+  })->Unit(fixture.Unit);
+  benchmark::RegisterBenchmark((name + "/ReadTags").c_str(), [path = fixture.Path](benchmark::State& state) {
+    for (auto _ : state) {
+      // A fresh reader per load, as the window makes one; the records end with the loop body.
+      tagread::TagReader reader;
+      tagread::RecordList records;
+      if (reader.ReadTags(path, records) != tagread::kReadOk) {
+        state.SkipWithError("ReadTags failed: is DeclaredIDList.txt beside the benchmark?");
+        break;
+      }
+      benchmark::DoNotOptimize(records.data());
+    }
+  })->Unit(fixture.Unit);
+}
+
+// The same count from both sides shows that the floor holds what ReadTags lists.
+void PrintFixture(const Fixture& fixture, const char* description) {
+  tagread::TagReader reader;
+  tagread::RecordList records;
+  const int status = reader.ReadTags(fixture.Path, records);
+  const bench::FileBytes bytes = bench::ReadWholeFile(fixture.Path);
+  std::printf("%s: %s, %zu bytes, ReadTags status %d, %zu records (floor %zu)\n", fixture.Name, description,
+              bytes.Size, status, records.size(), bench::BuildFloorRecords(fixture.Path).size());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Ten repetitions in random order, so that a slow moment of the machine falls on floors
+  // and figures alike, and their median; the command line may say otherwise.
+  std::vector<char*> arguments{argv[0]};
+  std::string defaults[] = {"--benchmark_repetitions=10", "--benchmark_enable_random_interleaving=true",
+                            "--benchmark_report_aggregates_only=true"};
+  for (std::string& option : defaults) arguments.push_back(option.data());
+  arguments.insert(arguments.end(), argv + 1, argv + argc);
+  int count = static_cast<int>(arguments.size());
+  benchmark::Initialize(&count, arguments.data());
+  if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) return 2;
+
+  const bench::BenchFolder folder;
+  const Fixture a{"A", folder.Write("A-typical.mp3", bench::TypicalSongImage()), benchmark::kMicrosecond};
+  const Fixture b{"B", folder.Write("B-many-frames.mp3", bench::ManyFramesImage()), benchmark::kMillisecond};
+  const Fixture c{"C", folder.Write("C-large-picture.mp3", bench::LargePictureImage()), benchmark::kMillisecond};
+  PrintFixture(a, "typical song (15 text frames, COMM, USLT, 100 KB APIC)");
+  PrintFixture(b, "100,000 small frames");
+  PrintFixture(c, "one 16 MiB APIC frame");
+  std::printf("Files are warm in the page cache; each figure is the median CPU time of the repetitions.\n\n");
+  std::fflush(stdout);
+  for (const Fixture* fixture : {&a, &b, &c}) RegisterFixture(*fixture);
+
+  FigureReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+
+  std::printf("\n");
+  bool met = true;
+  met &= bench::PrintTarget("A", reporter.Get("A/ReadTags", "ReadTags"), reporter.Get("A/RecordFloor", "record floor"), 2.0);
+  met &= bench::PrintTarget("B", reporter.Get("B/ReadTags", "ReadTags"), reporter.Get("B/RecordFloor", "record floor"), 2.0);
+  met &= bench::PrintTarget("C", reporter.Get("C/ReadTags", "ReadTags"), reporter.Get("C/IoFloor", "I/O floor"), 1.5);
+  return met ? 0 : 1;
+}

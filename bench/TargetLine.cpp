@@ -1,0 +1,45 @@
+#include "TargetLine.h"
+
+#include <cstdio>
+
+namespace bench {
+namespace {
+
+std::string Described(const Figure& figure) {
+  std::string text = figure.Name + " " + FormatSeconds(figure.Seconds);
+  if (figure.Spread > 0) {
+    char spread[48];
+    std::snprintf(spread, sizeof spread, " (cv %.1f%%%s)", figure.Spread * 100, figure.Spread > kNoisySpread ? ", noisy" : "");
+    text += spread;
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string FormatSeconds(double seconds) {
+  char text[32];
+  if (seconds >= 1)
+    std::snprintf(text, sizeof text, "%.3f s", seconds);
+  else if (seconds >= 1e-3)
+    std::snprintf(text, sizeof text, "%.3f ms", seconds * 1e3);
+  else
+    std::snprintf(text, sizeof text, "%.2f us", seconds * 1e6);
+  return text;
+}
+
+bool PrintTarget(std::string_view fixture, const Figure& figure, const Figure& floor, double target) {
+  if (figure.Seconds <= 0 || floor.Seconds <= 0) {
+    std::printf("%.*s: %s against %s not measured\n", static_cast<int>(fixture.size()), fixture.data(),
+                figure.Name.c_str(), floor.Name.c_str());
+    return false;
+  }
+  const double ratio = figure.Seconds / floor.Seconds;
+  const bool met = ratio <= target;
+  std::printf("%.*s: %s, %s, ratio %.2f (target <= %.2f) %s\n", static_cast<int>(fixture.size()), fixture.data(),
+              Described(figure).c_str(), Described(floor).c_str(), ratio, target, met ? "OK" : "MISSED");
+  std::fflush(stdout);
+  return met;
+}
+
+}  // namespace bench
