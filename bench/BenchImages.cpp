@@ -138,7 +138,11 @@ std::u16string Words(Lcg& random, std::size_t minLength, std::size_t maxLength) 
   return text;
 }
 
+// Pads the tag and writes its true size into the header (syncsafe, bytes 6 to 9), which
+// other readers need to find the frames; then a little audio and an ID3v1 block.
 Id3Image& EndOfFile(Id3Image& image) {
+  const std::size_t tagSize = image.size() + kPadding - 10;
+  for (int i = 0; i < 4; ++i) image.Image[9 - i] = static_cast<std::uint8_t>((tagSize >> (7 * i)) & 0x7F);
   image.PadTo(image.size() + kPadding).AudioTo(image.size() + kPadding + kAudioLength);
   return image.V1Block("Morning Light", "Ana Mirela", "Cancoes do Farol", "2019", "bench", 7, 17);
 }

@@ -38,25 +38,31 @@ int TagReader::LoadDeclaredIDList() {
   while (!ended && text.size() < kMaxDeclaredIDText) {
     const std::size_t n = file->Read(chunk);
     if (n == 0) break;
-    for (std::size_t i = 0; i < n && text.size() < kMaxDeclaredIDText; ++i) {
-      const std::uint8_t b = chunk[i];
+    std::size_t i = 0;
+    while (i < n && text.size() < kMaxDeclaredIDText) {
       if (pendingCR) {
         pendingCR = false;
-        if (b == '\n') {
+        if (chunk[i] == '\n') {
           text.push_back('\n');
+          ++i;
           continue;
         }
         text.push_back('\r');
         if (text.size() == kMaxDeclaredIDText) break;
       }
-      if (b == kCtrlZ || b == 0xFF) {
+      // Ordinary bytes go in as one run, up to the next CR, CTRL+Z or 0xFF.
+      const std::size_t limit = std::min(n, i + (kMaxDeclaredIDText - text.size()));
+      std::size_t end = i;
+      while (end < limit && chunk[end] != '\r' && chunk[end] != kCtrlZ && chunk[end] != 0xFF) ++end;
+      text.append(reinterpret_cast<const char*>(chunk.data() + i), end - i);
+      i = end;
+      if (i == limit) continue;
+      if (chunk[i] != '\r') {
         ended = true;
         break;
       }
-      if (b == '\r')
-        pendingCR = true;
-      else
-        text.push_back(static_cast<char>(b));
+      pendingCR = true;
+      ++i;
     }
   }
   if (pendingCR && text.size() < kMaxDeclaredIDText) text.push_back('\r');
@@ -66,22 +72,44 @@ int TagReader::LoadDeclaredIDList() {
   return 0;
 }
 
+// The slot of key: its own, or the free one where it belongs. The table is never full.
+std::size_t TagReader::FindSlot(std::uint32_t key) const {
+  const std::size_t mask = NameSlots.size() - 1;
+  std::size_t at = (key * 2654435761u) & mask;
+  while (NameSlots[at].Key != 0 && NameSlots[at].Key != key) at = (at + 1) & mask;
+  return at;
+}
+
 // Walks the line starts exactly as a lookup scan does and keeps the first name of each ID.
 // A line takes part only when its first four characters hold neither LF nor NUL, since a
 // frame ID never contains them; a lookup stops at the first NUL.
 void TagReader::IndexDeclaredIDText() {
-  NameByID.clear();
-  const std::string_view text(Text.data(), Text.find('\0') == std::string::npos ? Text.size() : Text.find('\0'));
+  const std::string_view text(Text.data(), std::min(Text.find('\0'), Text.size()));
+  const std::size_t lineCount = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+  std::size_t slotCount = 16;
+  while (slotCount < 2 * lineCount) slotCount *= 2;
+  NameSlots.assign(slotCount, NameSlot{});
+  Names.clear();
+  Names.reserve(text.size());
+
   std::size_t lineStart = 0;
   while (lineStart < text.size()) {
     const std::size_t lineEnd = std::min(text.find('\n', lineStart), text.size());
     if (lineEnd - lineStart >= 4) {
       const std::uint32_t key = IDKey(text.data() + lineStart);
-      if (!NameByID.contains(key)) {
+      NameSlot& slot = NameSlots[FindSlot(key)];
+      if (slot.Key == 0) {
         const std::size_t nameStart = lineStart + 5;
         const std::string_view raw = nameStart < lineEnd ? text.substr(nameStart, lineEnd - nameStart) : std::string_view();
-        const std::string name = DecodeUtf8({reinterpret_cast<const std::uint8_t*>(raw.data()), raw.size()});
-        NameByID.emplace(key, std::string(CutUtf8(name, kMaxDeclaredName)));
+        slot.Key = key;
+        slot.Offset = static_cast<std::uint32_t>(Names.size());
+        if (std::all_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+          Names += raw.substr(0, kMaxDeclaredName);  // ASCII is valid UTF-8 as it stands
+        } else {
+          const std::string name = DecodeUtf8({reinterpret_cast<const std::uint8_t*>(raw.data()), raw.size()});
+          Names += CutUtf8(name, kMaxDeclaredName);
+        }
+        slot.Length = static_cast<std::uint32_t>(Names.size() - slot.Offset);
       }
     }
     lineStart = lineEnd + 1;
@@ -89,10 +117,10 @@ void TagReader::IndexDeclaredIDText() {
 }
 
 void TagReader::AppendDeclaredName(std::string_view id, std::string& target) const {
-  if (id.size() >= 4) {
-    const auto found = NameByID.find(IDKey(id.data()));
-    if (found != NameByID.end()) {
-      target += found->second;
+  if (id.size() >= 4 && !NameSlots.empty()) {
+    const NameSlot& slot = NameSlots[FindSlot(IDKey(id.data()))];
+    if (slot.Key != 0) {
+      target.append(Names, slot.Offset, slot.Length);
       return;
     }
   }

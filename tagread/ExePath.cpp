@@ -6,7 +6,9 @@
 
 namespace tagread {
 
-std::string ExecutablePath() {
+namespace {
+
+std::string ReadExecutableLink() {
   std::vector<char> buffer(4096);
   for (;;) {
     const ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());
@@ -14,6 +16,15 @@ std::string ExecutablePath() {
     if (static_cast<std::size_t>(n) < buffer.size()) return std::string(buffer.data(), static_cast<std::size_t>(n));
     buffer.resize(buffer.size() * 2);
   }
+}
+
+}  // namespace
+
+// Read once per process: the path that the executable was started from does not change,
+// and every load would otherwise pay a readlink.
+std::string ExecutablePath() {
+  static const std::string path = ReadExecutableLink();
+  return path;
 }
 
 std::string ExecutableDirectory() {

@@ -55,16 +55,14 @@ void TagReader::DecodeFrameValue(std::string_view id, BodyWindow& window, std::s
       record.Encoding = encoding == 1 ? "1(UTF-16)" : "2(UTF-16BE)";
       window[length] = 0;
       window[length + 1] = 0;
-      std::string value;
-      const int consumed = DecodeUtf16(Bytes(window, skip, length), value);
+      // Decoded straight into Attribute; a join appends its second string.
+      std::string& value = record.Attribute;
+      value.clear();
+      const int consumed = AppendUtf16(Bytes(window, skip, length), value);
       if (JoinsTwoStrings(id)) {
         value += '.';
-        const std::size_t second = skip + static_cast<std::size_t>(consumed) + 2;
-        std::string secondText;
-        DecodeUtf16(Bytes(window, second, length), secondText);
-        value += secondText;
+        AppendUtf16(Bytes(window, skip + static_cast<std::size_t>(consumed) + 2, length), value);
       }
-      record.Attribute = std::move(value);
       return;
     }
     case 3:

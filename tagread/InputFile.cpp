@@ -19,7 +19,8 @@ constexpr std::size_t kBufferSize = 64 * 1024;
 // system call per buffer, and large bodies go straight into the caller's memory.
 class PosixInputFile final : public InputFile {
  public:
-  PosixInputFile(int fd, std::uint64_t length) : Fd(fd), FileLength(length) {}
+  PosixInputFile(int fd, std::uint64_t length)
+      : Fd(fd), FileLength(length), BufferSize(static_cast<std::size_t>(std::clamp<std::uint64_t>(length, 1, kBufferSize))) {}
   PosixInputFile(const PosixInputFile&) = delete;
   PosixInputFile& operator=(const PosixInputFile&) = delete;
   ~PosixInputFile() override { close(Fd); }
@@ -33,18 +34,20 @@ class PosixInputFile final : public InputFile {
     if (Offset >= BufferStart && Offset < BufferStart + BufferFill) {
       const std::size_t at = static_cast<std::size_t>(Offset - BufferStart);
       const std::size_t n = std::min(buffer.size(), BufferFill - at);
-      std::memcpy(buffer.data(), Buffer.data() + at, n);
+      std::memcpy(buffer.data(), Buffer.get() + at, n);
       Offset += n;
       return n;
     }
-    if (buffer.size() >= kBufferSize) {
+    if (buffer.size() >= BufferSize) {
       const std::size_t n = ReadAt(Offset, buffer);
       Offset += n;
       return n;
     }
-    if (Buffer.empty()) Buffer.resize(kBufferSize);
+    // No larger than the file, so a short file costs no 64 KiB; left uncleared, since only
+    // bytes that a read delivered are ever copied out.
+    if (!Buffer) Buffer = std::make_unique_for_overwrite<std::uint8_t[]>(BufferSize);
     BufferStart = Offset;
-    BufferFill = ReadAt(Offset, Buffer);
+    BufferFill = ReadAt(Offset, {Buffer.get(), BufferSize});
     if (BufferFill == 0) return 0;
     return Read(buffer);
   }
@@ -61,7 +64,8 @@ class PosixInputFile final : public InputFile {
   int Fd;
   std::uint64_t FileLength;
   std::uint64_t Offset = 0;
-  std::vector<std::uint8_t> Buffer;
+  std::size_t BufferSize;
+  std::unique_ptr<std::uint8_t[]> Buffer;
   std::uint64_t BufferStart = 0;
   std::size_t BufferFill = 0;
 };

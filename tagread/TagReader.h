@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "InputFile.h"
 #include "TagRecord.h"
@@ -53,12 +53,21 @@ class TagReader {
 
  private:
   void IndexDeclaredIDText();
+  std::size_t FindSlot(std::uint32_t key) const;
 
   std::string ListPath;
   InputFileOpener Opener;
   std::string Text;
-  // The first line of each ID; the same answers as scanning Text line by line.
-  std::unordered_map<std::uint32_t, std::string> NameByID;
+  // The first line of each ID, found by open addressing; the same answers as scanning Text
+  // line by line. Each slot names a run of Names; a Key of 0 marks a free slot, since an ID
+  // never holds a NUL.
+  struct NameSlot {
+    std::uint32_t Key = 0;
+    std::uint32_t Offset = 0;
+    std::uint32_t Length = 0;
+  };
+  std::vector<NameSlot> NameSlots;
+  std::string Names;
 };
 
 // 0 when all of buffer arrived, 1 when bytes were still outstanding after 100 reads.

@@ -1,5 +1,8 @@
 #include "TextConvert.h"
 
+#include <algorithm>
+#include <array>
+
 namespace tagread {
 namespace {
 
@@ -21,6 +24,28 @@ void AppendUtf8(std::string& out, char32_t c) {
     out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
     out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
   }
+}
+
+std::size_t Utf8Length(char32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; }
+
+// Writes c as UTF-8 at p and returns the end.
+char* PutUtf8(char* p, char32_t c) {
+  if (c < 0x80) {
+    *p++ = static_cast<char>(c);
+  } else if (c < 0x800) {
+    *p++ = static_cast<char>(0xC0 | (c >> 6));
+    *p++ = static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    *p++ = static_cast<char>(0xE0 | (c >> 12));
+    *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *p++ = static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    *p++ = static_cast<char>(0xF0 | (c >> 18));
+    *p++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *p++ = static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return p;
 }
 
 bool IsHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
@@ -48,51 +73,117 @@ LeadRule RuleFor(std::uint8_t lead) {
 }  // namespace
 
 std::string DecodeLatin1(std::span<const std::uint8_t> bytes) {
-  std::string out;
-  out.reserve(bytes.size() * 2);
-  for (const std::uint8_t b : bytes) AppendUtf8(out, b);
+  const auto high = static_cast<std::size_t>(std::count_if(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b >= 0x80; }));
+  if (high == 0) return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  // Sized once: each byte from 0x80 up takes two. Written without a branch per byte, since
+  // binary bodies mix both kinds at random; the spare last byte takes the one overrun.
+  std::string out(bytes.size() + high + 1, '\0');
+  char* p = out.data();
+  for (const std::uint8_t b : bytes) {
+    const bool wide = b >= 0x80;
+    p[0] = static_cast<char>(wide ? 0xC0 | (b >> 6) : b);
+    p[1] = static_cast<char>(0x80 | (b & 0x3F));
+    p += 1 + wide;
+  }
+  out.pop_back();
   return out;
 }
 
-int DecodeUtf16(std::span<const std::uint8_t> bytes, std::string& out) {
-  out.clear();
-  std::size_t pos = 0;
-  bool littleEndian = false;
-  if (bytes.size() >= 2) {
-    if (bytes[0] == 0xFF && bytes[1] == 0xFE) {
-      littleEndian = true;
-      pos = 2;
-    } else if (bytes[0] == 0xFE && bytes[1] == 0xFF) {
-      pos = 2;
-    }
-  }
+namespace {
+
+template <bool LittleEndian, typename Emit>
+std::size_t WalkUnits(std::span<const std::uint8_t> bytes, std::size_t pos, Emit emit) {
   char16_t pendingHigh = 0;
   for (; pos + 2 <= bytes.size(); pos += 2) {
     const std::uint8_t first = bytes[pos], second = bytes[pos + 1];
     if (first == 0 && second == 0) break;
-    const char16_t unit = littleEndian ? static_cast<char16_t>(first | (second << 8))
+    const char16_t unit = LittleEndian ? static_cast<char16_t>(first | (second << 8))
                                        : static_cast<char16_t>((first << 8) | second);
+    if (unit < 0xD800 && pendingHigh == 0) {
+      emit(unit);
+      continue;
+    }
     if (pendingHigh != 0) {
       if (IsLowSurrogate(unit)) {
-        AppendUtf8(out, 0x10000 + ((char32_t{pendingHigh} - 0xD800) << 10) + (unit - 0xDC00));
+        emit(0x10000 + ((char32_t{pendingHigh} - 0xD800) << 10) + (unit - 0xDC00));
         pendingHigh = 0;
         continue;
       }
-      AppendUtf8(out, kReplacement);
+      emit(kReplacement);
       pendingHigh = 0;
     }
     if (IsHighSurrogate(unit))
       pendingHigh = unit;
     else if (IsLowSurrogate(unit))
-      AppendUtf8(out, kReplacement);
+      emit(kReplacement);
     else
-      AppendUtf8(out, unit);
+      emit(unit);
   }
-  if (pendingHigh != 0) AppendUtf8(out, kReplacement);
-  return static_cast<int>(pos);
+  if (pendingHigh != 0) emit(kReplacement);
+  return pos;
 }
 
+// Walks one UTF-16 string as DecodeUtf16 reads it, handing each character to emit, and
+// returns the bytes consumed.
+template <typename Emit>
+std::size_t WalkUtf16(std::span<const std::uint8_t> bytes, Emit emit) {
+  if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) return WalkUnits<true>(bytes, 2, emit);
+  if (bytes.size() >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF) return WalkUnits<false>(bytes, 2, emit);
+  return WalkUnits<false>(bytes, 0, emit);
+}
+
+}  // namespace
+
+int AppendUtf16(std::span<const std::uint8_t> bytes, std::string& out) {
+  // One pass into room on the stack, then one append: a window's text always fits, as a
+  // unit gives at most three bytes.
+  std::array<char, 3 * 1024 + 4> room;
+  if (bytes.size() / 2 * 3 + 3 <= room.size()) {
+    char* p = room.data();
+    const std::size_t consumed = WalkUtf16(bytes, [&p](char32_t c) { p = PutUtf8(p, c); });
+    out.append(room.data(), p);
+    return static_cast<int>(consumed);
+  }
+  std::size_t length = 0;
+  WalkUtf16(bytes, [&length](char32_t c) { length += Utf8Length(c); });
+  const std::size_t start = out.size();
+  out.resize(start + length);
+  char* p = out.data() + start;
+  return static_cast<int>(WalkUtf16(bytes, [&p](char32_t c) { p = PutUtf8(p, c); }));
+}
+
+int DecodeUtf16(std::span<const std::uint8_t> bytes, std::string& out) {
+  out.clear();
+  return AppendUtf16(bytes, out);
+}
+
+namespace {
+
+// The end of the longest valid UTF-8 prefix of bytes.
+std::size_t ValidUtf8Prefix(std::span<const std::uint8_t> bytes) {
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    const std::uint8_t lead = bytes[i];
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    }
+    const LeadRule rule = RuleFor(lead);
+    const auto length = static_cast<std::size_t>(rule.Length);
+    if (length == 0 || bytes.size() - i < length) return i;
+    if (bytes[i + 1] < rule.SecondLow || bytes[i + 1] > rule.SecondHigh) return i;
+    for (std::size_t k = 2; k < length; ++k)
+      if (bytes[i + k] < 0x80 || bytes[i + k] > 0xBF) return i;
+    i += length;
+  }
+  return i;
+}
+
+}  // namespace
+
 std::string DecodeUtf8(std::span<const std::uint8_t> bytes) {
+  // Valid text, the usual case, is taken whole with one allocation.
+  if (ValidUtf8Prefix(bytes) == bytes.size()) return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   std::string out;
   out.reserve(bytes.size());
   std::size_t i = 0;

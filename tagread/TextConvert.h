@@ -16,6 +16,9 @@ std::string DecodeLatin1(std::span<const std::uint8_t> bytes);
 // consumed: 2 for a mark, 2 for every decoded unit, the terminator not counted.
 int DecodeUtf16(std::span<const std::uint8_t> bytes, std::string& out);
 
+// As DecodeUtf16, appending to out instead of replacing it.
+int AppendUtf16(std::span<const std::uint8_t> bytes, std::string& out);
+
 // Validates UTF-8; every maximal invalid subpart becomes one U+FFFD.
 std::string DecodeUtf8(std::span<const std::uint8_t> bytes);
 

@@ -83,6 +83,8 @@ class MainDialog : public QDialog {
 
  private:
   void OnListRightClick(const QContextMenuEvent& event);
+  // Takes its own copy of the record, which a load during the save dialog cannot free.
+  void OutputRecord(tagread::TagRecord record);
   int SelectedRow() const;
   void TakeFrameOffOnce();
   void CentreInWorkArea();

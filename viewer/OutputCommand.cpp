@@ -38,8 +38,15 @@ WriteResult WriteWhole(const QString& path, std::span<const std::uint8_t> bytes,
 void MainDialog::OnOutput() {
   const int row = SelectedRow();
   if (row < 0) return;
-  // A copy: the save dialog runs an event loop, in which a queued drop may load another file.
-  const tagread::TagRecord record = Records[static_cast<std::size_t>(row)];
+  // The copy of a large body may find no memory; the window reports it and goes on.
+  try {
+    OutputRecord(Records[static_cast<std::size_t>(row)]);
+  } catch (const std::bad_alloc&) {
+    ShowDebugMessage(Prompts, "Error: Not enough memory to write the frame!");
+  }
+}
+
+void MainDialog::OutputRecord(tagread::TagRecord record) {
   if (!tagread::CanOutput(record)) return;
 
   const std::optional<std::string> chosen = Prompts.AskSavePath(this, tagread::OutputFileChoice(record));

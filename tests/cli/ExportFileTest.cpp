@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "ExportFile.h"
-#include "TempFolder.h"
+#include "TempFile.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 using cli::ExportResult;
-using clitest::TempFolder;
+using testsupport::TempFolder;
 
 Bytes ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -39,7 +39,7 @@ mode_t ModeOf(const std::string& path) {
 
 TEST(WriteFileAtomically, CreatesTheFileWithTheUsualMode) {
   TempFolder folder;
-  const std::string target = folder.Path("out.jpg");
+  const std::string target = folder.Join("out.jpg");
   const mode_t mask = umask(022);
   const auto outcome = cli::WriteFileAtomically(target, Bytes{1, 2, 3});
   umask(mask);
@@ -51,7 +51,7 @@ TEST(WriteFileAtomically, CreatesTheFileWithTheUsualMode) {
 
 TEST(WriteFileAtomically, ReplacesAnExistingFileWholeAndKeepsItsMode) {
   TempFolder folder;
-  const std::string target = folder.Path("out.bin");
+  const std::string target = folder.Join("out.bin");
   WriteAll(target, Bytes(100, 'x'));
   chmod(target.c_str(), 0600);
   EXPECT_EQ(cli::WriteFileAtomically(target, Bytes{7}).Result, ExportResult::Written);
@@ -62,7 +62,7 @@ TEST(WriteFileAtomically, ReplacesAnExistingFileWholeAndKeepsItsMode) {
 
 TEST(WriteFileAtomically, EmptyBytesGiveAnEmptyFile) {
   TempFolder folder;
-  const std::string target = folder.Path("empty");
+  const std::string target = folder.Join("empty");
   EXPECT_EQ(cli::WriteFileAtomically(target, {}).Result, ExportResult::Written);
   EXPECT_TRUE(std::filesystem::is_regular_file(target));
   EXPECT_EQ(std::filesystem::file_size(target), 0u);
@@ -70,8 +70,8 @@ TEST(WriteFileAtomically, EmptyBytesGiveAnEmptyFile) {
 
 TEST(WriteFileAtomically, WritesThroughALinkAndKeepsTheLink) {
   TempFolder folder;
-  const std::string real = folder.Path("real.jpg");
-  const std::string link = folder.Path("link.jpg");
+  const std::string real = folder.Join("real.jpg");
+  const std::string link = folder.Join("link.jpg");
   WriteAll(real, Bytes{1});
   std::filesystem::create_symlink(real, link);
   EXPECT_EQ(cli::WriteFileAtomically(link, Bytes{2, 2}).Result, ExportResult::Written);
@@ -81,16 +81,16 @@ TEST(WriteFileAtomically, WritesThroughALinkAndKeepsTheLink) {
 
 TEST(WriteFileAtomically, MissingFolderCannotOpenAndCreatesNothing) {
   TempFolder folder;
-  const std::string target = folder.Path("no-such-folder/out.jpg");
+  const std::string target = folder.Join("no-such-folder/out.jpg");
   EXPECT_EQ(cli::WriteFileAtomically(target, Bytes{1}).Result, ExportResult::CannotOpen);
   EXPECT_EQ(folder.EntryCount(), 0u);
 }
 
 TEST(WriteFileAtomically, TargetThatIsNotARegularFileCannotOpen) {
   TempFolder folder;
-  const std::string sub = folder.Path("sub");
+  const std::string sub = folder.Join("sub");
   std::filesystem::create_directory(sub);
-  const std::string fifo = folder.Path("fifo");
+  const std::string fifo = folder.Join("fifo");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
 
   EXPECT_EQ(cli::WriteFileAtomically(sub, Bytes{1}).Result, ExportResult::CannotOpen);
@@ -105,7 +105,7 @@ TEST(WriteFileAtomically, TargetThatIsNotARegularFileCannotOpen) {
 TEST(WriteFileAtomically, ReadOnlyTargetCannotOpenForAnOrdinaryUser) {
   if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
   TempFolder folder;
-  const std::string target = folder.Path("locked");
+  const std::string target = folder.Join("locked");
   WriteAll(target, Bytes{9});
   chmod(target.c_str(), 0444);
   EXPECT_EQ(cli::WriteFileAtomically(target, Bytes{1}).Result, ExportResult::CannotOpen);
@@ -136,7 +136,7 @@ class FileSizeLimit {
 
 TEST(WriteFileAtomically, FailedWriteKeepsTheOldFileAndLeavesNoTemporary) {
   TempFolder folder;
-  const std::string target = folder.Path("out.jpg");
+  const std::string target = folder.Join("out.jpg");
   WriteAll(target, Bytes{5, 5, 5});
   cli::ExportOutcome outcome{};
   {

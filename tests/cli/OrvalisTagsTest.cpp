@@ -15,7 +15,6 @@
 
 #include "Id3Image.h"
 #include "TempFile.h"
-#include "TempFolder.h"
 
 extern char** environ;
 
@@ -24,7 +23,7 @@ namespace {
 using testsupport::Bytes;
 using testsupport::Id3Image;
 using testsupport::TempFile;
-using clitest::TempFolder;
+using testsupport::TempFolder;
 
 struct RunResult {
   int ExitCode = -1;
@@ -44,7 +43,7 @@ Bytes ReadBytes(const std::string& path) {
 // Runs the built tool with stdout and stderr in files, so neither can fill a pipe.
 RunResult RunTool(const std::vector<std::string>& args) {
   TempFolder capture;
-  const std::string outPath = capture.Path("out"), errPath = capture.Path("err");
+  const std::string outPath = capture.Join("out"), errPath = capture.Join("err");
   std::vector<std::string> argvText = {ORVALIS_TAGS_PATH};
   argvText.insert(argvText.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -194,7 +193,7 @@ class OrvalisTagsExportTest : public ::testing::TestWithParam<ExportRun> {};
 TEST_P(OrvalisTagsExportTest, WritesTheBodyByTheExtension) {
   const TempFile mp3(SampleMp3());
   TempFolder folder;
-  const std::string out = folder.Path(GetParam().OutName);
+  const std::string out = folder.Join(GetParam().OutName);
   const RunResult run = RunTool({"--export", GetParam().Index, "--output", out, mp3.Path()});
   EXPECT_EQ(run.ExitCode, 0) << run.Err;
   EXPECT_EQ(run.Out, "");
@@ -213,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(Runs, OrvalisTagsExportTest, ::testing::Values(
 TEST(OrvalisTags, ExportReplacesAnExistingFile) {
   const TempFile mp3(SampleMp3());
   TempFolder folder;
-  const std::string out = folder.Path("cover.jpg");
+  const std::string out = folder.Join("cover.jpg");
   std::ofstream(out) << std::string(1000, 'x');
   const RunResult run = RunTool({"--export", "2", "--output", out, mp3.Path()});
   EXPECT_EQ(run.ExitCode, 0) << run.Err;
@@ -223,7 +222,7 @@ TEST(OrvalisTags, ExportReplacesAnExistingFile) {
 TEST(OrvalisTags, ExportIntoAMissingFolderCannotOpenAndWritesNothing) {
   const TempFile mp3(SampleMp3());
   TempFolder folder;
-  const RunResult run = RunTool({"--export", "2", "--output", folder.Path("missing/cover.jpg"), mp3.Path()});
+  const RunResult run = RunTool({"--export", "2", "--output", folder.Join("missing/cover.jpg"), mp3.Path()});
   EXPECT_EQ(run.ExitCode, 1);
   EXPECT_EQ(run.Err, "Error: File couldn't open!\n");
   EXPECT_EQ(folder.EntryCount(), 0u);
@@ -242,7 +241,7 @@ TEST_P(OrvalisTagsRefusedExportTest, ExitsOneAndWritesNothing) {
   const TempFile mp3(SampleMp3());
   TempFolder folder;
   std::vector<std::string> args = GetParam().Args;
-  args.insert(args.end(), {"--output", folder.Path("out.bin"), mp3.Path()});
+  args.insert(args.end(), {"--output", folder.Join("out.bin"), mp3.Path()});
   const RunResult run = RunTool(args);
   EXPECT_EQ(run.ExitCode, 1);
   EXPECT_NE(run.Err.find(GetParam().ErrPart), std::string::npos) << run.Err;
@@ -257,7 +256,7 @@ INSTANTIATE_TEST_SUITE_P(Runs, OrvalisTagsRefusedExportTest, ::testing::Values(
 
 TEST(OrvalisTags, ExportFromAnUnreadableFileReportsItsStatus) {
   TempFolder folder;
-  const RunResult run = RunTool({"--export", "0", "--output", folder.Path("out.bin"), "/no/such/file.mp3"});
+  const RunResult run = RunTool({"--export", "0", "--output", folder.Join("out.bin"), "/no/such/file.mp3"});
   EXPECT_EQ(run.ExitCode, 1);
   EXPECT_NE(run.Err.find("タグの読み込み時にエラーが発生しました(-1)。"), std::string::npos) << run.Err;
   EXPECT_NE(run.Err.find("the file has no records"), std::string::npos) << run.Err;

@@ -12,22 +12,17 @@
 #include "ChildProcess.h"
 #include "FileFingerprint.h"
 #include "Id3Image.h"
-#include "ScratchFolder.h"
+#include "TempFile.h"
 
 namespace hostile {
 namespace {
 
 using testsupport::Bytes;
 using testsupport::Id3Image;
+using testsupport::TempFolder;
 
 const std::string kTool = ORVALIS_TAGS_PATH;
 const std::string kReadFaultShim = READ_FAULT_SHIM_PATH;
-
-void WriteBytes(const std::string& path, const Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  ASSERT_TRUE(out.good()) << path;
-}
 
 std::string ReadText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -88,9 +83,8 @@ TEST(CliControlBytes, NoTagOrPathDrivesTheTerminal) {
   const Bytes utf8 = {0x03, 0xC2, 0x9B, '1', 'm', 0x1B, 'c', 0x0A, 'x'};                   // CSI, ESC c, LF
   const Bytes image = Id3Image().V2Header(3).Frame("TIT2", latin1).Frame("TPE1", utf16).Frame("TALB", utf8)
                           .PadTo(1024).V1Block("\x1B[5mblink", "", "", "", "", 0, 0);
-  const ScratchFolder folder;
-  const std::string path = folder / "\x1B[31mevil\nname\x07.mp3";
-  WriteBytes(path, image);
+  const TempFolder folder;
+  const std::string path = folder.Write("\x1B[31mevil\nname\x07.mp3", image);
   const FileFingerprint before = FileFingerprint::Of(path);
 
   const ProgramRun table = RunProgram({kTool, path});
@@ -108,10 +102,10 @@ TEST(CliControlBytes, NoTagOrPathDrivesTheTerminal) {
 }
 
 TEST(CliFileKinds, FifoDeviceAndFolderAreRefusedWithoutWaiting) {
-  const ScratchFolder folder;
-  const std::string fifo = folder / "pipe.mp3";
+  const TempFolder folder;
+  const std::string fifo = folder.Join("pipe.mp3");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  const ProgramRun run = RunProgram({kTool, fifo, "/dev/zero", folder.Path().string()});
+  const ProgramRun run = RunProgram({kTool, fifo, "/dev/zero", folder.Path()});
   EXPECT_EQ(run.ExitCode, 1);
   std::size_t refusals = 0;
   for (std::size_t at = run.Err.find("(-1)"); at != std::string::npos; at = run.Err.find("(-1)", at + 1)) ++refusals;
@@ -127,10 +121,8 @@ Bytes LongTag() {
 }
 
 TEST(CliReadFault, BadByteInTheTagIsReportedAndExitsOne) {
-  const ScratchFolder folder;
-  const std::string bad = folder / "bad.mp3", good = folder / "good.mp3";
-  WriteBytes(bad, LongTag());
-  WriteBytes(good, LongTag());
+  const TempFolder folder;
+  const std::string bad = folder.Write("bad.mp3", LongTag()), good = folder.Write("good.mp3", LongTag());
   const FileFingerprint before = FileFingerprint::Of(bad);
 
   const ProgramRun clean = RunProgram({kTool, bad});
@@ -149,12 +141,11 @@ TEST(CliReadFault, BadByteInTheTagIsReportedAndExitsOne) {
 TEST(CliExportFault, FailedWriteKeepsTheOldTargetAndLeavesNoTemporary) {
   Bytes picture = {0x00, 'i', 'm', 'a', 'g', 'e', '/', 'j', 'p', 'e', 'g', 0x00, 0x03, 0x00};  // 14 leading bytes
   picture.resize(picture.size() + 200000, 0xAB);
-  const ScratchFolder folder;
-  const std::string input = folder / "in.mp3";
-  WriteBytes(input, Id3Image().V2Header(3).Frame("TIT2", {0x00, 'A'}).Frame("APIC", picture).PadTo(210000));
-  std::filesystem::create_directory(folder.Path() / "out");
-  const std::string target = folder / "out/cover.jpg";
-  WriteBytes(target, {'o', 'l', 'd'});
+  const TempFolder folder;
+  const std::string input =
+      folder.Write("in.mp3", Id3Image().V2Header(3).Frame("TIT2", {0x00, 'A'}).Frame("APIC", picture).PadTo(210000));
+  std::filesystem::create_directory(folder.Join("out"));
+  const std::string target = folder.Write("out/cover.jpg", {'o', 'l', 'd'});
   const FileFingerprint before = FileFingerprint::Of(input);
 
   // Writes beyond 64 KiB fail with EFBIG, as on a full disk.
@@ -163,7 +154,7 @@ TEST(CliExportFault, FailedWriteKeepsTheOldTargetAndLeavesNoTemporary) {
   EXPECT_EQ(run.ExitCode, 1);
   EXPECT_NE(run.Err.find(target), std::string::npos) << run.Err;
   EXPECT_EQ(ReadText(target), "old");
-  EXPECT_EQ(FolderEntries(folder.Path() / "out"), std::vector<std::string>{"cover.jpg"});
+  EXPECT_EQ(FolderEntries(folder.Join("out")), std::vector<std::string>{"cover.jpg"});
   EXPECT_EQ(FileFingerprint::Of(input), before);
 
   const ProgramRun unlimited = RunProgram({kTool, "--export", "1", "--output", target, input});
@@ -174,8 +165,8 @@ TEST(CliExportFault, FailedWriteKeepsTheOldTargetAndLeavesNoTemporary) {
 
 TEST(CliMemoryFault, BodyBeyondTheMemoryIsReportedAndExitsOne) {
   if (UnderAddressSanitizer()) GTEST_SKIP() << "the sanitizer's shadow memory does not run under an address-space limit";
-  const ScratchFolder folder;
-  const std::string path = folder / "sparse.mp3";
+  const TempFolder folder;
+  const std::string path = folder.Join("sparse.mp3");
   const Bytes tag = Id3Image().V2Header(3).Frame("TIT2", {0x00, 'A'}).FrameHeader("PRIV", 0xF0000000).PadTo(1024);
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
   ASSERT_GE(fd, 0);

@@ -7,30 +7,25 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <new>
 
 #include "AllocationProbe.h"
 #include "CheckedRead.h"
 #include "Id3Image.h"
+#include "ManyFramesTag.h"
 #include "RealisticTag.h"
-#include "ScratchFolder.h"
+#include "TempFile.h"
 
 namespace hostile {
 namespace {
 
 using testsupport::Bytes;
 using testsupport::Id3Image;
-
-void WriteBytes(const std::string& path, const Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  ASSERT_TRUE(out.good()) << path;
-}
+using testsupport::TempFolder;
 
 struct KindCase {
   const char* Name;
-  std::string (*Make)(const ScratchFolder& folder);  // the path to read
+  std::string (*Make)(const TempFolder& folder);  // the path to read
 };
 
 void PrintTo(const KindCase& c, std::ostream* out) { *out << c.Name; }
@@ -39,7 +34,7 @@ class FileKindTest : public ::testing::TestWithParam<KindCase> {};
 
 // Nothing but a regular file opens: a FIFO would wait for a writer, a device never ends.
 TEST_P(FileKindTest, CannotBeOpened) {
-  const ScratchFolder folder;
+  const TempFolder folder;
   const std::string path = GetParam().Make(folder);
   const ReadResult result = ReadChecked(path);
   EXPECT_EQ(result.Status, -1);
@@ -47,16 +42,16 @@ TEST_P(FileKindTest, CannotBeOpened) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, FileKindTest, ::testing::Values(
-    KindCase{"Folder", [](const ScratchFolder& f) { return f.Path().string(); }},
-    KindCase{"Fifo", [](const ScratchFolder& f) {
-      const std::string path = f / "pipe.mp3";
+    KindCase{"Folder", [](const TempFolder& f) { return f.Path(); }},
+    KindCase{"Fifo", [](const TempFolder& f) {
+      const std::string path = f.Join("pipe.mp3");
       EXPECT_EQ(mkfifo(path.c_str(), 0600), 0);
       return path;
     }},
-    KindCase{"DevZero", [](const ScratchFolder&) { return std::string("/dev/zero"); }},
-    KindCase{"DevNull", [](const ScratchFolder&) { return std::string("/dev/null"); }},
-    KindCase{"Socket", [](const ScratchFolder& f) {
-      const std::string path = f / "socket.mp3";
+    KindCase{"DevZero", [](const TempFolder&) { return std::string("/dev/zero"); }},
+    KindCase{"DevNull", [](const TempFolder&) { return std::string("/dev/null"); }},
+    KindCase{"Socket", [](const TempFolder& f) {
+      const std::string path = f.Join("socket.mp3");
       const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
       sockaddr_un address{};
       address.sun_family = AF_UNIX;
@@ -65,19 +60,19 @@ INSTANTIATE_TEST_SUITE_P(Kinds, FileKindTest, ::testing::Values(
       close(fd);  // the socket file stays
       return path;
     }},
-    KindCase{"SymlinkLoop", [](const ScratchFolder& f) {
-      const std::string a = f / "a.mp3", b = f / "b.mp3";
+    KindCase{"SymlinkLoop", [](const TempFolder& f) {
+      const std::string a = f.Join("a.mp3"), b = f.Join("b.mp3");
       std::filesystem::create_symlink(b, a);
       std::filesystem::create_symlink(a, b);
       return a;
     }},
-    KindCase{"DanglingSymlink", [](const ScratchFolder& f) {
-      const std::string link = f / "gone.mp3";
-      std::filesystem::create_symlink(f / "missing.mp3", link);
+    KindCase{"DanglingSymlink", [](const TempFolder& f) {
+      const std::string link = f.Join("gone.mp3");
+      std::filesystem::create_symlink(f.Join("missing.mp3"), link);
       return link;
     }},
-    KindCase{"Missing", [](const ScratchFolder& f) { return f / "missing.mp3"; }},
-    KindCase{"Empty", [](const ScratchFolder&) { return std::string(); }}),
+    KindCase{"Missing", [](const TempFolder& f) { return f.Join("missing.mp3"); }},
+    KindCase{"Empty", [](const TempFolder&) { return std::string(); }}),
   [](const auto& caseInfo) { return std::string(caseInfo.param.Name); });
 
 struct NameCase {
@@ -92,14 +87,13 @@ class OddPathTest : public ::testing::TestWithParam<NameCase> {};
 // Any bytes a Linux file name may hold reach the file; the records are those of the same
 // bytes under a plain name.
 TEST_P(OddPathTest, ReadsLikeAPlainName) {
-  const ScratchFolder folder;
+  const TempFolder folder;
   const RealisticTag tag = MakeRealisticTag();
-  WriteBytes(folder / "plain.mp3", tag.Image);
-  const std::string odd = folder / GetParam().FileName;
-  std::filesystem::create_directories(std::filesystem::path(odd).parent_path());
-  WriteBytes(odd, tag.Image);
+  const std::string plainPath = folder.Write("plain.mp3", tag.Image);
+  std::filesystem::create_directories(std::filesystem::path(folder.Join(GetParam().FileName)).parent_path());
+  const std::string odd = folder.Write(GetParam().FileName, tag.Image);
 
-  const ReadResult plain = ReadChecked(folder / "plain.mp3");
+  const ReadResult plain = ReadChecked(plainPath);
   const ReadResult result = ReadChecked(odd);
   EXPECT_EQ(result.Status, 0);
   ASSERT_EQ(result.Records.size(), plain.Records.size());
@@ -123,10 +117,9 @@ INSTANTIATE_TEST_SUITE_P(Names, OddPathTest, ::testing::Values(
   [](const auto& caseInfo) { return std::string(caseInfo.param.Name); });
 
 TEST(OddPath, SymlinkToARegularFileIsFollowed) {
-  const ScratchFolder folder;
-  WriteBytes(folder / "real.mp3", MakeRealisticTag().Image);
-  std::filesystem::create_symlink(folder / "real.mp3", folder / "link.mp3");
-  const ReadResult result = ReadChecked(folder / "link.mp3");
+  const TempFolder folder;
+  std::filesystem::create_symlink(folder.Write("real.mp3", MakeRealisticTag().Image), folder.Join("link.mp3"));
+  const ReadResult result = ReadChecked(folder.Join("link.mp3"));
   EXPECT_EQ(result.Status, 0);
   EXPECT_EQ(result.Records.size(), RealisticTag::kV1Records + MakeRealisticTag().Frames.size());
 }
@@ -135,8 +128,8 @@ constexpr std::uint64_t kOver4GiB = (4ull << 30) + (1ull << 20);
 
 // A sparse file of the given length with the bytes written at its start and end; empty
 // when this file system cannot hold one.
-std::string MakeSparseFile(const ScratchFolder& folder, std::uint64_t length, const Bytes& start, const Bytes& end) {
-  const std::string path = folder / "sparse.mp3";
+std::string MakeSparseFile(const TempFolder& folder, std::uint64_t length, const Bytes& start, const Bytes& end) {
+  const std::string path = folder.Join("sparse.mp3");
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) return {};
   const bool made = ftruncate(fd, static_cast<off_t>(length)) == 0 &&
@@ -150,7 +143,7 @@ std::string MakeSparseFile(const ScratchFolder& folder, std::uint64_t length, co
 // The length is 64 bits wide: the ID3v1 block is found 128 bytes before the true end, not
 // before the end modulo 4 GiB.
 TEST(SparseFile, Over4GiBReadsTheTagsAtBothEnds) {
-  const ScratchFolder folder;
+  const TempFolder folder;
   const Bytes tag = Id3Image().V2Header(3).Frame("TIT2", {0x00, 'S', 't', 'a', 'r', 't'}).PadTo(1024);
   const Bytes v1 = Id3Image().V1Block("End", "", "", "", "", 0, 0);
   const std::string path = MakeSparseFile(folder, kOver4GiB, tag, v1);
@@ -166,7 +159,7 @@ TEST(SparseFile, Over4GiBReadsTheTagsAtBothEnds) {
 // A body the file really holds, but memory that cannot be had: the reader raises
 // std::bad_alloc and the records before the frame stay.
 TEST(SparseFile, BodyLargerThanTheMemoryRaisesBadAlloc) {
-  const ScratchFolder folder;
+  const TempFolder folder;
   const Bytes tag = Id3Image().V2Header(3).Frame("TIT2", {0x00, 'S', 't', 'a', 'r', 't'})
                         .FrameHeader("PRIV", 0xF0000000).PadTo(1024);  // 3.75 GiB of zeros follow
   const std::string path = MakeSparseFile(folder, kOver4GiB, tag, Id3Image().V1Block("End", "", "", "", "", 0, 0));
@@ -186,27 +179,14 @@ TEST(SparseFile, BodyLargerThanTheMemoryRaisesBadAlloc) {
 }
 
 TEST(ManyFrames, HundredThousandFramesAreListedInOrder) {
-  constexpr std::uint32_t kFrames = 100000;
-  const char* const ids[] = {"TIT2", "PRIV", "COMM", "APIC", "TXXX"};
-  Id3Image image;
-  image.V2Header(4);
-  for (std::uint32_t i = 0; i < kFrames; ++i) {
-    // encoding byte, then the frame's number
-    image.Frame(ids[i % 5], {0x00, static_cast<std::uint8_t>(i >> 16), static_cast<std::uint8_t>(i >> 8),
-                             static_cast<std::uint8_t>(i)}, 4);
-  }
-  image.PadTo(image.size() + 512);
-  const ScratchFolder folder;
-  WriteBytes(folder / "many.mp3", image);
-
-  const ReadResult result = ReadChecked(folder / "many.mp3");
+  const TempFolder folder;
+  const ReadResult result = ReadChecked(folder.Write("many.mp3", ManyFramesTag::Image()));
   EXPECT_EQ(result.Status, 0);
-  ASSERT_EQ(result.Records.size(), kFrames);
-  for (std::uint32_t i = 0; i < kFrames; ++i) {
+  ASSERT_EQ(result.Records.size(), ManyFramesTag::kFrames);
+  for (std::uint32_t i = 0; i < ManyFramesTag::kFrames; ++i) {
     const tagread::TagRecord& record = result.Records[i];
-    const Bytes body = {0x00, static_cast<std::uint8_t>(i >> 16), static_cast<std::uint8_t>(i >> 8),
-                        static_cast<std::uint8_t>(i)};
-    if (record.TagID != ids[i % 5] || record.Data != body) FAIL() << "frame " << i << " out of order";
+    if (record.TagID != ManyFramesTag::ID(i) || record.Data != ManyFramesTag::Body(i))
+      FAIL() << "frame " << i << " out of order";
   }
 }
 
@@ -216,9 +196,8 @@ TEST(ControlBytes, TerminalEscapesStayAsCharactersInTheRecords) {
   const Bytes utf16 = {0x01, 0xFF, 0xFE, 0x1B, 0x00, '[', 0x00, 0x9B, 0x00};  // ESC, '[', CSI
   const Bytes image = Id3Image().V2Header(3).Frame("TIT2", latin1).Frame("TPE1", utf16).PadTo(1024)
                           .V1Block("\x1B[5mblink", "", "", "", "", 0, 0);
-  const ScratchFolder folder;
-  WriteBytes(folder / "escapes.mp3", image);
-  const ReadResult result = ReadChecked(folder / "escapes.mp3");
+  const TempFolder folder;
+  const ReadResult result = ReadChecked(folder.Write("escapes.mp3", image));
   ASSERT_EQ(result.Records.size(), 3u);
   EXPECT_EQ(result.Records[0].Attribute, "\x1B[5mblink");
   EXPECT_EQ(result.Records[1].Attribute, "\x1B]0;x\x07\x1B[2J\xC2\x9B" "6n");

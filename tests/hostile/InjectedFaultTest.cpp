@@ -1,15 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <memory>
 #include <new>
 #include <system_error>
 
 #include "AllocationProbe.h"
+#include "BadByteFile.h"
 #include "CheckedRead.h"
 #include "Id3Image.h"
-#include "InputFile.h"
 #include "RealisticTag.h"
 #include "TempFile.h"
 
@@ -18,37 +17,6 @@ namespace {
 
 using testsupport::Id3Image;
 using testsupport::TempFile;
-
-// A real file with one byte that cannot be read, as over a bad sector: a read that reaches
-// it delivers the bytes before it, the next one fails with EIO.
-class BadByteFile final : public tagread::InputFile {
- public:
-  BadByteFile(std::unique_ptr<tagread::InputFile> inner, std::uint64_t badByte)
-      : Inner(std::move(inner)), BadByte(badByte) {}
-  std::uint64_t Length() const override { return Inner->Length(); }
-  void Seek(std::uint64_t offset) override { Inner->Seek(offset); }
-  std::uint64_t Position() const override { return Inner->Position(); }
-  std::size_t Read(std::span<std::uint8_t> buffer) override {
-    const std::uint64_t at = Inner->Position();
-    if (!buffer.empty() && at <= BadByte && BadByte - at < buffer.size()) {
-      if (at == BadByte) throw std::system_error(EIO, std::generic_category(), "read");
-      return Inner->Read(buffer.first(static_cast<std::size_t>(BadByte - at)));
-    }
-    return Inner->Read(buffer);
-  }
-
- private:
-  std::unique_ptr<tagread::InputFile> Inner;
-  std::uint64_t BadByte;
-};
-
-tagread::InputFileOpener WithBadByte(std::uint64_t badByte) {
-  return [badByte](const std::string& path) -> std::unique_ptr<tagread::InputFile> {
-    auto inner = tagread::OpenInputFile(path);
-    if (!inner) return nullptr;
-    return std::make_unique<BadByteFile>(std::move(inner), badByte);
-  };
-}
 
 // A bad byte anywhere in the tag: ReadTags raises EIO, and the records appended before it
 // are exactly those of the frames that lie whole before the bad byte, behind what the list
@@ -93,27 +61,17 @@ TEST(ReadFault, AtEveryByteOfTheTagRaisesAndKeepsTheRecordsBefore) {
 
 // A real file that reports a greater length than it delivers, as one cut short by another
 // program while it is read.
-class LongerThanItIs final : public tagread::InputFile {
+class LongerThanItIs final : public ForwardingInputFile {
  public:
   LongerThanItIs(std::unique_ptr<tagread::InputFile> inner, std::uint64_t length)
-      : Inner(std::move(inner)), ClaimedLength(length) {}
+      : ForwardingInputFile(std::move(inner)), ClaimedLength(length) {}
   std::uint64_t Length() const override { return ClaimedLength; }
-  void Seek(std::uint64_t offset) override { Inner->Seek(offset); }
-  std::uint64_t Position() const override { return Inner->Position(); }
-  std::size_t Read(std::span<std::uint8_t> buffer) override { return Inner->Read(buffer); }
 
  private:
-  std::unique_ptr<tagread::InputFile> Inner;
   std::uint64_t ClaimedLength;
 };
 
-tagread::InputFileOpener ClaimingLength(std::uint64_t length) {
-  return [length](const std::string& path) -> std::unique_ptr<tagread::InputFile> {
-    auto inner = tagread::OpenInputFile(path);
-    if (!inner) return nullptr;
-    return std::make_unique<LongerThanItIs>(std::move(inner), length);
-  };
-}
+tagread::InputFileOpener ClaimingLength(std::uint64_t length) { return OpenWrapped<LongerThanItIs>(length); }
 
 struct ShrunkCase {
   const char* Name;

@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 
-#include "ScratchFolder.h"
 #include "SettingsFile.h"
+#include "TempFile.h"
 
 namespace hostile {
 namespace {
@@ -26,8 +25,8 @@ class SettingsFileWriteTest : public ::testing::TestWithParam<IniCase> {};
 // texts whose last line ends in a lone CR.
 TEST_P(SettingsFileWriteTest, WrittenValueReadsBackAndOthersStay) {
   const IniCase& c = GetParam();
-  const ScratchFolder folder;
-  const std::string path = folder / "orvalis.ini";
+  const testsupport::TempFolder folder;
+  const std::string path = folder.Join("orvalis.ini");
   std::ofstream(path, std::ios::binary) << c.Text;
   viewer::SettingsFile settings(path);
   settings.WriteInt(c.Section, c.Key, 640);
@@ -35,9 +34,7 @@ TEST_P(SettingsFileWriteTest, WrittenValueReadsBackAndOthersStay) {
   if (!c.KeptKey.empty()) {
     EXPECT_EQ(settings.ReadInt(c.Section, c.KeptKey), c.KeptValue);
   }
-  std::size_t entries = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.Path())) ++entries;
-  EXPECT_EQ(entries, 1u) << "no temporary file is left beside the settings file";
+  EXPECT_EQ(folder.EntryCount(), 1u) << "no temporary file is left beside the settings file";
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, SettingsFileWriteTest, ::testing::Values(

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -14,6 +15,20 @@
 
 namespace testsupport {
 
+// Writes all of bytes to fd and closes it, also when a write fails.
+inline void WriteAndClose(int fd, const std::vector<std::uint8_t>& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) {
+      close(fd);
+      throw std::runtime_error("write failed");
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  close(fd);
+}
+
 // A file in the temporary folder that holds the given bytes; removed when the object ends.
 class TempFile {
  public:
@@ -21,16 +36,7 @@ class TempFile {
     std::string pattern = (std::filesystem::temp_directory_path() / "orvalis-XXXXXX").string() + suffix;
     const int fd = mkstemps(pattern.data(), static_cast<int>(suffix.size()));
     if (fd < 0) throw std::runtime_error("mkstemps failed");
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-      const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-      if (n <= 0) {
-        close(fd);
-        throw std::runtime_error("write failed");
-      }
-      done += static_cast<std::size_t>(n);
-    }
-    close(fd);
+    WriteAndClose(fd, bytes);
     FilePath = pattern;
   }
   TempFile(const TempFile&) = delete;
@@ -43,16 +49,7 @@ class TempFile {
   void Rewrite(const std::vector<std::uint8_t>& bytes) const {
     const int fd = open(FilePath.c_str(), O_WRONLY | O_TRUNC);
     if (fd < 0) throw std::runtime_error("open failed");
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-      const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-      if (n <= 0) {
-        close(fd);
-        throw std::runtime_error("write failed");
-      }
-      done += static_cast<std::size_t>(n);
-    }
-    close(fd);
+    WriteAndClose(fd, bytes);
   }
 
  private:
@@ -82,6 +79,21 @@ class TempFolder {
   const std::string& Path() const { return FolderPath; }
   // The path of name inside the folder.
   std::string Join(std::string_view name) const { return FolderPath + "/" + std::string(name); }
+
+  // Creates or replaces name inside the folder with the bytes; its path.
+  std::string Write(std::string_view name, const std::vector<std::uint8_t>& bytes) const {
+    const std::string path = Join(name);
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) throw std::runtime_error("open failed: " + path);
+    WriteAndClose(fd, bytes);
+    return path;
+  }
+
+  // How many names the folder holds, to show that nothing was left behind.
+  std::size_t EntryCount() const {
+    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(FolderPath),
+                                                  std::filesystem::directory_iterator()));
+  }
 
  private:
   std::string FolderPath;

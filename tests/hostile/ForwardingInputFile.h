@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <utility>
+
+#include "InputFile.h"
+
+namespace hostile {
+
+// A real file seen through a wrapper: everything passes to it unless a fault overrides.
+class ForwardingInputFile : public tagread::InputFile {
+ public:
+  explicit ForwardingInputFile(std::unique_ptr<tagread::InputFile> inner) : Inner(std::move(inner)) {}
+  std::uint64_t Length() const override { return Inner->Length(); }
+  void Seek(std::uint64_t offset) override { Inner->Seek(offset); }
+  std::uint64_t Position() const override { return Inner->Position(); }
+  std::size_t Read(std::span<std::uint8_t> buffer) override { return Inner->Read(buffer); }
+
+ protected:
+  std::unique_ptr<tagread::InputFile> Inner;
+};
+
+// An opener that puts each file it opens into a File made with the given arguments; a path
+// that cannot be opened stays unopened.
+template <class File, class... Args>
+tagread::InputFileOpener OpenWrapped(Args... args) {
+  return [args...](const std::string& path) -> std::unique_ptr<tagread::InputFile> {
+    auto inner = tagread::OpenInputFile(path);
+    if (!inner) return nullptr;
+    return std::make_unique<File>(std::move(inner), args...);
+  };
+}
+
+}  // namespace hostile
