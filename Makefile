@@ -3,6 +3,7 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo Ninja || echo "Unix Makefiles")
 JOBS ?= $(shell nproc)
+BENCH_BUILD ?= build-bench
 FUZZ_SECONDS ?= 60
 FUZZ_BUILD ?= build-fuzz
 SANITIZE := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
@@ -40,8 +41,13 @@ test-asan: asan-build
 	cd $(ASAN_BUILD) && LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 	  ctest --output-on-failure -j $(JOBS)
 
-bench: build
-	@echo "no benchmarks yet"
+$(BENCH_BUILD)/CMakeCache.txt: | deps
+	cmake -S . -B $(BENCH_BUILD) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Release -DORVALIS_BUILD_TESTS=OFF
+
+# Each figure beside its floor, with its ratio and target.
+bench: deps $(BENCH_BUILD)/CMakeCache.txt
+	cmake --build $(BENCH_BUILD) -j $(JOBS)
+	bash bench/run-benchmarks $(BENCH_BUILD)
 
 # Each fuzz target for FUZZ_SECONDS (clang, libFuzzer, ASan, UBSan); any crash fails.
 fuzz: build
@@ -49,4 +55,4 @@ fuzz: build
 	  bash fuzz/run-fuzzers
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)

@@ -14,9 +14,18 @@ void AppendUnicodeEscape(unsigned code, std::string& out) {
   out += kHexDigits[code & 0x0F];
 }
 
-// C0, DEL and C1 are escaped too: a terminal that shows the JSON acts on them raw.
+// A byte that may start something to escape; 0xC2 leads the C1 characters.
+bool MayNeedEscape(unsigned char c) { return c == '"' || c == '\\' || c < 0x20 || c == 0x7F || c == 0xC2; }
+
+// C0, DEL and C1 are escaped too: a terminal that shows the JSON acts on them raw. Plain
+// runs are copied whole.
 void AppendEscaped(std::string_view valid, std::string& out) {
   for (std::size_t i = 0; i < valid.size(); ++i) {
+    std::size_t runEnd = i;
+    while (runEnd < valid.size() && !MayNeedEscape(static_cast<unsigned char>(valid[runEnd]))) ++runEnd;
+    out.append(valid.data() + i, runEnd - i);
+    i = runEnd;
+    if (i == valid.size()) break;
     const auto c = static_cast<unsigned char>(valid[i]);
     switch (c) {
       case '"':  out += "\\\""; break;
