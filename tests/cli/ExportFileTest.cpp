@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +11,7 @@
 #include <vector>
 
 #include "ExportFile.h"
+#include "FileSizeLimit.h"
 #include "TempFile.h"
 
 namespace {
@@ -113,34 +112,13 @@ TEST(WriteFileAtomically, ReadOnlyTargetCannotOpenForAnOrdinaryUser) {
 }
 
 // A file size limit makes the write itself fail, even for root.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    OldHandler = signal(SIGXFSZ, SIG_IGN);
-    getrlimit(RLIMIT_FSIZE, &Old);
-    rlimit limited = Old;
-    limited.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limited);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &Old);
-    signal(SIGXFSZ, OldHandler);
-  }
-
- private:
-  rlimit Old{};
-  void (*OldHandler)(int);
-};
-
 TEST(WriteFileAtomically, FailedWriteKeepsTheOldFileAndLeavesNoTemporary) {
   TempFolder folder;
   const std::string target = folder.Join("out.jpg");
   WriteAll(target, Bytes{5, 5, 5});
   cli::ExportOutcome outcome{};
   {
-    FileSizeLimit limit(16);
+    testsupport::FileSizeLimit limit(16);
     outcome = cli::WriteFileAtomically(target, Bytes(4096, 0xAB));
   }
   EXPECT_EQ(outcome.Result, ExportResult::WriteFailed);

@@ -418,7 +418,7 @@ class MainDialogHostileTest : public QObject {
     Prompts->SaveAnswers = {target};
     Select(0);
     {
-      std::optional<hostile::FileSizeLimit> full;
+      std::optional<testsupport::FileSizeLimit> full;
       if (limit >= 0) full.emplace(static_cast<rlim_t>(limit));
       Dialog->OnOutput();
     }

@@ -3,7 +3,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 
-namespace hostile {
+namespace testsupport {
 
 // While one exists, writes of this process beyond the given file size fail with EFBIG, as on
 // a full disk, and even for root; SIGXFSZ is ignored so the write fails instead of the process.
@@ -28,4 +28,4 @@ class FileSizeLimit {
   void (*OldHandler)(int) = SIG_DFL;
 };
 
-}  // namespace hostile
+}  // namespace testsupport
