@@ -106,8 +106,8 @@ Bytes TextBody(TextEncoding encoding, std::u32string_view text) {
 // COMM and USLT: encoding byte, three-letter language, description and its terminator, text.
 Bytes CommentBody(TextEncoding encoding, std::string_view language, std::u32string_view description,
                   std::u32string_view text) {
-  Bytes body = {static_cast<std::uint8_t>(encoding)};
-  body.insert(body.end(), language.begin(), language.end());
+  Bytes body(language.begin(), language.end());
+  body.insert(body.begin(), static_cast<std::uint8_t>(encoding));
   Put(body, Encode(encoding, description));
   Put(body, Terminator(encoding));
   Put(body, Encode(encoding, text));

@@ -128,7 +128,7 @@ void IniText::Set(std::string_view section, std::string_view key, std::string_vi
     return;
   }
   if (!Content.empty() && Content.back() != '\n') Content += eol;
-  Content += "[" + std::string(section) + "]" + eol + keyLine + eol;
+  Content.append("[").append(section).append("]").append(eol).append(keyLine).append(eol);
 }
 
 }  // namespace viewer
