@@ -116,15 +116,14 @@ void TagReader::IndexDeclaredIDText() {
   }
 }
 
-void TagReader::AppendDeclaredName(std::string_view id, std::string& target) const {
+std::string_view TagReader::DeclaredName(std::string_view id) const {
   if (id.size() >= 4 && !NameSlots.empty()) {
     const NameSlot& slot = NameSlots[FindSlot(IDKey(id.data()))];
-    if (slot.Key != 0) {
-      target.append(Names, slot.Offset, slot.Length);
-      return;
-    }
+    if (slot.Key != 0) return std::string_view(Names).substr(slot.Offset, slot.Length);
   }
-  target += "(Unknown ID)";
+  return "(Unknown ID)";
 }
+
+void TagReader::AppendDeclaredName(std::string_view id, std::string& target) const { target += DeclaredName(id); }
 
 }  // namespace tagread

@@ -1,6 +1,7 @@
 #include "TagReader.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <string>
 
@@ -16,6 +17,18 @@ constexpr std::size_t kHeaderSize = 10;
 constexpr std::size_t kMaxExtendedHeader = 1024;
 constexpr std::uint32_t kLargeBody = 1024;
 constexpr int kReadAttempts = 100;
+
+// Removes the record last appended unless it was finished: a frame that ends the walk, or
+// raises, leaves no row.
+struct UnfinishedRecord {
+  RecordList* Records;
+  explicit UnfinishedRecord(RecordList& records) : Records(&records) {}
+  UnfinishedRecord(const UnfinishedRecord&) = delete;
+  UnfinishedRecord& operator=(const UnfinishedRecord&) = delete;
+  ~UnfinishedRecord() {
+    if (Records) Records->pop_back();
+  }
+};
 
 bool IsFrameIDByte(std::uint8_t b) { return b >= 0x30 && b <= 0x5A; }
 
@@ -107,17 +120,22 @@ int TagReader::ReadTags(const std::string& path, RecordList& records) {
   for (;;) {
     if (ReadBlock(*file, whole.first(kHeaderSize)) != 0) break;
     if (!std::all_of(window.begin(), window.begin() + 4, IsFrameIDByte)) break;
-
-    TagRecord record;
-    record.TagID.assign(reinterpret_cast<const char*>(window.data()), 4);
-    record.TagName = versionLabel;
-    AppendDeclaredName(record.TagID, record.TagName);
     const std::uint32_t size = syncsafeSizes ? DecodeSyncsafe32(Four(window, 4)) : DecodeUInt32BE(Four(window, 4));
-    record.Size = std::to_string(size);
-
     // A frame that the file cannot deliver in full ends the walk; earlier records stay.
     const std::uint64_t position = file->Position();
     if (position > length || length - position < size) break;
+
+    // Built in place, so no frame costs a move; a short read or a fault takes it away again.
+    TagRecord& record = records.emplace_back();
+    UnfinishedRecord unfinished{records};
+    const std::string_view id(reinterpret_cast<const char*>(window.data()), 4);
+    record.TagID.assign(id);
+    const std::string_view name = DeclaredName(id);
+    record.TagName.reserve(versionLabel.size() + name.size());
+    record.TagName.append(versionLabel).append(name);
+    char digits[10];  // a 32-bit size has at most ten
+    record.Size.assign(digits, std::to_chars(digits, digits + sizeof digits, size).ptr);
+
     std::size_t windowLength;
     if (size < kLargeBody) {
       if (ReadBlock(*file, whole.first(size)) != 0) break;
@@ -130,8 +148,8 @@ int TagReader::ReadTags(const std::string& path, RecordList& records) {
       std::copy_n(record.Data.begin(), kMaxWindowLength, window.begin());
       windowLength = kMaxWindowLength;
     }
-    DecodeFrameValue(record.TagID, window, windowLength, record);
-    records.push_back(std::move(record));
+    DecodeFrameValue(record.TagID, window, windowLength, record);  // the window no longer holds the ID
+    unfinished.Records = nullptr;
   }
   return 0;
 }

@@ -54,6 +54,8 @@ class TagReader {
  private:
   void IndexDeclaredIDText();
   std::size_t FindSlot(std::uint32_t key) const;
+  // What AppendDeclaredName appends, so that a caller can size its text first.
+  std::string_view DeclaredName(std::string_view id) const;
 
   std::string ListPath;
   InputFileOpener Opener;

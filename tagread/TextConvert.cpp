@@ -91,10 +91,42 @@ std::string DecodeLatin1(std::span<const std::uint8_t> bytes) {
 
 namespace {
 
-template <bool LittleEndian, typename Emit>
-std::size_t WalkUnits(std::span<const std::uint8_t> bytes, std::size_t pos, Emit emit) {
+// Passes over no unit: for walks that take every character through emit.
+struct NoAsciiRun {
+  std::size_t operator()(std::span<const std::uint8_t>, std::size_t pos) const { return pos; }
+};
+
+// Copies units 1 to 7F to p four at a time and returns where they end: most text is ASCII,
+// one byte a unit, and a group of four needs one test instead of four trips through emit.
+template <bool LittleEndian>
+struct AsciiRun {
+  char*& P;
+  std::size_t operator()(std::span<const std::uint8_t> bytes, std::size_t pos) const {
+    constexpr std::size_t kLow = LittleEndian ? 0 : 1;  // the byte that holds the character
+    constexpr std::size_t kHigh = 1 - kLow;
+    for (; pos + 8 <= bytes.size(); pos += 8) {
+      const std::uint8_t* u = bytes.data() + pos;
+      const std::uint8_t c0 = u[kLow], c1 = u[2 + kLow], c2 = u[4 + kLow], c3 = u[6 + kLow];
+      const bool ascii = ((u[kHigh] | u[2 + kHigh] | u[4 + kHigh] | u[6 + kHigh]) | ((c0 | c1 | c2 | c3) & 0x80)) == 0;
+      if (!ascii || c0 == 0 || c1 == 0 || c2 == 0 || c3 == 0) break;
+      P[0] = static_cast<char>(c0);
+      P[1] = static_cast<char>(c1);
+      P[2] = static_cast<char>(c2);
+      P[3] = static_cast<char>(c3);
+      P += 4;
+    }
+    return pos;
+  }
+};
+
+// Hands each character to emit; where no surrogate is pending, run may first take a stretch
+// of units itself.
+template <bool LittleEndian, typename Emit, typename Run>
+std::size_t WalkUnits(std::span<const std::uint8_t> bytes, std::size_t pos, Emit emit, Run run) {
   char16_t pendingHigh = 0;
-  for (; pos + 2 <= bytes.size(); pos += 2) {
+  for (;; pos += 2) {
+    if (pendingHigh == 0) pos = run(bytes, pos);
+    if (pos + 2 > bytes.size()) break;
     const std::uint8_t first = bytes[pos], second = bytes[pos + 1];
     if (first == 0 && second == 0) break;
     const char16_t unit = LittleEndian ? static_cast<char16_t>(first | (second << 8))
@@ -127,9 +159,17 @@ std::size_t WalkUnits(std::span<const std::uint8_t> bytes, std::size_t pos, Emit
 // returns the bytes consumed.
 template <typename Emit>
 std::size_t WalkUtf16(std::span<const std::uint8_t> bytes, Emit emit) {
-  if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) return WalkUnits<true>(bytes, 2, emit);
-  if (bytes.size() >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF) return WalkUnits<false>(bytes, 2, emit);
-  return WalkUnits<false>(bytes, 0, emit);
+  if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) return WalkUnits<true>(bytes, 2, emit, NoAsciiRun{});
+  if (bytes.size() >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF) return WalkUnits<false>(bytes, 2, emit, NoAsciiRun{});
+  return WalkUnits<false>(bytes, 0, emit, NoAsciiRun{});
+}
+
+// As WalkUtf16, writing the text as UTF-8 at p, ASCII runs four units at a time.
+std::size_t PutUtf16(std::span<const std::uint8_t> bytes, char*& p) {
+  const auto emit = [&p](char32_t c) { p = PutUtf8(p, c); };
+  if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) return WalkUnits<true>(bytes, 2, emit, AsciiRun<true>{p});
+  if (bytes.size() >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF) return WalkUnits<false>(bytes, 2, emit, AsciiRun<false>{p});
+  return WalkUnits<false>(bytes, 0, emit, AsciiRun<false>{p});
 }
 
 }  // namespace
@@ -140,7 +180,7 @@ int AppendUtf16(std::span<const std::uint8_t> bytes, std::string& out) {
   std::array<char, 3 * 1024 + 4> room;
   if (bytes.size() / 2 * 3 + 3 <= room.size()) {
     char* p = room.data();
-    const std::size_t consumed = WalkUtf16(bytes, [&p](char32_t c) { p = PutUtf8(p, c); });
+    const std::size_t consumed = PutUtf16(bytes, p);
     out.append(room.data(), p);
     return static_cast<int>(consumed);
   }
@@ -149,7 +189,7 @@ int AppendUtf16(std::span<const std::uint8_t> bytes, std::string& out) {
   const std::size_t start = out.size();
   out.resize(start + length);
   char* p = out.data() + start;
-  return static_cast<int>(WalkUtf16(bytes, [&p](char32_t c) { p = PutUtf8(p, c); }));
+  return static_cast<int>(PutUtf16(bytes, p));
 }
 
 int DecodeUtf16(std::span<const std::uint8_t> bytes, std::string& out) {
