@@ -1,7 +1,5 @@
 #include <algorithm>
-#include <array>
 #include <cstdio>
-#include <cstring>
 
 #include "TagReader.h"
 #include "TextConvert.h"
@@ -9,56 +7,15 @@
 namespace tagread {
 namespace {
 
-// Zero bytes inside the body become visible full stops. Every byte is stored again, so that
-// the loop runs on whole vectors; returns all bytes ORed, whose top bit tells of non-ASCII.
-std::uint8_t ShowZeroBytes(BodyWindow& window, std::size_t from, std::size_t to) {
-  std::uint8_t seen = 0;
-  for (std::size_t i = from; i < to; ++i) {
-    const std::uint8_t b = window[i];
-    window[i] = b == 0 ? std::uint8_t{'.'} : b;
-    seen |= b;
-  }
-  return seen;
+std::span<const std::uint8_t> Bytes(const BodyWindow& window, std::size_t from, std::size_t to) {
+  if (from >= to) return {};
+  return std::span<const std::uint8_t>(window).subspan(from, to - from);
 }
 
-// Shows the zero bytes of the window's first length bytes and sets text to the bytes from
-// skip on as Latin-1, taken whole when they are ASCII.
-void ShowAndDecodeLatin1(BodyWindow& window, std::size_t skip, std::size_t length, std::string& text) {
-  ShowZeroBytes(window, 0, std::min(skip, length));
-  if (skip >= length) {
-    text.clear();
-    return;
-  }
-  const char* const begin = reinterpret_cast<const char*>(window.data() + skip);
-  if ((ShowZeroBytes(window, skip, length) & 0x80) == 0) {
-    text.assign(begin, length - skip);
-    return;
-  }
-  // As DecodeLatin1 does, without its counting pass: into room on the stack, each byte from
-  // 0x80 up as two, then one copy. Eight ASCII bytes in a row go over whole, as most of a
-  // text is ASCII; the rest goes without a branch per byte, since binary bodies mix both
-  // kinds at random, and the spare last byte of room takes the one overrun.
-  std::array<char, 2 * kMaxWindowLength + 1> room;
-  char* p = room.data();
-  const auto put = [&p](std::uint8_t b) {
-    const bool wide = b >= 0x80;
-    p[0] = static_cast<char>(wide ? 0xC0 | (b >> 6) : b);
-    p[1] = static_cast<char>(0x80 | (b & 0x3F));
-    p += 1 + wide;
-  };
-  std::size_t i = skip;
-  for (; i + 8 <= length; i += 8) {
-    std::uint64_t eight;
-    std::memcpy(&eight, window.data() + i, 8);
-    if ((eight & 0x8080808080808080u) == 0) {
-      std::memcpy(p, &eight, 8);
-      p += 8;
-    } else {
-      for (std::size_t k = 0; k < 8; ++k) put(window[i + k]);
-    }
-  }
-  for (; i < length; ++i) put(window[i]);
-  text.assign(room.data(), p);
+// Zero bytes inside the body become visible full stops.
+void ShowZeroBytes(BodyWindow& window, std::size_t length) {
+  std::replace(window.begin(), window.begin() + static_cast<std::ptrdiff_t>(length), std::uint8_t{0},
+               std::uint8_t{'.'});
 }
 
 bool IsTextFrame(std::string_view id) {
@@ -71,11 +28,6 @@ std::size_t TextSkip(std::string_view id) { return id == "USLT" || id == "SYLT" 
 // USLT and COMM in UTF-16 show their descriptor and their text, joined by a full stop.
 bool JoinsTwoStrings(std::string_view id) { return id == "USLT" || id == "COMM"; }
 
-std::span<const std::uint8_t> Bytes(const BodyWindow& window, std::size_t from, std::size_t to) {
-  if (from >= to) return {};
-  return std::span<const std::uint8_t>(window).subspan(from, to - from);
-}
-
 }  // namespace
 
 void TagReader::DecodeFrameValue(std::string_view id, BodyWindow& window, std::size_t windowLength,
@@ -83,8 +35,9 @@ void TagReader::DecodeFrameValue(std::string_view id, BodyWindow& window, std::s
   const std::size_t length = std::min(windowLength, kMaxWindowLength);
   if (!IsTextFrame(id)) {
     record.Encoding = "(Binary Data)";
-    ShowAndDecodeLatin1(window, 0, length, record.Attribute);
+    ShowZeroBytes(window, length);
     window[length] = 0;
+    record.Attribute = DecodeLatin1(Bytes(window, 0, length));
     return;
   }
   // An empty text frame has no encoding byte to name.
@@ -114,7 +67,7 @@ void TagReader::DecodeFrameValue(std::string_view id, BodyWindow& window, std::s
     }
     case 3:
       record.Encoding = "3(UTF-8)";
-      ShowZeroBytes(window, 0, length);
+      ShowZeroBytes(window, length);
       window[length] = 0;
       record.Attribute = DecodeUtf8(Bytes(window, skip, length));
       return;
@@ -126,8 +79,9 @@ void TagReader::DecodeFrameValue(std::string_view id, BodyWindow& window, std::s
         std::snprintf(label, sizeof label, "%d(Unknown Encoding)", static_cast<int>(static_cast<std::int8_t>(encoding)));
         record.Encoding = label;
       }
-      ShowAndDecodeLatin1(window, skip, length, record.Attribute);
+      ShowZeroBytes(window, length);
       window[length] = 0;
+      record.Attribute = DecodeLatin1(Bytes(window, skip, length));
       return;
     }
   }
