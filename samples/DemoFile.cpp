@@ -103,33 +103,32 @@ Bytes TextBody(TextEncoding encoding, std::u32string_view text) {
   return body;
 }
 
-// COMM and USLT: encoding byte, three-letter language, description and its terminator, text.
-Bytes CommentBody(TextEncoding encoding, std::string_view language, std::u32string_view description,
-                  std::u32string_view text) {
-  Bytes body(language.begin(), language.end());
+// Encoding byte, a fixed prefix (the language of COMM and USLT), description and its
+// terminator, then the value in its own encoding.
+Bytes DescribedBody(TextEncoding encoding, std::string_view prefix, std::u32string_view description,
+                    TextEncoding valueEncoding, std::u32string_view value) {
+  Bytes body(prefix.begin(), prefix.end());
   body.insert(body.begin(), static_cast<std::uint8_t>(encoding));
   Put(body, Encode(encoding, description));
   Put(body, Terminator(encoding));
-  Put(body, Encode(encoding, text));
+  Put(body, Encode(valueEncoding, value));
   return body;
 }
 
-// TXXX: encoding byte, description and its terminator, value.
+// COMM and USLT: a three-letter language before the description.
+Bytes CommentBody(TextEncoding encoding, std::string_view language, std::u32string_view description,
+                  std::u32string_view text) {
+  return DescribedBody(encoding, language, description, encoding, text);
+}
+
+// TXXX: description and value.
 Bytes UserTextBody(TextEncoding encoding, std::u32string_view description, std::u32string_view value) {
-  Bytes body = {static_cast<std::uint8_t>(encoding)};
-  Put(body, Encode(encoding, description));
-  Put(body, Terminator(encoding));
-  Put(body, Encode(encoding, value));
-  return body;
+  return DescribedBody(encoding, {}, description, encoding, value);
 }
 
-// WXXX: encoding byte, description and its terminator, then the URL, always ISO-8859-1.
+// WXXX: description, then the URL, always ISO-8859-1.
 Bytes UserUrlBody(TextEncoding encoding, std::u32string_view description, std::u32string_view url) {
-  Bytes body = {static_cast<std::uint8_t>(encoding)};
-  Put(body, Encode(encoding, description));
-  Put(body, Terminator(encoding));
-  Put(body, Encode(TextEncoding::Latin1, url));
-  return body;
+  return DescribedBody(encoding, {}, description, TextEncoding::Latin1, url);
 }
 
 // PRIV: owner identifier and its zero, then the owner's bytes.
