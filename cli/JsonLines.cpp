@@ -1,5 +1,8 @@
 #include "JsonLines.h"
 
+#include <array>
+#include <cstring>
+
 #include "TextConvert.h"
 
 namespace cli {
@@ -8,46 +11,48 @@ namespace {
 constexpr char kHexDigits[] = "0123456789abcdef";
 constexpr char kBase64Digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-void AppendUnicodeEscape(unsigned code, std::string& out) {
-  out += "\\u00";
-  out += kHexDigits[code >> 4];
-  out += kHexDigits[code & 0x0F];
+// What a byte of valid text becomes: itself, or an escape of two or six characters. C0, DEL
+// and C1 are escaped too: a terminal that shows the JSON acts on them raw. Entries from 256
+// are the C1 characters U+0080..U+009F, written over their lead byte 0xC2.
+struct EscapedByte {
+  char Text[8];
+  std::uint8_t Length;
+};
+
+constexpr EscapedByte UnicodeEscape(unsigned code) {
+  return {{'\\', 'u', '0', '0', kHexDigits[code >> 4], kHexDigits[code & 0x0F]}, 6};
 }
 
-// A byte that may start something to escape; 0xC2 leads the C1 characters.
-bool MayNeedEscape(unsigned char c) { return c == '"' || c == '\\' || c < 0x20 || c == 0x7F || c == 0xC2; }
+constexpr std::array<EscapedByte, 256 + 32> kEscapes = [] {
+  std::array<EscapedByte, 256 + 32> table{};
+  for (unsigned c = 0; c < 256; ++c) table[c] = {{static_cast<char>(c)}, 1};
+  for (unsigned c = 0; c < 0x20; ++c) table[c] = UnicodeEscape(c);
+  table[0x7F] = UnicodeEscape(0x7F);
+  table['"'] = {{'\\', '"'}, 2};
+  table['\\'] = {{'\\', '\\'}, 2};
+  table['\n'] = {{'\\', 'n'}, 2};
+  table['\t'] = {{'\\', 't'}, 2};
+  for (unsigned c = 0x80; c < 0xA0; ++c) table[256 + c - 0x80] = UnicodeEscape(c);
+  return table;
+}();
 
-// C0, DEL and C1 are escaped too: a terminal that shows the JSON acts on them raw. Plain
-// runs are copied whole.
+// One table step per byte and no branch: binary bodies shown as text mix plain bytes and
+// escapes at random. valid must be well-formed UTF-8, so 0xC2 is always a lead byte.
 void AppendEscaped(std::string_view valid, std::string& out) {
-  for (std::size_t i = 0; i < valid.size(); ++i) {
-    std::size_t runEnd = i;
-    while (runEnd < valid.size() && !MayNeedEscape(static_cast<unsigned char>(valid[runEnd]))) ++runEnd;
-    out.append(valid.data() + i, runEnd - i);
-    i = runEnd;
-    if (i == valid.size()) break;
-    const auto c = static_cast<unsigned char>(valid[i]);
-    switch (c) {
-      case '"':  out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20 || c == 0x7F) {
-          AppendUnicodeEscape(c, out);
-        } else if (c == 0xC2 && i + 1 < valid.size() && static_cast<unsigned char>(valid[i + 1]) < 0xA0) {
-          AppendUnicodeEscape(static_cast<unsigned char>(valid[++i]), out);
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
+  const std::size_t start = out.size();
+  out.resize(start + 6 * valid.size() + sizeof EscapedByte::Text);  // every byte escaped, plus one whole entry
+  char* p = out.data() + start;
+  unsigned previous = 0;
+  for (const char byte : valid) {
+    const auto c = static_cast<unsigned char>(byte);
+    const unsigned c1 = unsigned{previous == 0xC2} & unsigned{c < 0xA0};
+    const EscapedByte& escaped = kEscapes[c + 128 * c1];  // 0x80..0x9F move to 256..287
+    p -= c1;
+    std::memcpy(p, escaped.Text, sizeof escaped.Text);
+    p += escaped.Length;
+    previous = c;
   }
-}
-
-bool IsAscii(std::string_view text) {
-  for (const char c : text)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  return true;
+  out.resize(static_cast<std::size_t>(p - out.data()));
 }
 
 void AppendMember(std::string_view name, std::string_view value, std::string& out) {
@@ -61,12 +66,11 @@ void AppendMember(std::string_view name, std::string_view value, std::string& ou
 
 void AppendJsonString(std::string_view text, std::string& out) {
   out += '"';
-  if (IsAscii(text)) {
+  const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  if (tagread::IsValidUtf8(bytes))
     AppendEscaped(text, out);
-  } else {
-    const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  else
     AppendEscaped(tagread::DecodeUtf8(bytes), out);
-  }
   out += '"';
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace tagread {
 namespace {
@@ -39,39 +40,64 @@ bool IsHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool IsLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
 // The range that the second byte of a sequence may take, by lead byte (Unicode Table 3-7);
-// later continuation bytes are always 80..BF.
+// later continuation bytes are always 80..BF. Length 1 for ASCII, 0 for a byte that cannot lead.
 struct LeadRule {
-  int Length;
-  std::uint8_t SecondLow, SecondHigh;
+  std::uint8_t Length, SecondLow, SecondHigh;
 };
 
-LeadRule RuleFor(std::uint8_t lead) {
-  if (lead >= 0xC2 && lead <= 0xDF) return {2, 0x80, 0xBF};
-  if (lead == 0xE0) return {3, 0xA0, 0xBF};
-  if (lead >= 0xE1 && lead <= 0xEC) return {3, 0x80, 0xBF};
-  if (lead == 0xED) return {3, 0x80, 0x9F};
-  if (lead >= 0xEE && lead <= 0xEF) return {3, 0x80, 0xBF};
-  if (lead == 0xF0) return {4, 0x90, 0xBF};
-  if (lead >= 0xF1 && lead <= 0xF3) return {4, 0x80, 0xBF};
-  if (lead == 0xF4) return {4, 0x80, 0x8F};
-  return {0, 0, 0};
+constexpr std::array<LeadRule, 256> kLeadRules = [] {
+  std::array<LeadRule, 256> rules{};
+  for (int lead = 0; lead < 0x80; ++lead) rules[lead] = {1, 0, 0};
+  for (int lead = 0xC2; lead <= 0xDF; ++lead) rules[lead] = {2, 0x80, 0xBF};
+  rules[0xE0] = {3, 0xA0, 0xBF};
+  for (int lead = 0xE1; lead <= 0xEF; ++lead) rules[lead] = {3, 0x80, 0xBF};
+  rules[0xED] = {3, 0x80, 0x9F};
+  rules[0xF0] = {4, 0x90, 0xBF};
+  for (int lead = 0xF1; lead <= 0xF3; ++lead) rules[lead] = {4, 0x80, 0xBF};
+  rules[0xF4] = {4, 0x80, 0x8F};
+  return rules;
+}();
+
+std::uint64_t LoadWord(const std::uint8_t* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+
+// Writes bytes as Latin-1 text in UTF-8 at p and returns the end: at most two bytes each.
+// Eight ASCII bytes go in one step; the rest without a branch per byte, since binary bodies
+// mix both kinds at random (the byte after each one written may be overwritten).
+char* PutLatin1(std::span<const std::uint8_t> bytes, char* p) {
+  const std::uint8_t* in = bytes.data();
+  const std::uint8_t* const end = in + bytes.size();
+  while (in < end) {
+    if (end - in >= 8 && (LoadWord(in) & kHighBits) == 0) {
+      std::memcpy(p, in, 8);
+      in += 8;
+      p += 8;
+      continue;
+    }
+    for (const std::uint8_t* stop = std::min(end, in + 8); in < stop; ++in) {
+      const unsigned b = *in, wide = b >> 7;
+      p[0] = static_cast<char>(b + wide * ((0xC0 | (b >> 6)) - b));  // a product, not a branch
+      p[1] = static_cast<char>(0x80 | (b & 0x3F));
+      p += 1 + wide;
+    }
+  }
+  return p;
 }
 
 }  // namespace
 
 std::string DecodeLatin1(std::span<const std::uint8_t> bytes) {
+  // A window's text, the usual case, is written once on the stack and copied once.
+  std::array<char, 2 * 1024 + 1> room;
+  if (2 * bytes.size() + 1 <= room.size()) return std::string(room.data(), PutLatin1(bytes, room.data()));
   const auto high = static_cast<std::size_t>(std::count_if(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b >= 0x80; }));
-  if (high == 0) return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  // Sized once: each byte from 0x80 up takes two. Written without a branch per byte, since
-  // binary bodies mix both kinds at random; the spare last byte takes the one overrun.
-  std::string out(bytes.size() + high + 1, '\0');
-  char* p = out.data();
-  for (const std::uint8_t b : bytes) {
-    const bool wide = b >= 0x80;
-    p[0] = static_cast<char>(wide ? 0xC0 | (b >> 6) : b);
-    p[1] = static_cast<char>(0x80 | (b & 0x3F));
-    p += 1 + wide;
-  }
+  std::string out(bytes.size() + high + 1, '\0');  // the spare byte takes the one overrun
+  PutLatin1(bytes, out.data());
   out.pop_back();
   return out;
 }
@@ -186,31 +212,72 @@ int DecodeUtf16(std::span<const std::uint8_t> bytes, std::string& out) {
 
 namespace {
 
-// The end of the longest valid UTF-8 prefix of bytes.
-std::size_t ValidUtf8Prefix(std::span<const std::uint8_t> bytes) {
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    const std::uint8_t lead = bytes[i];
-    if (lead < 0x80) {
-      ++i;
-      continue;
-    }
-    const LeadRule rule = RuleFor(lead);
-    const auto length = static_cast<std::size_t>(rule.Length);
-    if (length == 0 || bytes.size() - i < length) return i;
-    if (bytes[i + 1] < rule.SecondLow || bytes[i + 1] > rule.SecondHigh) return i;
-    for (std::size_t k = 2; k < length; ++k)
-      if (bytes[i + k] < 0x80 || bytes[i + k] > 0xBF) return i;
-    i += length;
+// A UTF-8 checker as a state machine whose states are bit offsets: row b holds, at offset s,
+// the state that byte b leads to from state s. A byte then costs a load and a shift, with no
+// branch that random binary text would make the processor guess wrong.
+enum Utf8State : unsigned {
+  kAccept = 0,
+  kReject = 6,
+  kOneMore = 12,
+  kTwoMore = 18,
+  kThreeMore = 24,
+  kAfterE0 = 30,  // the second byte of E0 must be A0..BF, of ED 80..9F,
+  kAfterED = 36,  // of F0 90..BF and of F4 80..8F
+  kAfterF0 = 42,
+  kAfterF4 = 48,
+};
+
+constexpr unsigned NextUtf8State(unsigned state, unsigned b) {
+  const bool continuation = b >= 0x80 && b <= 0xBF;
+  switch (state) {
+    case kAccept:
+      if (b < 0x80) return kAccept;
+      if (b >= 0xC2 && b <= 0xDF) return kOneMore;
+      if (b == 0xE0) return kAfterE0;
+      if (b == 0xED) return kAfterED;
+      if (b >= 0xE1 && b <= 0xEF) return kTwoMore;
+      if (b == 0xF0) return kAfterF0;
+      if (b == 0xF4) return kAfterF4;
+      if (b >= 0xF1 && b <= 0xF3) return kThreeMore;
+      return kReject;
+    case kOneMore: return continuation ? kAccept : kReject;
+    case kTwoMore: return continuation ? kOneMore : kReject;
+    case kThreeMore: return continuation ? kTwoMore : kReject;
+    case kAfterE0: return b >= 0xA0 && b <= 0xBF ? kOneMore : kReject;
+    case kAfterED: return b >= 0x80 && b <= 0x9F ? kOneMore : kReject;
+    case kAfterF0: return b >= 0x90 && b <= 0xBF ? kTwoMore : kReject;
+    case kAfterF4: return b >= 0x80 && b <= 0x8F ? kTwoMore : kReject;
+    default: return kReject;
   }
-  return i;
 }
+
+constexpr std::array<std::uint64_t, 256> kUtf8Rows = [] {
+  std::array<std::uint64_t, 256> rows{};
+  for (unsigned b = 0; b < 256; ++b)
+    for (unsigned state = kAccept; state <= kAfterF4; state += 6)
+      rows[b] |= std::uint64_t{NextUtf8State(state, b)} << state;
+  return rows;
+}();
 
 }  // namespace
 
+bool IsValidUtf8(std::span<const std::uint8_t> bytes) {
+  unsigned state = kAccept;
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    if (state == kAccept && bytes.size() - i >= 8 && (LoadWord(bytes.data() + i) & kHighBits) == 0) {
+      i += 8;
+      continue;
+    }
+    for (const std::size_t stop = std::min(bytes.size(), i + 8); i < stop; ++i)
+      state = static_cast<unsigned>(kUtf8Rows[bytes[i]] >> state) & 63;
+  }
+  return state == kAccept;
+}
+
 std::string DecodeUtf8(std::span<const std::uint8_t> bytes) {
   // Valid text, the usual case, is taken whole with one allocation.
-  if (ValidUtf8Prefix(bytes) == bytes.size()) return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (IsValidUtf8(bytes)) return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   std::string out;
   out.reserve(bytes.size());
   std::size_t i = 0;
@@ -221,7 +288,7 @@ std::string DecodeUtf8(std::span<const std::uint8_t> bytes) {
       ++i;
       continue;
     }
-    const LeadRule rule = RuleFor(lead);
+    const LeadRule rule = kLeadRules[lead];
     if (rule.Length == 0) {
       AppendUtf8(out, kReplacement);
       ++i;

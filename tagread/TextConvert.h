@@ -19,6 +19,9 @@ int DecodeUtf16(std::span<const std::uint8_t> bytes, std::string& out);
 // As DecodeUtf16, appending to out instead of replacing it.
 int AppendUtf16(std::span<const std::uint8_t> bytes, std::string& out);
 
+// True when bytes are well-formed UTF-8 throughout.
+bool IsValidUtf8(std::span<const std::uint8_t> bytes);
+
 // Validates UTF-8; every maximal invalid subpart becomes one U+FFFD.
 std::string DecodeUtf8(std::span<const std::uint8_t> bytes);
 
