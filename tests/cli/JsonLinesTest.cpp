@@ -38,6 +38,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, JsonStringTest, ::testing::Values(
     JsonStringCase{"Utf8Stays", "\xe6\x97\xa5\xc3\xa9\xf0\x9f\x8e\xb5", "\"\xe6\x97\xa5\xc3\xa9\xf0\x9f\x8e\xb5\""},
     JsonStringCase{"C1Escaped", "\xc2\x85\xc2\x9b", R"j("\u0085\u009b")j"},
     JsonStringCase{"NoBreakSpaceStays", "\xc2\xa0", "\"\xc2\xa0\""},
+    JsonStringCase{"SecondBytesOfOtherLeadsStay", "\xc3\x80\xc3\x9f\xe2\x80\x94", "\"\xc3\x80\xc3\x9f\xe2\x80\x94\""},
+    JsonStringCase{"C1BetweenOthers", "a\xc2\x80\xc3\x80\xc2\x9f\xc2\xa0\"", R"j("a\u0080)j" "\xc3\x80" R"j(\u009f)j" "\xc2\xa0" R"j(\"")j"},
     JsonStringCase{"InvalidByteBecomesReplacement", "a\xff" "b", "\"a\xef\xbf\xbd" "b\""},
     JsonStringCase{"TruncatedSequenceBecomesOneReplacement", "\xe6\x97", "\"\xef\xbf\xbd\""},
     JsonStringCase{"InvalidByteBesideQuote", "\xfe\"", "\"\xef\xbf\xbd\\\"\""}),

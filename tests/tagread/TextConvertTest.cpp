@@ -86,6 +86,19 @@ TEST_P(DecodeUtf8Test, ReplacesEachMaximalSubpart) {
   EXPECT_EQ(tagread::DecodeUtf8(c.Source), c.Text);
 }
 
+// Valid exactly when decoding changes nothing; also after an ASCII run long enough to be
+// taken eight bytes at a time, and with the case's bytes split across such a step.
+TEST_P(DecodeUtf8Test, IsValidExactlyWhenNothingIsReplaced) {
+  const Utf8Case& c = GetParam();
+  const bool unchanged = c.Text == std::string(c.Source.begin(), c.Source.end());
+  for (const std::size_t asciiBefore : {0u, 5u, 8u, 13u}) {
+    Bytes source(asciiBefore, 'a');
+    source.insert(source.end(), c.Source.begin(), c.Source.end());
+    source.insert(source.end(), 9, 'z');
+    EXPECT_EQ(tagread::IsValidUtf8(source), unchanged) << asciiBefore << " ASCII bytes before";
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     TextConvert, DecodeUtf8Test,
     ::testing::Values(Utf8Case{"Empty", {}, ""}, Utf8Case{"Ascii", {'a', 'b', 'c'}, "abc"},
@@ -131,6 +144,27 @@ TEST(DecodeLatin1, GivesOneCharacterPerByte) {
   // 127 one-byte characters and 128 two-byte ones.
   EXPECT_EQ(text.size(), 127u + 2u * 128u);
   EXPECT_EQ(tagread::DecodeUtf8(Bytes(text.begin(), text.end())), text);
+}
+
+// Long texts are sized differently from short ones, and ASCII goes eight bytes at a time:
+// every length around those steps must give the same characters.
+TEST(DecodeLatin1, SameCharactersAtEveryLengthAndMix) {
+  for (const std::size_t length : {1u, 7u, 8u, 9u, 16u, 1023u, 1024u, 1025u, 5000u}) {
+    Bytes bytes(length);
+    std::string expected;
+    for (std::size_t i = 0; i < length; ++i) {
+      // Runs of ASCII longer than eight bytes between high bytes, and every byte value.
+      const auto b = static_cast<std::uint8_t>(i % 11 < 9 ? 'a' + i % 26 : (i * 37) % 256);
+      bytes[i] = b;
+      if (b < 0x80) {
+        expected += static_cast<char>(b);
+      } else {
+        expected += static_cast<char>(0xC0 | (b >> 6));
+        expected += static_cast<char>(0x80 | (b & 0x3F));
+      }
+    }
+    EXPECT_EQ(tagread::DecodeLatin1(bytes), expected) << length << " bytes";
+  }
 }
 
 struct CutCase {
