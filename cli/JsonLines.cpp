@@ -1,5 +1,6 @@
 #include "JsonLines.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -36,21 +37,45 @@ constexpr std::array<EscapedByte, 256 + 32> kEscapes = [] {
   return table;
 }();
 
-// One table step per byte and no branch: binary bodies shown as text mix plain bytes and
-// escapes at random. valid must be well-formed UTF-8, so 0xC2 is always a lead byte.
+constexpr std::uint64_t kEachByte = 0x0101010101010101ull;
+
+// True when none of the eight bytes at p needs an escape, so they go out as they are.
+bool IsPlainAscii(const char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  const auto hasZeroByte = [](std::uint64_t v) { return (v - kEachByte) & ~v & (kEachByte << 7); };
+  const std::uint64_t special = (word & (kEachByte << 7)) | hasZeroByte(word & ~(kEachByte * 0x1F)) |
+                                hasZeroByte(word ^ (kEachByte * '"')) | hasZeroByte(word ^ (kEachByte * '\\')) |
+                                hasZeroByte(word ^ (kEachByte * 0x7F));
+  return special == 0;
+}
+
+// Eight plain bytes go out in one step; the rest one table step a byte and no branch, as
+// binary bodies shown as text mix plain bytes and escapes at random. valid must be
+// well-formed UTF-8, so 0xC2 is always a lead byte.
 void AppendEscaped(std::string_view valid, std::string& out) {
   const std::size_t start = out.size();
   out.resize(start + 6 * valid.size() + sizeof EscapedByte::Text);  // every byte escaped, plus one whole entry
   char* p = out.data() + start;
   unsigned previous = 0;
-  for (const char byte : valid) {
-    const auto c = static_cast<unsigned char>(byte);
-    const unsigned c1 = unsigned{previous == 0xC2} & unsigned{c < 0xA0};
-    const EscapedByte& escaped = kEscapes[c + 128 * c1];  // 0x80..0x9F move to 256..287
-    p -= c1;
-    std::memcpy(p, escaped.Text, sizeof escaped.Text);
-    p += escaped.Length;
-    previous = c;
+  std::size_t i = 0;
+  while (i < valid.size()) {
+    if (valid.size() - i >= 8 && IsPlainAscii(valid.data() + i)) {
+      std::memcpy(p, valid.data() + i, 8);
+      p += 8;
+      i += 8;
+      previous = 0;
+      continue;
+    }
+    for (const std::size_t stop = std::min(valid.size(), i + 8); i < stop; ++i) {
+      const auto c = static_cast<unsigned char>(valid[i]);
+      const unsigned c1 = unsigned{previous == 0xC2} & unsigned{c < 0xA0};
+      const EscapedByte& escaped = kEscapes[c + 128 * c1];  // 0x80..0x9F move to 256..287
+      p -= c1;
+      std::memcpy(p, escaped.Text, sizeof escaped.Text);
+      p += escaped.Length;
+      previous = c;
+    }
   }
   out.resize(static_cast<std::size_t>(p - out.data()));
 }

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "ExePath.h"
 
@@ -17,6 +18,39 @@ std::uint32_t IDKey(const char* four) {
          (std::uint32_t{static_cast<std::uint8_t>(four[2])} << 8) | static_cast<std::uint8_t>(four[3]);
 }
 
+// Appends bytes as text mode delivers them, CR LF as LF; a CR that ends one read waits for
+// the next. Stops when the text holds kMaxDeclaredIDText characters.
+void AppendTextMode(std::span<const std::uint8_t> bytes, bool& pendingCR, std::string& text) {
+  std::size_t i = 0;
+  while (i < bytes.size() && text.size() < kMaxDeclaredIDText) {
+    if (pendingCR) {
+      pendingCR = false;
+      const bool pair = bytes[i] == '\n';
+      text.push_back(pair ? '\n' : '\r');
+      i += pair;
+      continue;
+    }
+    // Ordinary bytes go in as one run, up to the next CR.
+    const std::size_t limit = std::min(bytes.size(), i + (kMaxDeclaredIDText - text.size()));
+    const auto* cr = static_cast<const std::uint8_t*>(std::memchr(bytes.data() + i, '\r', limit - i));
+    const std::size_t end = cr ? static_cast<std::size_t>(cr - bytes.data()) : limit;
+    text.append(reinterpret_cast<const char*>(bytes.data() + i), end - i);
+    i = end;
+    if (cr) {
+      pendingCR = true;
+      ++i;
+    }
+  }
+}
+
+// The bytes before the first CTRL+Z or 0xFF, which end text-mode text.
+std::size_t TextModeEnd(std::span<const std::uint8_t> bytes) {
+  std::size_t end = bytes.size();
+  if (const void* z = std::memchr(bytes.data(), kCtrlZ, end)) end = static_cast<std::size_t>(static_cast<const std::uint8_t*>(z) - bytes.data());
+  if (const void* f = std::memchr(bytes.data(), 0xFF, end)) end = static_cast<std::size_t>(static_cast<const std::uint8_t*>(f) - bytes.data());
+  return end;
+}
+
 }  // namespace
 
 std::string DefaultDeclaredIDListPath() {
@@ -32,38 +66,14 @@ int TagReader::LoadDeclaredIDList() {
   // the text, and at most 7999 characters are kept.
   std::string text;
   text.reserve(kMaxDeclaredIDText);
-  std::array<std::uint8_t, 4096> chunk{};
+  std::array<std::uint8_t, 4096> chunk;  // only the bytes a read delivered are looked at
   bool pendingCR = false;
-  bool ended = false;
-  while (!ended && text.size() < kMaxDeclaredIDText) {
+  while (text.size() < kMaxDeclaredIDText) {
     const std::size_t n = file->Read(chunk);
     if (n == 0) break;
-    std::size_t i = 0;
-    while (i < n && text.size() < kMaxDeclaredIDText) {
-      if (pendingCR) {
-        pendingCR = false;
-        if (chunk[i] == '\n') {
-          text.push_back('\n');
-          ++i;
-          continue;
-        }
-        text.push_back('\r');
-        if (text.size() == kMaxDeclaredIDText) break;
-      }
-      // Ordinary bytes go in as one run, up to the next CR, CTRL+Z or 0xFF.
-      const std::size_t limit = std::min(n, i + (kMaxDeclaredIDText - text.size()));
-      std::size_t end = i;
-      while (end < limit && chunk[end] != '\r' && chunk[end] != kCtrlZ && chunk[end] != 0xFF) ++end;
-      text.append(reinterpret_cast<const char*>(chunk.data() + i), end - i);
-      i = end;
-      if (i == limit) continue;
-      if (chunk[i] != '\r') {
-        ended = true;
-        break;
-      }
-      pendingCR = true;
-      ++i;
-    }
+    const std::size_t end = TextModeEnd(std::span(chunk).first(n));
+    AppendTextMode(std::span(chunk).first(end), pendingCR, text);
+    if (end < n) break;
   }
   if (pendingCR && text.size() < kMaxDeclaredIDText) text.push_back('\r');
 
@@ -75,7 +85,9 @@ int TagReader::LoadDeclaredIDList() {
 // The slot of key: its own, or the free one where it belongs. The table is never full.
 std::size_t TagReader::FindSlot(std::uint32_t key) const {
   const std::size_t mask = NameSlots.size() - 1;
-  std::size_t at = (key * 2654435761u) & mask;
+  // The product's high bits fold into the low ones: IDs often differ only in their last character.
+  const std::uint32_t mixed = key * 2654435761u;
+  std::size_t at = (mixed ^ (mixed >> 16)) & mask;
   while (NameSlots[at].Key != 0 && NameSlots[at].Key != key) at = (at + 1) & mask;
   return at;
 }
@@ -103,12 +115,11 @@ void TagReader::IndexDeclaredIDText() {
         const std::string_view raw = nameStart < lineEnd ? text.substr(nameStart, lineEnd - nameStart) : std::string_view();
         slot.Key = key;
         slot.Offset = static_cast<std::uint32_t>(Names.size());
-        if (std::all_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-          Names += raw.substr(0, kMaxDeclaredName);  // ASCII is valid UTF-8 as it stands
-        } else {
-          const std::string name = DecodeUtf8({reinterpret_cast<const std::uint8_t*>(raw.data()), raw.size()});
-          Names += CutUtf8(name, kMaxDeclaredName);
-        }
+        const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(raw.data()), raw.size());
+        if (IsValidUtf8(bytes))
+          Names += CutUtf8(raw, kMaxDeclaredName);
+        else
+          Names += CutUtf8(DecodeUtf8(bytes), kMaxDeclaredName);
         slot.Length = static_cast<std::uint32_t>(Names.size() - slot.Offset);
       }
     }

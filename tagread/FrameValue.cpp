@@ -14,8 +14,8 @@ std::span<const std::uint8_t> Bytes(const BodyWindow& window, std::size_t from, 
 
 // Zero bytes inside the body become visible full stops.
 void ShowZeroBytes(BodyWindow& window, std::size_t length) {
-  std::replace(window.begin(), window.begin() + static_cast<std::ptrdiff_t>(length), std::uint8_t{0},
-               std::uint8_t{'.'});
+  // Arithmetic rather than a conditional store, so the loop runs many bytes per step.
+  for (std::size_t i = 0; i < length; ++i) window[i] = static_cast<std::uint8_t>(window[i] + (window[i] == 0) * '.');
 }
 
 bool IsTextFrame(std::string_view id) {
