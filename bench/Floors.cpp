@@ -30,10 +30,18 @@ class Descriptor {
 
 bool IsFrameIDByte(std::uint8_t b) { return b >= 0x30 && b <= 0x5A; }
 
-tagread::TagRecord ShortRecord(const char* name, std::span<const std::uint8_t> first) {
+constexpr std::size_t kShortValue = 8;         // with "[v2.3]" and the rest, within a string's own storage
+constexpr std::size_t kShownValue = 1023;      // the window a value is decoded from
+constexpr std::size_t kMeanDeclaredName = 20;  // the mean length of the names in DeclaredIDList.txt
+
+std::string Text(std::span<const std::uint8_t> bytes, std::size_t maxLength) {
+  return std::string(reinterpret_cast<const char*>(bytes.data()), std::min(bytes.size(), maxLength));
+}
+
+tagread::TagRecord V1Record(const char* name, std::span<const std::uint8_t> field, std::size_t maxValue) {
   tagread::TagRecord record;
   record.TagName = name;
-  record.Attribute.assign(reinterpret_cast<const char*>(first.data()), std::min<std::size_t>(first.size(), 8));
+  record.Attribute = Text(field, maxValue);
   return record;
 }
 
@@ -59,21 +67,23 @@ FileBytes ReadWholeFile(const std::string& path) {
   return bytes;
 }
 
-tagread::RecordList BuildFloorRecords(const std::string& path) {
+tagread::RecordList BuildFloorRecords(const std::string& path, FloorTexts texts) {
   const FileBytes file = ReadWholeFile(path);
   const std::span<const std::uint8_t> all(file.Bytes.get(), file.Size);
+  const std::size_t maxValue = texts == FloorTexts::Short ? kShortValue : kShownValue;
+  const std::string frameName = texts == FloorTexts::Short ? "[v2.3]" : "[v2.3]" + std::string(kMeanDeclaredName, 'n');
   tagread::RecordList records;
 
   if (all.size() >= kID3v1Size) {
     const auto block = all.last(kID3v1Size);
     if (std::memcmp(block.data(), "TAG", 3) == 0) {
-      records.push_back(ShortRecord("[v1]title", block.subspan(3, 30)));
-      records.push_back(ShortRecord("[v1]artist", block.subspan(33, 30)));
-      records.push_back(ShortRecord("[v1]album", block.subspan(63, 30)));
-      records.push_back(ShortRecord("[v1]year", block.subspan(93, 4)));
-      records.push_back(ShortRecord("[v1]comment", block.subspan(97, 28)));
-      records.push_back(ShortRecord("[v1]track", block.subspan(126, 1)));
-      records.push_back(ShortRecord("[v1]genre", block.subspan(127, 1)));
+      records.push_back(V1Record("[v1]title", block.subspan(3, 30), maxValue));
+      records.push_back(V1Record("[v1]artist", block.subspan(33, 30), maxValue));
+      records.push_back(V1Record("[v1]album", block.subspan(63, 30), maxValue));
+      records.push_back(V1Record("[v1]year", block.subspan(93, 4), maxValue));
+      records.push_back(V1Record("[v1]comment", block.subspan(97, 28), maxValue));
+      records.push_back(V1Record("[v1]track", block.subspan(126, 1), maxValue));
+      records.push_back(V1Record("[v1]genre", block.subspan(127, 1), maxValue));
     }
   }
 
@@ -86,13 +96,13 @@ tagread::RecordList BuildFloorRecords(const std::string& path) {
     const std::size_t bodyStart = at + kHeaderSize;
     if (all.size() - bodyStart < size) break;
     const auto body = all.subspan(bodyStart, size);
-    // Five texts that fit in a string's own storage: no allocation, no decoding, no lookup.
+    // Copies only: no decoding, no lookup.
     tagread::TagRecord record;
-    record.TagName = "[v2.3]";
+    record.TagName = frameName;
     record.TagID.assign(reinterpret_cast<const char*>(&all[at]), 4);
     record.Size = std::to_string(size);
     record.Encoding = "(Binary Data)";
-    record.Attribute.assign(reinterpret_cast<const char*>(body.data()), std::min<std::size_t>(body.size(), 8));
+    record.Attribute = Text(body, maxValue);
     record.Data.assign(body.begin(), body.end());
     records.push_back(std::move(record));
     at = bodyStart + size;

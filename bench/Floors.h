@@ -17,9 +17,19 @@ struct FileBytes {
 // The I/O floor: the whole file in a fresh buffer, read once, nothing else.
 FileBytes ReadWholeFile(const std::string& path);
 
+// How long the record floor's texts are.
+enum class FloorTexts {
+  // As long as the list shows them: "[v2.3]" and a name of the declared names' mean length
+  // (20 characters), the body's first bytes up to the window's 1023 as the value. A name
+  // that long needs a string's own allocation, as in every record of ReadTags.
+  ShownLengths,
+  // All five within a string's own storage: no text allocates at all.
+  Short,
+};
+
 // The record floor: the file read once, and for each ID3v1 field and ID3v2 frame a record
-// with five short texts and its body bytes; no text decoding and no name lookup. This is
-// the least work that holds what the list shows.
-tagread::RecordList BuildFloorRecords(const std::string& path);
+// with five texts and its body bytes, appended by move; no text decoding and no name
+// lookup. With ShownLengths this is the least work that holds what the list shows.
+tagread::RecordList BuildFloorRecords(const std::string& path, FloorTexts texts);
 
 }  // namespace bench

@@ -68,12 +68,15 @@ void RegisterFixture(const Fixture& fixture) {
       benchmark::DoNotOptimize(bytes.Bytes.get());
     }
   })->Unit(fixture.Unit);
-  benchmark::RegisterBenchmark((name + "/RecordFloor").c_str(), [path = fixture.Path](benchmark::State& state) {
-    for (auto _ : state) {
-      const tagread::RecordList records = bench::BuildFloorRecords(path);
-      benchmark::DoNotOptimize(records.data());
-    }
-  })->Unit(fixture.Unit);
+  for (const auto& [floorName, texts] : {std::pair{"/RecordFloor", bench::FloorTexts::ShownLengths},
+                                         std::pair{"/ShortTextFloor", bench::FloorTexts::Short}}) {
+    benchmark::RegisterBenchmark((name + floorName).c_str(), [path = fixture.Path, texts = texts](benchmark::State& state) {
+      for (auto _ : state) {
+        const tagread::RecordList records = bench::BuildFloorRecords(path, texts);
+        benchmark::DoNotOptimize(records.data());
+      }
+    })->Unit(fixture.Unit);
+  }
   benchmark::RegisterBenchmark((name + "/ReadTags").c_str(), [path = fixture.Path](benchmark::State& state) {
     for (auto _ : state) {
       // A fresh reader per load, as the window makes one; the records end with the loop body.
@@ -95,7 +98,7 @@ void PrintFixture(const Fixture& fixture, const char* description) {
   const int status = reader.ReadTags(fixture.Path, records);
   const bench::FileBytes bytes = bench::ReadWholeFile(fixture.Path);
   std::printf("%s: %s, %zu bytes, ReadTags status %d, %zu records (floor %zu)\n", fixture.Name, description,
-              bytes.Size, status, records.size(), bench::BuildFloorRecords(fixture.Path).size());
+              bytes.Size, status, records.size(), bench::BuildFloorRecords(fixture.Path, bench::FloorTexts::Short).size());
 }
 
 }  // namespace
@@ -132,5 +135,9 @@ int main(int argc, char** argv) {
   met &= bench::PrintTarget("A", reporter.Get("A/ReadTags", "ReadTags"), reporter.Get("A/RecordFloor", "record floor"), 2.0);
   met &= bench::PrintTarget("B", reporter.Get("B/ReadTags", "ReadTags"), reporter.Get("B/RecordFloor", "record floor"), 2.0);
   met &= bench::PrintTarget("C", reporter.Get("C/ReadTags", "ReadTags"), reporter.Get("C/IoFloor", "I/O floor"), 1.5);
+  // The same loads beside records whose texts all fit in a string's own storage: a bound no
+  // record that holds the listed names can reach, shown for comparison only.
+  bench::PrintRatio("A", reporter.Get("A/ReadTags", "ReadTags"), reporter.Get("A/ShortTextFloor", "short-text floor"));
+  bench::PrintRatio("B", reporter.Get("B/ReadTags", "ReadTags"), reporter.Get("B/ShortTextFloor", "short-text floor"));
   return met ? 0 : 1;
 }

@@ -42,4 +42,11 @@ bool PrintTarget(std::string_view fixture, const Figure& figure, const Figure& f
   return met;
 }
 
+void PrintRatio(std::string_view fixture, const Figure& figure, const Figure& floor) {
+  if (figure.Seconds <= 0 || floor.Seconds <= 0) return;
+  std::printf("%.*s: %s, %s, ratio %.2f\n", static_cast<int>(fixture.size()), fixture.data(),
+              Described(figure).c_str(), Described(floor).c_str(), figure.Seconds / floor.Seconds);
+  std::fflush(stdout);
+}
+
 }  // namespace bench

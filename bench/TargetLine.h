@@ -23,4 +23,7 @@ std::string FormatSeconds(double seconds);
 // spread of each figure, and returns whether the ratio met the target.
 bool PrintTarget(std::string_view fixture, const Figure& figure, const Figure& floor, double target);
 
+// Prints the same line without a target, for a figure shown beside another floor.
+void PrintRatio(std::string_view fixture, const Figure& figure, const Figure& floor);
+
 }  // namespace bench
