@@ -13,6 +13,13 @@ constexpr const char* kHeadings[] = {"TagName", "TagID", "Size", "Encoding", "At
 RecordTableModel::RecordTableModel(const tagread::RecordList& records, QObject* parent)
     : QAbstractTableModel(parent), Records(&records) {}
 
+QModelIndex RecordTableModel::index(int row, int column, const QModelIndex& parent) const {
+  if (parent.isValid() || row < 0 || column < 0 || column >= static_cast<int>(Column::Count) ||
+      static_cast<std::size_t>(row) >= Records->size())
+    return {};
+  return createIndex(row, column);
+}
+
 int RecordTableModel::rowCount(const QModelIndex& parent) const {
   if (parent.isValid()) return 0;
   return static_cast<int>(std::min<std::size_t>(Records->size(), INT_MAX));

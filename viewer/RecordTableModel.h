@@ -24,6 +24,9 @@ class RecordTableModel : public QAbstractTableModel {
     endResetModel();
   }
 
+  // Checked here rather than through rowCount and columnCount: a tree view asks for the
+  // index of every row at each reset.
+  QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;

@@ -28,6 +28,9 @@ class RecordTableModelTest : public QObject {
     QCOMPARE(model.index(0, 1).data().toString(), QString());
     QVERIFY(!model.index(1, 0).data(Qt::EditRole).isValid());
     QCOMPARE(model.rowCount(model.index(0, 0)), 0);
+    for (const auto& [row, column] : {std::pair{2, 0}, {-1, 0}, {0, 5}, {0, -1}})
+      QVERIFY2(!model.index(row, column).isValid(), qPrintable(QStringLiteral("%1,%2").arg(row).arg(column)));
+    QVERIFY(!model.index(0, 0, model.index(0, 0)).isValid());  // no row has children
 
     model.Reset([&] { records.clear(); });
     QCOMPARE(model.rowCount(), 0);
