@@ -74,6 +74,9 @@ int TagReader::LoadDeclaredIDList() {
     const std::size_t end = TextModeEnd(std::span(chunk).first(n));
     AppendTextMode(std::span(chunk).first(end), pendingCR, text);
     if (end < n) break;
+    // All the bytes the file held at its opening are in: no read just to meet its end. A
+    // length of 0 may be a file of the kernel's that reads all the same.
+    if (file->Length() > 0 && file->Position() >= file->Length()) break;
   }
   if (pendingCR && text.size() < kMaxDeclaredIDText) text.push_back('\r');
 
@@ -97,9 +100,11 @@ std::size_t TagReader::FindSlot(std::uint32_t key) const {
 // frame ID never contains them; a lookup stops at the first NUL.
 void TagReader::IndexDeclaredIDText() {
   const std::string_view text(Text.data(), std::min(Text.find('\0'), Text.size()));
-  const std::size_t lineCount = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+  // A line that takes part holds four characters and, but for the last, its LF: a bound on
+  // the IDs that needs no count of the lines, and the table at most half full.
+  const std::size_t maxIDs = (text.size() + 1) / 5 + 1;
   std::size_t slotCount = 16;
-  while (slotCount < 2 * lineCount) slotCount *= 2;
+  while (slotCount < 2 * maxIDs) slotCount *= 2;
   NameSlots.assign(slotCount, NameSlot{});
   Names.clear();
   Names.reserve(text.size());

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Fifo.h"
 #include "ReadImage.h"
@@ -176,6 +178,45 @@ INSTANTIATE_TEST_SUITE_P(DeclaredIDList, DeclaredIDTextTest,
                                                       return text.substr(0, 7999);
                                                     }()}),
                          [](const auto& caseInfo) { return std::string(caseInfo.param.Name); });
+
+// The densest list the text can hold: an ID and its LF in every five characters, all of
+// them different. Each keeps its (empty) name and the index never runs full.
+TEST(DeclaredIDList, DensestListIndexesEveryID) {
+  std::string list;
+  std::vector<std::string> ids;
+  for (int i = 0; list.size() + 5 <= 8000; ++i) {
+    const std::string id = {'A', static_cast<char>('A' + i / 26 / 26 % 26), static_cast<char>('A' + i / 26 % 26),
+                            static_cast<char>('A' + i % 26)};
+    ids.push_back(id);
+    list += id + "\n";
+  }
+  const TempFile file(TextBytes(list), ".txt");
+  TagReader reader(file.Path());
+  ASSERT_EQ(reader.LoadDeclaredIDList(), 0);
+  ASSERT_EQ(reader.DeclaredIDText().size(), 7999u);
+  for (const std::string& id : ids) {
+    std::string name = "[";
+    reader.AppendDeclaredName(id, name);
+    EXPECT_EQ(name, "[") << id;
+  }
+  std::string unknown;
+  reader.AppendDeclaredName("ZZZZ", unknown);
+  EXPECT_EQ(unknown, kUnknown);
+}
+
+// Files of the kernel's report a length of 0 and still hold text: it is read past the
+// first 4096 bytes, up to the 7999 characters kept.
+TEST(DeclaredIDList, FileWithoutAReportedLengthIsReadToItsEnd) {
+  const std::string path = "/proc/kallsyms";  // text in a fixed order, far longer than the list keeps
+  std::ifstream stream(path, std::ios::binary);
+  std::string expected(tagread::kMaxDeclaredIDText, '\0');
+  stream.read(expected.data(), static_cast<std::streamsize>(expected.size()));
+  if (stream.gcount() != static_cast<std::streamsize>(expected.size())) GTEST_SKIP() << "no long text in " << path;
+  ASSERT_EQ(std::filesystem::file_size(path), 0u);
+  TagReader reader(path);
+  ASSERT_EQ(reader.LoadDeclaredIDList(), 0);
+  EXPECT_EQ(reader.DeclaredIDText(), expected);
+}
 
 TEST(DeclaredIDList, MissingFileCannotBeLoaded) {
   const testsupport::TempFolder folder;
