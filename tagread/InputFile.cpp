@@ -31,28 +31,35 @@ class PosixInputFile final : public InputFile {
 
   std::size_t Read(std::span<std::uint8_t> buffer) override {
     if (buffer.empty()) return 0;
-    if (Offset >= BufferStart && Offset < BufferStart + BufferFill) {
-      const std::size_t at = static_cast<std::size_t>(Offset - BufferStart);
-      const std::size_t n = std::min(buffer.size(), BufferFill - at);
-      std::memcpy(buffer.data(), Buffer.get() + at, n);
-      Offset += n;
-      return n;
+    if (!Buffered(Offset)) {
+      if (buffer.size() >= BufferSize) {
+        const std::size_t n = ReadAt(Offset, buffer);
+        Offset += n;
+        return n;
+      }
+      Fill();
+      if (!Buffered(Offset)) return 0;  // the file ends before Offset
     }
-    if (buffer.size() >= BufferSize) {
-      const std::size_t n = ReadAt(Offset, buffer);
-      Offset += n;
-      return n;
-    }
-    // No larger than the file, so a short file costs no 64 KiB; left uncleared, since only
-    // bytes that a read delivered are ever copied out.
-    if (!Buffer) Buffer = std::make_unique_for_overwrite<std::uint8_t[]>(BufferSize);
-    BufferStart = Offset;
-    BufferFill = ReadAt(Offset, {Buffer.get(), BufferSize});
-    if (BufferFill == 0) return 0;
-    return Read(buffer);
+    const std::size_t at = static_cast<std::size_t>(Offset - BufferStart);
+    const std::size_t n = std::min(buffer.size(), BufferFill - at);
+    std::memcpy(buffer.data(), Buffer.get() + at, n);
+    Offset += n;
+    return n;
   }
 
  private:
+  bool Buffered(std::uint64_t offset) const { return offset >= BufferStart && offset - BufferStart < BufferFill; }
+
+  // The buffer is no larger than the file, so a short file costs no 64 KiB; it is left
+  // uncleared, since only bytes that a read delivered are ever copied out. A file that fits
+  // is read whole from its start, wherever the first read falls: its ID3v1 block, read
+  // first, and its tag then cost one system call.
+  void Fill() {
+    if (!Buffer) Buffer = std::make_unique_for_overwrite<std::uint8_t[]>(BufferSize);
+    BufferStart = FileLength <= BufferSize && Offset < FileLength ? 0 : Offset;
+    BufferFill = ReadAt(BufferStart, {Buffer.get(), BufferSize});
+  }
+
   std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> into) const {
     for (;;) {
       const ssize_t n = pread(Fd, into.data(), into.size(), static_cast<off_t>(offset));

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -46,6 +47,50 @@ TEST(InputFile, ReadsRegularFile) {
   EXPECT_EQ(input->Read(buffer), 0u) << "0 at the end of the file";
   input->Seek(5000);
   EXPECT_EQ(input->Read(buffer), 0u) << "0 past the end of the file";
+}
+
+// The reader's order: the ID3v1 block at the end first, then the tag from the start. Files
+// that fit the buffer and files that do not give the same bytes.
+TEST(InputFile, ReadsInTheReadersOrderAtEverySize) {
+  for (const std::size_t size : {200u, 65535u, 65536u, 65537u, 200000u}) {
+    const Bytes content = Counting(size);
+    const TempFile file(content);
+    const auto input = tagread::OpenInputFile(file.Path());
+    ASSERT_NE(input, nullptr);
+    const auto check = [&](std::uint64_t at, std::size_t length) {
+      Bytes buffer(length);
+      input->Seek(at);
+      EXPECT_EQ(tagread::ReadBlock(*input, buffer), 0) << size << " bytes, at " << at;
+      EXPECT_TRUE(std::equal(buffer.begin(), buffer.end(), content.begin() + static_cast<std::ptrdiff_t>(at)))
+          << size << " bytes, at " << at;
+    };
+    check(size - 128, 128);
+    check(0, 10);
+    check(10, size / 2);
+    check(size - 1, 1);
+  }
+}
+
+// What a file holds when it is read counts, not its length at the opening.
+TEST(InputFile, FileChangedAfterOpeningGivesItsBytesThen) {
+  const TempFile file(Counting(1000));
+  const auto input = tagread::OpenInputFile(file.Path());
+  ASSERT_NE(input, nullptr);
+  ASSERT_EQ(truncate(file.Path().c_str(), 500), 0);
+  std::array<std::uint8_t, 10> buffer{};
+  input->Seek(872);
+  EXPECT_EQ(input->Read(buffer), 0u) << "past the end it now has";
+  input->Seek(495);
+  EXPECT_EQ(input->Read(buffer), 5u);
+  EXPECT_EQ(buffer[4], 499 % 256);
+
+  const TempFile growing(Counting(100));
+  const auto grown = tagread::OpenInputFile(growing.Path());
+  ASSERT_NE(grown, nullptr);
+  growing.Rewrite(Counting(300));
+  grown->Seek(250);
+  EXPECT_EQ(grown->Read(buffer), 10u) << "past the length at the opening";
+  EXPECT_EQ(buffer[0], 250);
 }
 
 TEST(InputFile, EmptyRegularFile) {
