@@ -40,23 +40,23 @@ bool IsHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool IsLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
 // The range that the second byte of a sequence may take, by lead byte (Unicode Table 3-7);
-// later continuation bytes are always 80..BF. Length 1 for ASCII, 0 for a byte that cannot lead.
+// later continuation bytes are always 80..BF.
 struct LeadRule {
-  std::uint8_t Length, SecondLow, SecondHigh;
+  int Length;
+  std::uint8_t SecondLow, SecondHigh;
 };
 
-constexpr std::array<LeadRule, 256> kLeadRules = [] {
-  std::array<LeadRule, 256> rules{};
-  for (int lead = 0; lead < 0x80; ++lead) rules[lead] = {1, 0, 0};
-  for (int lead = 0xC2; lead <= 0xDF; ++lead) rules[lead] = {2, 0x80, 0xBF};
-  rules[0xE0] = {3, 0xA0, 0xBF};
-  for (int lead = 0xE1; lead <= 0xEF; ++lead) rules[lead] = {3, 0x80, 0xBF};
-  rules[0xED] = {3, 0x80, 0x9F};
-  rules[0xF0] = {4, 0x90, 0xBF};
-  for (int lead = 0xF1; lead <= 0xF3; ++lead) rules[lead] = {4, 0x80, 0xBF};
-  rules[0xF4] = {4, 0x80, 0x8F};
-  return rules;
-}();
+LeadRule RuleFor(std::uint8_t lead) {
+  if (lead >= 0xC2 && lead <= 0xDF) return {2, 0x80, 0xBF};
+  if (lead == 0xE0) return {3, 0xA0, 0xBF};
+  if (lead >= 0xE1 && lead <= 0xEC) return {3, 0x80, 0xBF};
+  if (lead == 0xED) return {3, 0x80, 0x9F};
+  if (lead >= 0xEE && lead <= 0xEF) return {3, 0x80, 0xBF};
+  if (lead == 0xF0) return {4, 0x90, 0xBF};
+  if (lead >= 0xF1 && lead <= 0xF3) return {4, 0x80, 0xBF};
+  if (lead == 0xF4) return {4, 0x80, 0x8F};
+  return {0, 0, 0};
+}
 
 std::uint64_t LoadWord(const std::uint8_t* p) {
   std::uint64_t word;
@@ -288,7 +288,7 @@ std::string DecodeUtf8(std::span<const std::uint8_t> bytes) {
       ++i;
       continue;
     }
-    const LeadRule rule = kLeadRules[lead];
+    const LeadRule rule = RuleFor(lead);
     if (rule.Length == 0) {
       AppendUtf8(out, kReplacement);
       ++i;
