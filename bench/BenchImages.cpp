@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "Id3Image.h"
+#include "TextConvert.h"
 
 namespace bench {
 namespace {
@@ -36,18 +37,9 @@ void AppendUtf16(Bytes& out, std::u16string_view text, bool littleEndian) {
 
 // The texts below hold no surrogates, so each unit is one character.
 void AppendUtf8(Bytes& out, std::u16string_view text) {
-  for (const char16_t c : text) {
-    if (c < 0x80) {
-      out.push_back(static_cast<std::uint8_t>(c));
-    } else if (c < 0x800) {
-      out.push_back(static_cast<std::uint8_t>(0xC0 | (c >> 6)));
-      out.push_back(static_cast<std::uint8_t>(0x80 | (c & 0x3F)));
-    } else {
-      out.push_back(static_cast<std::uint8_t>(0xE0 | (c >> 12)));
-      out.push_back(static_cast<std::uint8_t>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<std::uint8_t>(0x80 | (c & 0x3F)));
-    }
-  }
+  std::string utf8;
+  for (const char16_t c : text) tagread::AppendUtf8(utf8, c);
+  out.insert(out.end(), utf8.begin(), utf8.end());
 }
 
 // One string in the given encoding: 0 Latin-1 (texts below 256 only), 1 UTF-16 with a

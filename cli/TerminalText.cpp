@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "TextConvert.h"
+
 namespace cli {
 namespace {
 
@@ -13,39 +15,9 @@ void AppendHexEscape(std::string& out, std::string_view prefix, std::uint8_t val
   out.push_back(kHexDigits[value & 0x0F]);
 }
 
-// Length of the valid UTF-8 sequence at text[at], or 0 when the bytes there are not one.
-std::size_t ValidSequenceLength(std::string_view text, std::size_t at) {
-  const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
-  const std::uint8_t lead = byte(at);
-  if (lead < 0x80) return 1;
-  std::size_t length = 0;
-  std::uint8_t secondLow = 0x80, secondHigh = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) secondLow = 0xA0;   // no overlong forms
-    if (lead == 0xED) secondHigh = 0x9F;  // no surrogates
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) secondLow = 0x90;
-    if (lead == 0xF4) secondHigh = 0x8F;  // nothing above U+10FFFF
-  } else {
-    return 0;
-  }
-  if (at + length > text.size()) return 0;
-  if (byte(at + 1) < secondLow || byte(at + 1) > secondHigh) return 0;
-  for (std::size_t i = 2; i < length; ++i)
-    if ((byte(at + i) & 0xC0) != 0x80) return 0;
-  return length;
-}
-
-char32_t DecodeSequence(std::string_view text, std::size_t at, std::size_t length) {
-  const auto byte = [&](std::size_t i) { return static_cast<char32_t>(static_cast<std::uint8_t>(text[i])); };
-  if (length == 1) return byte(at);
-  char32_t c = byte(at) & (0x7F >> length);
-  for (std::size_t i = 1; i < length; ++i) c = (c << 6) | (byte(at + i) & 0x3F);
-  return c;
+// The sequence at text[at], which lies inside text.
+tagread::Utf8Sequence SequenceAt(std::string_view text, std::size_t at) {
+  return tagread::FirstUtf8Sequence({reinterpret_cast<const std::uint8_t*>(text.data()) + at, text.size() - at});
 }
 
 struct Range {
@@ -78,20 +50,20 @@ std::string EscapeControls(std::string_view text) {
   out.reserve(text.size());
   std::size_t at = 0;
   while (at < text.size()) {
-    const std::size_t length = ValidSequenceLength(text, at);
-    if (length == 0) {
+    const tagread::Utf8Sequence sequence = SequenceAt(text, at);
+    if (!sequence.Valid) {
       AppendHexEscape(out, "\\x", static_cast<std::uint8_t>(text[at]));
       ++at;
       continue;
     }
-    const char32_t c = DecodeSequence(text, at, length);
+    const char32_t c = sequence.Character;
     if (c < 0x20 || c == 0x7F)
       AppendHexEscape(out, "\\x", static_cast<std::uint8_t>(c));
     else if (c >= 0x80 && c <= 0x9F)
       AppendHexEscape(out, "\\u00", static_cast<std::uint8_t>(c));
     else
-      out.append(text.substr(at, length));
-    at += length;
+      out.append(text.substr(at, sequence.Length));
+    at += sequence.Length;
   }
   return out;
 }
@@ -100,19 +72,19 @@ std::size_t DisplayWidth(std::string_view text) {
   std::size_t width = 0;
   std::size_t at = 0;
   while (at < text.size()) {
-    const std::size_t length = ValidSequenceLength(text, at);
-    if (length == 0) {
+    const tagread::Utf8Sequence sequence = SequenceAt(text, at);
+    if (!sequence.Valid) {
       // Not reached for escaped text; a stray byte still takes a column.
       ++width;
       ++at;
       continue;
     }
-    const char32_t c = DecodeSequence(text, at, length);
+    const char32_t c = sequence.Character;
     if (InRanges(kWide, c))
       width += 2;
     else if (!InRanges(kZeroWidth, c))
       width += 1;
-    at += length;
+    at += sequence.Length;
   }
   return width;
 }

@@ -61,17 +61,14 @@ void Report(Output& output, std::string_view path, std::string_view text) {
   WriteError(output, line);
 }
 
-std::string StatusMessage(int status) {
-  return "タグの読み込み時にエラーが発生しました(" + std::to_string(status) + ")。";
-}
-
 // The status of ReadTags, reported on stderr when not 0. A file fault or exhausted memory
 // is reported too and gives no status.
-std::optional<int> ReadFileTags(const std::string& path, tagread::RecordList& records, Output& output) {
+std::optional<tagread::ReadStatus> ReadFileTags(const std::string& path, tagread::RecordList& records,
+                                                Output& output) {
   try {
     tagread::TagReader reader;
-    const int status = reader.ReadTags(path, records);
-    if (status != tagread::kReadOk) Report(output, path, StatusMessage(status));
+    const tagread::ReadStatus status = reader.ReadTags(path, records);
+    if (status != tagread::kReadOk) Report(output, path, tagread::LoadErrorText(status));
     return status;
   } catch (const std::system_error& error) {
     Report(output, path, error.what());
@@ -86,7 +83,7 @@ int ListFiles(const cli::Arguments& arguments, Output& output) {
   bool firstTable = true;
   for (const std::string& path : arguments.Files) {
     tagread::RecordList records;
-    const std::optional<int> status = ReadFileTags(path, records, output);
+    const std::optional<tagread::ReadStatus> status = ReadFileTags(path, records, output);
     if (!status || *status != tagread::kReadOk) exitCode = kExitFailed;
     // A read that a fault ended lists nothing, as the window shows nothing then.
     if (!status) continue;
@@ -111,7 +108,7 @@ int ListFiles(const cli::Arguments& arguments, Output& output) {
 int ExportRecord(const cli::Arguments& arguments, Output& output) {
   const std::string& path = arguments.Files.front();
   tagread::RecordList records;
-  const std::optional<int> status = ReadFileTags(path, records, output);
+  const std::optional<tagread::ReadStatus> status = ReadFileTags(path, records, output);
   if (!status) return kExitFailed;
   // A non-zero status leaves no frame records behind, so only the refusals below follow it.
   const std::string index = std::to_string(arguments.ExportIndex);

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "TextConvert.h"
+
 namespace fuzz {
 
 // A broken promise aborts, so libFuzzer keeps the input that broke it.
@@ -17,39 +19,9 @@ inline void Require(bool holds, const char* promise) {
   std::abort();
 }
 
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+// Well-formed UTF-8 by the one rule of the reader, which its own tests hold to the standard.
 inline bool IsValidUtf8(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto lead = static_cast<std::uint8_t>(text[i]);
-    std::size_t length;
-    std::uint32_t c;
-    if (lead < 0x80) {
-      ++i;
-      continue;
-    } else if ((lead & 0xE0) == 0xC0) {
-      length = 2;
-      c = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-      length = 3;
-      c = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-      length = 4;
-      c = lead & 0x07;
-    } else {
-      return false;
-    }
-    if (text.size() - i < length) return false;
-    for (std::size_t k = 1; k < length; ++k) {
-      const auto b = static_cast<std::uint8_t>(text[i + k]);
-      if ((b & 0xC0) != 0x80) return false;
-      c = (c << 6) | (b & 0x3F);
-    }
-    constexpr std::uint32_t kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (c < kShortest[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
-    i += length;
-  }
-  return true;
+  return tagread::IsValidUtf8({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
 }
 
 // Characters of a valid UTF-8 text.

@@ -87,15 +87,15 @@ std::vector<std::string> IDsToLookUp(std::string_view text) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static fuzz::MemFile list;
   list.Fill(data, size);
-  tagread::TagReader reader(list.Path());
-  Require(reader.LoadDeclaredIDList() == 0, "any list text loads");
+  tagread::DeclaredIDList names(list.Path());
+  Require(names.Load(), "any list text loads");
 
   const std::string text = TextMode(data, size);
-  Require(reader.DeclaredIDText() == text, "the text as text mode delivers it");
+  Require(names.Text() == text, "the text as text mode delivers it");
 
   for (const std::string& id : IDsToLookUp(text)) {
     std::string target = "[v2.3]";
-    reader.AppendDeclaredName(id, target);
+    target += names.Name(id);
     const std::string expected = ScanName(text, id);
     Require(target == "[v2.3]" + expected, "lookup answers as the line scan");
     Require(fuzz::IsValidUtf8(target), "declared name is UTF-8");

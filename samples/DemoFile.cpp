@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "Id3Image.h"
+#include "TextConvert.h"
 
 namespace samples {
 namespace {
@@ -42,23 +43,9 @@ void PutUtf16(Bytes& out, std::u32string_view text, bool bigEndian) {
 }
 
 void PutUtf8(Bytes& out, std::u32string_view text) {
-  for (char32_t c : text) {
-    if (c < 0x80) {
-      out.push_back(static_cast<std::uint8_t>(c));
-    } else if (c < 0x800) {
-      out.push_back(static_cast<std::uint8_t>(0xC0 | (c >> 6)));
-      out.push_back(static_cast<std::uint8_t>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-      out.push_back(static_cast<std::uint8_t>(0xE0 | (c >> 12)));
-      out.push_back(static_cast<std::uint8_t>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<std::uint8_t>(0x80 | (c & 0x3F)));
-    } else {
-      out.push_back(static_cast<std::uint8_t>(0xF0 | (c >> 18)));
-      out.push_back(static_cast<std::uint8_t>(0x80 | ((c >> 12) & 0x3F)));
-      out.push_back(static_cast<std::uint8_t>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<std::uint8_t>(0x80 | (c & 0x3F)));
-    }
-  }
+  std::string utf8;
+  for (char32_t c : text) tagread::AppendUtf8(utf8, c);
+  out.insert(out.end(), utf8.begin(), utf8.end());
 }
 
 // One string in the frame's encoding, without terminator. Encoding 1 starts with the

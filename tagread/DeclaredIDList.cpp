@@ -1,10 +1,11 @@
+#include "DeclaredIDList.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <span>
 
 #include "ExePath.h"
-
-#include "TagReader.h"
 #include "TextConvert.h"
 
 namespace tagread {
@@ -58,9 +59,12 @@ std::string DefaultDeclaredIDListPath() {
   return folder.empty() ? std::string() : folder + kDeclaredIDListName;
 }
 
-int TagReader::LoadDeclaredIDList() {
-  const std::unique_ptr<InputFile> file = OpenInputFile(ListPath);
-  if (!file) return -1;
+DeclaredIDList::DeclaredIDList(std::string path, InputFileOpener opener)
+    : Path(std::move(path)), Opener(std::move(opener)) {}
+
+bool DeclaredIDList::Load() {
+  const std::unique_ptr<InputFile> file = Opener(Path);
+  if (!file) return false;
 
   // Text mode as the list was always read: CR LF arrives as LF, CTRL+Z and a byte 0xFF end
   // the text, and at most 7999 characters are kept.
@@ -80,13 +84,13 @@ int TagReader::LoadDeclaredIDList() {
   }
   if (pendingCR && text.size() < kMaxDeclaredIDText) text.push_back('\r');
 
-  Text = std::move(text);
-  IndexDeclaredIDText();
-  return 0;
+  ListText = std::move(text);
+  Index();
+  return true;
 }
 
 // The slot of key: its own, or the free one where it belongs. The table is never full.
-std::size_t TagReader::FindSlot(std::uint32_t key) const {
+std::size_t DeclaredIDList::FindSlot(std::uint32_t key) const {
   const std::size_t mask = NameSlots.size() - 1;
   // The product's high bits fold into the low ones: IDs often differ only in their last character.
   const std::uint32_t mixed = key * 2654435761u;
@@ -98,8 +102,8 @@ std::size_t TagReader::FindSlot(std::uint32_t key) const {
 // Walks the line starts exactly as a lookup scan does and keeps the first name of each ID.
 // A line takes part only when its first four characters hold neither LF nor NUL, since a
 // frame ID never contains them; a lookup stops at the first NUL.
-void TagReader::IndexDeclaredIDText() {
-  const std::string_view text(Text.data(), std::min(Text.find('\0'), Text.size()));
+void DeclaredIDList::Index() {
+  const std::string_view text(ListText.data(), std::min(ListText.find('\0'), ListText.size()));
   // A line that takes part holds four characters and, but for the last, its LF: a bound on
   // the IDs that needs no count of the lines, and the table at most half full.
   const std::size_t maxIDs = (text.size() + 1) / 5 + 1;
@@ -132,14 +136,12 @@ void TagReader::IndexDeclaredIDText() {
   }
 }
 
-std::string_view TagReader::DeclaredName(std::string_view id) const {
+std::string_view DeclaredIDList::Name(std::string_view id) const {
   if (id.size() >= 4 && !NameSlots.empty()) {
     const NameSlot& slot = NameSlots[FindSlot(IDKey(id.data()))];
     if (slot.Key != 0) return std::string_view(Names).substr(slot.Offset, slot.Length);
   }
   return "(Unknown ID)";
 }
-
-void TagReader::AppendDeclaredName(std::string_view id, std::string& target) const { target += DeclaredName(id); }
 
 }  // namespace tagread

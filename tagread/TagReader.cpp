@@ -6,7 +6,6 @@
 #include <string>
 
 #include "ByteOrder.h"
-#include "ReadStatus.h"
 #include "TextConvert.h"
 
 namespace tagread {
@@ -70,23 +69,23 @@ void AppendV1Records(RecordList& records, const BodyWindow& window) {
 }  // namespace
 
 TagReader::TagReader(std::string declaredIDListPath, InputFileOpener opener)
-    : ListPath(std::move(declaredIDListPath)), Opener(std::move(opener)) {}
+    : Opener(opener), IDList(std::move(declaredIDListPath), std::move(opener)) {}
 
-int ReadBlock(InputFile& file, std::span<std::uint8_t> buffer) {
+bool ReadBlock(InputFile& file, std::span<std::uint8_t> buffer) {
   std::size_t done = 0;
   for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
     done += file.Read(buffer.subspan(done));
-    if (done >= buffer.size()) return 0;
+    if (done >= buffer.size()) return true;
   }
-  return 1;
+  return false;
 }
 
-int TagReader::ReadTags(const std::string& path, RecordList& records) {
+ReadStatus TagReader::ReadTags(const std::string& path, RecordList& records) {
   const std::unique_ptr<InputFile> file = Opener(path);
-  if (!file) return -1;
+  if (!file) return kCannotOpen;
   const std::uint64_t length = file->Length();
-  if (length < kMinFileSize) return -2;
-  if (LoadDeclaredIDList() != 0) return -3;
+  if (length < kMinFileSize) return kFileTooShort;
+  if (!IDList.Load()) return kNoDeclaredIDList;
 
   BodyWindow window{};
   const std::span<std::uint8_t> whole(window);
@@ -97,7 +96,7 @@ int TagReader::ReadTags(const std::string& path, RecordList& records) {
 
   file->Seek(0);
   ReadBlock(*file, whole.first(kHeaderSize));
-  if (std::memcmp(window.data(), "ID3", 3) != 0) return 0;
+  if (std::memcmp(window.data(), "ID3", 3) != 0) return kReadOk;
   const auto majorVersion = static_cast<std::int8_t>(window[3]);
   const bool syncsafeSizes = majorVersion > 3;
 
@@ -107,10 +106,10 @@ int TagReader::ReadTags(const std::string& path, RecordList& records) {
     std::uint64_t skip;
     if (majorVersion == 3) {
       skip = DecodeUInt32BE(Four(window, 0));
-      if (skip + 4 > kMaxExtendedHeader) return -4;
+      if (skip + 4 > kMaxExtendedHeader) return kExtendedHeaderTooLarge;
     } else {
       const std::uint32_t size = DecodeSyncsafe32(Four(window, 0));
-      if (size > kMaxExtendedHeader) return -4;
+      if (size > kMaxExtendedHeader) return kExtendedHeaderTooLarge;
       skip = size < 4 ? 0 : size - 4;
     }
     ReadBlock(*file, whole.first(static_cast<std::size_t>(skip)));
@@ -118,7 +117,7 @@ int TagReader::ReadTags(const std::string& path, RecordList& records) {
 
   const std::string versionLabel = "[v2." + std::to_string(majorVersion) + "]";
   for (;;) {
-    if (ReadBlock(*file, whole.first(kHeaderSize)) != 0) break;
+    if (!ReadBlock(*file, whole.first(kHeaderSize))) break;
     if (!std::all_of(window.begin(), window.begin() + 4, IsFrameIDByte)) break;
     const std::uint32_t size = syncsafeSizes ? DecodeSyncsafe32(Four(window, 4)) : DecodeUInt32BE(Four(window, 4));
     // A frame that the file cannot deliver in full ends the walk; earlier records stay.
@@ -130,7 +129,7 @@ int TagReader::ReadTags(const std::string& path, RecordList& records) {
     UnfinishedRecord unfinished{records};
     const std::string_view id(reinterpret_cast<const char*>(window.data()), 4);
     record.TagID.assign(id);
-    const std::string_view name = DeclaredName(id);
+    const std::string_view name = IDList.Name(id);
     record.TagName.reserve(versionLabel.size() + name.size());
     record.TagName.append(versionLabel).append(name);
     char digits[10];  // a 32-bit size has at most ten
@@ -138,20 +137,20 @@ int TagReader::ReadTags(const std::string& path, RecordList& records) {
 
     std::size_t windowLength;
     if (size < kLargeBody) {
-      if (ReadBlock(*file, whole.first(size)) != 0) break;
+      if (!ReadBlock(*file, whole.first(size))) break;
       record.Data.assign(window.begin(), window.begin() + size);
       windowLength = size;
     } else {
       // Read once into Data; the window gets its first bytes, as a second read would give.
       record.Data.resize(size);
-      if (ReadBlock(*file, record.Data) != 0) break;
+      if (!ReadBlock(*file, record.Data)) break;
       std::copy_n(record.Data.begin(), kMaxWindowLength, window.begin());
       windowLength = kMaxWindowLength;
     }
     DecodeFrameValue(record.TagID, window, windowLength, record);  // the window no longer holds the ID
     unfinished.Records = nullptr;
   }
-  return 0;
+  return kReadOk;
 }
 
 }  // namespace tagread

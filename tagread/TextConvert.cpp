@@ -31,32 +31,8 @@ char* PutUtf8(char* p, char32_t c) {
   return p;
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
-  char bytes[4];
-  out.append(bytes, PutUtf8(bytes, c));
-}
-
 bool IsHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool IsLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
-
-// The range that the second byte of a sequence may take, by lead byte (Unicode Table 3-7);
-// later continuation bytes are always 80..BF.
-struct LeadRule {
-  int Length;
-  std::uint8_t SecondLow, SecondHigh;
-};
-
-LeadRule RuleFor(std::uint8_t lead) {
-  if (lead >= 0xC2 && lead <= 0xDF) return {2, 0x80, 0xBF};
-  if (lead == 0xE0) return {3, 0xA0, 0xBF};
-  if (lead >= 0xE1 && lead <= 0xEC) return {3, 0x80, 0xBF};
-  if (lead == 0xED) return {3, 0x80, 0x9F};
-  if (lead >= 0xEE && lead <= 0xEF) return {3, 0x80, 0xBF};
-  if (lead == 0xF0) return {4, 0x90, 0xBF};
-  if (lead >= 0xF1 && lead <= 0xF3) return {4, 0x80, 0xBF};
-  if (lead == 0xF4) return {4, 0x80, 0x8F};
-  return {0, 0, 0};
-}
 
 std::uint64_t LoadWord(const std::uint8_t* p) {
   std::uint64_t word;
@@ -68,37 +44,38 @@ constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
 
 // Writes bytes as Latin-1 text in UTF-8 at p and returns the end: at most two bytes each.
 // Eight ASCII bytes go in one step; the rest without a branch per byte, since binary bodies
-// mix both kinds at random (the byte after each one written may be overwritten).
+// mix both kinds at random: each writes two bytes, and the next one's first byte covers the
+// second when it needed one. The last byte writes only its own, so nothing lands past the end.
 char* PutLatin1(std::span<const std::uint8_t> bytes, char* p) {
+  if (bytes.empty()) return p;
   const std::uint8_t* in = bytes.data();
-  const std::uint8_t* const end = in + bytes.size();
-  while (in < end) {
-    if (end - in >= 8 && (LoadWord(in) & kHighBits) == 0) {
+  const std::uint8_t* const last = in + bytes.size() - 1;
+  while (in < last) {
+    if (last - in >= 8 && (LoadWord(in) & kHighBits) == 0) {
       std::memcpy(p, in, 8);
       in += 8;
       p += 8;
       continue;
     }
-    for (const std::uint8_t* stop = std::min(end, in + 8); in < stop; ++in) {
+    for (const std::uint8_t* stop = std::min(last, in + 8); in < stop; ++in) {
       const unsigned b = *in, wide = b >> 7;
       p[0] = static_cast<char>(b + wide * ((0xC0 | (b >> 6)) - b));  // a product, not a branch
       p[1] = static_cast<char>(0x80 | (b & 0x3F));
       p += 1 + wide;
     }
   }
-  return p;
+  return PutUtf8(p, *last);
 }
 
 }  // namespace
 
 std::string DecodeLatin1(std::span<const std::uint8_t> bytes) {
   // A window's text, the usual case, is written once on the stack and copied once.
-  std::array<char, 2 * 1024 + 1> room;
-  if (2 * bytes.size() + 1 <= room.size()) return std::string(room.data(), PutLatin1(bytes, room.data()));
+  std::array<char, 2 * 1024> room;
+  if (2 * bytes.size() <= room.size()) return std::string(room.data(), PutLatin1(bytes, room.data()));
   const auto high = static_cast<std::size_t>(std::count_if(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b >= 0x80; }));
-  std::string out(bytes.size() + high + 1, '\0');  // the spare byte takes the one overrun
+  std::string out(bytes.size() + high, '\0');
   PutLatin1(bytes, out.data());
-  out.pop_back();
   return out;
 }
 
@@ -212,9 +189,10 @@ int DecodeUtf16(std::span<const std::uint8_t> bytes, std::string& out) {
 
 namespace {
 
-// A UTF-8 checker as a state machine whose states are bit offsets: row b holds, at offset s,
-// the state that byte b leads to from state s. A byte then costs a load and a shift, with no
-// branch that random binary text would make the processor guess wrong.
+// The one UTF-8 rule (Unicode Table 3-7), as a state machine whose states are bit offsets:
+// row b holds, at offset s, the state that byte b leads to from state s. A byte then costs a
+// load and a shift, with no branch that random binary text would make the processor guess
+// wrong.
 enum Utf8State : unsigned {
   kAccept = 0,
   kReject = 6,
@@ -259,7 +237,30 @@ constexpr std::array<std::uint64_t, 256> kUtf8Rows = [] {
   return rows;
 }();
 
+unsigned NextState(unsigned state, std::uint8_t b) { return static_cast<unsigned>(kUtf8Rows[b] >> state) & 63; }
+
 }  // namespace
+
+Utf8Sequence FirstUtf8Sequence(std::span<const std::uint8_t> bytes) {
+  unsigned state = kAccept;
+  char32_t c = 0;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    state = NextState(state, bytes[i]);
+    if (state == kReject) return {std::max<std::size_t>(i, 1), false, 0};
+    c = (c << 6) | (i == 0 ? bytes[i] : bytes[i] & 0x3F);
+    if (state == kAccept) {
+      // The lead's length bits fall away: n bytes carry 5n + 1 bits of the character.
+      if (i > 0) c &= (char32_t{1} << (5 * (i + 1) + 1)) - 1;
+      return {i + 1, true, c};
+    }
+  }
+  return {bytes.size(), false, 0};
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+  char bytes[4];
+  out.append(bytes, PutUtf8(bytes, c));
+}
 
 bool IsValidUtf8(std::span<const std::uint8_t> bytes) {
   unsigned state = kAccept;
@@ -270,7 +271,7 @@ bool IsValidUtf8(std::span<const std::uint8_t> bytes) {
       continue;
     }
     for (const std::size_t stop = std::min(bytes.size(), i + 8); i < stop; ++i)
-      state = static_cast<unsigned>(kUtf8Rows[bytes[i]] >> state) & 63;
+      state = NextState(state, bytes[i]);
   }
   return state == kAccept;
 }
@@ -280,33 +281,13 @@ std::string DecodeUtf8(std::span<const std::uint8_t> bytes) {
   if (IsValidUtf8(bytes)) return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   std::string out;
   out.reserve(bytes.size());
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    const std::uint8_t lead = bytes[i];
-    if (lead < 0x80) {
-      out.push_back(static_cast<char>(lead));
-      ++i;
-      continue;
-    }
-    const LeadRule rule = RuleFor(lead);
-    if (rule.Length == 0) {
-      AppendUtf8(out, kReplacement);
-      ++i;
-      continue;
-    }
-    // Take continuation bytes while they are valid; a break is one maximal subpart.
-    std::size_t taken = 1;
-    while (taken < static_cast<std::size_t>(rule.Length) && i + taken < bytes.size()) {
-      const std::uint8_t b = bytes[i + taken];
-      const bool valid = taken == 1 ? (b >= rule.SecondLow && b <= rule.SecondHigh) : (b >= 0x80 && b <= 0xBF);
-      if (!valid) break;
-      ++taken;
-    }
-    if (taken == static_cast<std::size_t>(rule.Length))
-      out.append(reinterpret_cast<const char*>(bytes.data() + i), taken);
+  for (std::size_t i = 0; i < bytes.size();) {
+    const Utf8Sequence sequence = FirstUtf8Sequence(bytes.subspan(i));
+    if (sequence.Valid)
+      out.append(reinterpret_cast<const char*>(bytes.data() + i), sequence.Length);
     else
       AppendUtf8(out, kReplacement);
-    i += taken;
+    i += sequence.Length;
   }
   return out;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -18,6 +19,21 @@ int DecodeUtf16(std::span<const std::uint8_t> bytes, std::string& out);
 
 // As DecodeUtf16, appending to out instead of replacing it.
 int AppendUtf16(std::span<const std::uint8_t> bytes, std::string& out);
+
+// One UTF-8 sequence: Length bytes, which are one well-formed character (Unicode Table 3-7),
+// Character, when Valid; otherwise the maximal subpart of an ill-formed one, at least a byte.
+struct Utf8Sequence {
+  std::size_t Length;
+  bool Valid;
+  char32_t Character;
+};
+
+// The sequence that starts bytes, which are not empty. Every UTF-8 rule of the program is
+// this one.
+Utf8Sequence FirstUtf8Sequence(std::span<const std::uint8_t> bytes);
+
+// Appends c, a Unicode scalar value, as UTF-8.
+void AppendUtf8(std::string& out, char32_t c);
 
 // True when bytes are well-formed UTF-8 throughout.
 bool IsValidUtf8(std::span<const std::uint8_t> bytes);

@@ -34,8 +34,10 @@ class BadByteFile final : public ForwardingInputFile {
   ReadFault Fault;
 };
 
-inline tagread::InputFileOpener WithBadByte(std::uint64_t badByte, ReadFault fault = ReadFault::IoError) {
-  return OpenWrapped<BadByteFile>(badByte, fault);
+// The file at path with a bad byte; every other file as it is.
+inline tagread::InputFileOpener WithBadByte(const std::string& path, std::uint64_t badByte,
+                                            ReadFault fault = ReadFault::IoError) {
+  return OpenWrapped<BadByteFile>(path, badByte, fault);
 }
 
 }  // namespace hostile

@@ -23,13 +23,14 @@ class ForwardingInputFile : public tagread::InputFile {
   std::unique_ptr<tagread::InputFile> Inner;
 };
 
-// An opener that puts each file it opens into a File made with the given arguments; a path
-// that cannot be opened stays unopened.
+// An opener that puts the file at target into a File made with the given arguments and opens
+// every other path, the declared list's among them, as it is. A path that cannot be opened
+// stays unopened.
 template <class File, class... Args>
-tagread::InputFileOpener OpenWrapped(Args... args) {
-  return [args...](const std::string& path) -> std::unique_ptr<tagread::InputFile> {
+tagread::InputFileOpener OpenWrapped(std::string target, Args... args) {
+  return [target, args...](const std::string& path) -> std::unique_ptr<tagread::InputFile> {
     auto inner = tagread::OpenInputFile(path);
-    if (!inner) return nullptr;
+    if (!inner || path != target) return inner;
     return std::make_unique<File>(std::move(inner), args...);
   };
 }

@@ -34,7 +34,7 @@ TEST(ReadFault, AtEveryByteOfTheTagRaisesAndKeepsTheRecordsBefore) {
     tagread::TagRecord held;
     held.TagName = "held";
     tagread::RecordList records{held};
-    tagread::TagReader reader(tagread::DefaultDeclaredIDListPath(), WithBadByte(bad));
+    tagread::TagReader reader(tagread::DefaultDeclaredIDListPath(), WithBadByte(file.Path(), bad));
     bool raised = false;
     try {
       EXPECT_EQ(reader.ReadTags(file.Path(), records), 0);
@@ -59,6 +59,20 @@ TEST(ReadFault, AtEveryByteOfTheTagRaisesAndKeepsTheRecordsBefore) {
   }
 }
 
+// The declared list is read through the tag file's opener: a bad byte in it raises from
+// ReadTags, whether the first read meets it or a later one, and no record is appended.
+TEST(ReadFault, InTheDeclaredListRaisesBeforeAnyRecord) {
+  const TempFile file(MakeRealisticTag().Image);
+  const std::string list = tagread::DefaultDeclaredIDListPath();
+  for (const std::uint64_t bad : {0u, 100u}) {
+    SCOPED_TRACE("bad byte at " + std::to_string(bad));
+    tagread::TagReader reader(list, WithBadByte(list, bad));
+    tagread::RecordList records;
+    EXPECT_THROW(reader.ReadTags(file.Path(), records), std::system_error);
+    EXPECT_TRUE(records.empty());
+  }
+}
+
 // A real file that reports a greater length than it delivers, as one cut short by another
 // program while it is read.
 class LongerThanItIs final : public ForwardingInputFile {
@@ -71,7 +85,9 @@ class LongerThanItIs final : public ForwardingInputFile {
   std::uint64_t ClaimedLength;
 };
 
-tagread::InputFileOpener ClaimingLength(std::uint64_t length) { return OpenWrapped<LongerThanItIs>(length); }
+tagread::InputFileOpener ClaimingLength(const std::string& path, std::uint64_t length) {
+  return OpenWrapped<LongerThanItIs>(path, length);
+}
 
 struct ShrunkCase {
   const char* Name;
@@ -86,7 +102,7 @@ class ShrunkFileTest : public ::testing::TestWithParam<ShrunkCase> {};
 TEST_P(ShrunkFileTest, BodyCutShortEndsTheWalkWithoutItsRecord) {
   const TempFile file(Id3Image().V2Header(3).Frame("TIT2", {0x00, 'F', 'i', 'r', 's', 't'})
                           .FrameHeader("APIC", GetParam().BodySize).Field("image", 100).PadTo(1024));
-  const ReadResult result = ReadChecked(file.Path(), ClaimingLength(1 << 20));
+  const ReadResult result = ReadChecked(file.Path(), ClaimingLength(file.Path(), 1 << 20));
   EXPECT_EQ(result.Status, 0);
   ASSERT_EQ(result.Records.size(), 1u);
   EXPECT_EQ(result.Records[0].Attribute, "First");
@@ -103,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(Bodies, ShrunkFileTest, ::testing::Values(
 TEST(MemoryFault, LargeBodyWithoutMemoryRaisesBadAllocAndKeepsTheRecordsBefore) {
   const TempFile file(Id3Image().V2Header(3).Frame("TIT2", {0x00, 'F', 'i', 'r', 's', 't'})
                           .FrameHeader("APIC", 0x7FFFFFFF).PadTo(4096));
-  tagread::TagReader reader(tagread::DefaultDeclaredIDListPath(), ClaimingLength(5ull << 30));
+  tagread::TagReader reader(tagread::DefaultDeclaredIDListPath(), ClaimingLength(file.Path(), 5ull << 30));
   tagread::RecordList records;
   AllocationProbe probe(64 << 20);
   EXPECT_THROW(reader.ReadTags(file.Path(), records), std::bad_alloc);

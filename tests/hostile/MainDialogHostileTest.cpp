@@ -295,7 +295,7 @@ class MainDialogHostileTest : public QObject {
     // While the box is open the list shows the records it holds, and no others.
     std::vector<std::pair<int, std::size_t>> duringBox;
     Prompts->WhileMessageShown = [&] { duringBox.emplace_back(Rows(), Dialog->Records.size()); };
-    Dialog->Opener = hostile::WithBadByte(badByte);
+    Dialog->Opener = hostile::WithBadByte(path, badByte);
     Dialog->LoadFile(path);
 
     QCOMPARE(Prompts->Messages.size(), std::size_t{1});
@@ -322,7 +322,7 @@ class MainDialogHostileTest : public QObject {
       if (std::exchange(nested, true)) return;
       Dialog->LoadFile(other);
     };
-    Dialog->Opener = hostile::WithBadByte(Tag.Frames[7].End - 700);
+    Dialog->Opener = hostile::WithBadByte(bad, Tag.Frames[7].End - 700);
     Dialog->LoadFile(bad);
 
     QVERIFY(nested);
@@ -355,7 +355,7 @@ class MainDialogHostileTest : public QObject {
       Dialog->LoadFile(path);
       QCOMPARE(probe.Refused(), std::size_t{1});
     } else {
-      Dialog->Opener = hostile::WithBadByte(Tag.Frames[7].End - 700, hostile::ReadFault::NoMemory);
+      Dialog->Opener = hostile::WithBadByte(path, Tag.Frames[7].End - 700, hostile::ReadFault::NoMemory);
       Dialog->LoadFile(path);
     }
     QCOMPARE(Prompts->Messages.size(), std::size_t{1});

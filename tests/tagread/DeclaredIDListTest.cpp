@@ -15,6 +15,7 @@
 namespace {
 
 using namespace std::string_literals;
+using tagread::DeclaredIDList;
 using tagread::TagReader;
 using testsupport::TempFile;
 using testsupport::TextBytes;
@@ -22,22 +23,22 @@ using testsupport::TextBytes;
 const std::string kUnknown = "(Unknown ID)";
 const std::string kReplacement = "\xEF\xBF\xBD";
 
-// Loads the list text into a fresh reader and appends the name of id to a "[v2.3]" label.
+// Loads the list text into a fresh list and appends the name of id to a "[v2.3]" label.
 std::string NameOf(const std::string& listText, std::string_view id) {
   const TempFile list(TextBytes(listText), ".txt");
-  TagReader reader(list.Path());
-  EXPECT_EQ(reader.LoadDeclaredIDList(), 0);
+  DeclaredIDList names(list.Path());
+  EXPECT_TRUE(names.Load());
   std::string name = "[v2.3]";
-  reader.AppendDeclaredName(id, name);
+  name += names.Name(id);
   return name;
 }
 
 // What the list file's text mode delivers for listText.
 std::string LoadedText(const std::string& listText) {
   const TempFile list(TextBytes(listText), ".txt");
-  TagReader reader(list.Path());
-  EXPECT_EQ(reader.LoadDeclaredIDList(), 0);
-  return reader.DeclaredIDText();
+  DeclaredIDList names(list.Path());
+  EXPECT_TRUE(names.Load());
+  return names.Text();
 }
 
 // n characters that declare nothing: one line of '#' and its LF.
@@ -191,16 +192,16 @@ TEST(DeclaredIDList, DensestListIndexesEveryID) {
     list += id + "\n";
   }
   const TempFile file(TextBytes(list), ".txt");
-  TagReader reader(file.Path());
-  ASSERT_EQ(reader.LoadDeclaredIDList(), 0);
-  ASSERT_EQ(reader.DeclaredIDText().size(), 7999u);
+  DeclaredIDList names(file.Path());
+  ASSERT_TRUE(names.Load());
+  ASSERT_EQ(names.Text().size(), 7999u);
   for (const std::string& id : ids) {
     std::string name = "[";
-    reader.AppendDeclaredName(id, name);
+    name += names.Name(id);
     EXPECT_EQ(name, "[") << id;
   }
   std::string unknown;
-  reader.AppendDeclaredName("ZZZZ", unknown);
+  unknown += names.Name("ZZZZ");
   EXPECT_EQ(unknown, kUnknown);
 }
 
@@ -213,27 +214,27 @@ TEST(DeclaredIDList, FileWithoutAReportedLengthIsReadToItsEnd) {
   stream.read(expected.data(), static_cast<std::streamsize>(expected.size()));
   if (stream.gcount() != static_cast<std::streamsize>(expected.size())) GTEST_SKIP() << "no long text in " << path;
   ASSERT_EQ(std::filesystem::file_size(path), 0u);
-  TagReader reader(path);
-  ASSERT_EQ(reader.LoadDeclaredIDList(), 0);
-  EXPECT_EQ(reader.DeclaredIDText(), expected);
+  DeclaredIDList names(path);
+  ASSERT_TRUE(names.Load());
+  EXPECT_EQ(names.Text(), expected);
 }
 
 TEST(DeclaredIDList, MissingFileCannotBeLoaded) {
   const testsupport::TempFolder folder;
-  TagReader reader(folder.Join("DeclaredIDList.txt"));
-  EXPECT_EQ(reader.LoadDeclaredIDList(), -1);
+  DeclaredIDList names(folder.Join("DeclaredIDList.txt"));
+  EXPECT_FALSE(names.Load());
 }
 
 TEST(DeclaredIDList, FolderCannotBeLoaded) {
   const testsupport::TempFolder folder;
-  TagReader reader(folder.Path());
-  EXPECT_EQ(reader.LoadDeclaredIDList(), -1);
+  DeclaredIDList names(folder.Path());
+  EXPECT_FALSE(names.Load());
 }
 
 TEST(DeclaredIDList, FifoCannotBeLoadedAndDoesNotBlock) {
   const testsupport::TempFifo fifo;
-  TagReader reader(fifo.Path());
-  EXPECT_EQ(fifo.CallWithoutBlocking([&] { return reader.LoadDeclaredIDList(); }), -1);
+  DeclaredIDList names(fifo.Path());
+  EXPECT_FALSE(fifo.CallWithoutBlocking([&] { return names.Load(); }));
 }
 
 TEST(DeclaredIDList, FailedLoadKeepsEarlierText) {
@@ -243,38 +244,38 @@ TEST(DeclaredIDList, FailedLoadKeepsEarlierText) {
     const TempFile seed(TextBytes("TIT2 Title\n"), ".txt");
     std::filesystem::copy_file(seed.Path(), path);
   }
-  TagReader reader(path);
-  ASSERT_EQ(reader.LoadDeclaredIDList(), 0);
+  DeclaredIDList names(path);
+  ASSERT_TRUE(names.Load());
   std::filesystem::remove(path);
-  EXPECT_EQ(reader.LoadDeclaredIDList(), -1);
-  EXPECT_EQ(reader.DeclaredIDText(), "TIT2 Title\n");
+  EXPECT_FALSE(names.Load());
+  EXPECT_EQ(names.Text(), "TIT2 Title\n");
   std::string name;
-  reader.AppendDeclaredName("TIT2", name);
+  name += names.Name("TIT2");
   EXPECT_EQ(name, "Title");
 }
 
 TEST(DeclaredIDList, ChangedFileTakesEffectAtNextLoad) {
   const TempFile list(TextBytes("TIT2 Old title\n"), ".txt");
-  TagReader reader(list.Path());
-  ASSERT_EQ(reader.LoadDeclaredIDList(), 0);
+  DeclaredIDList names(list.Path());
+  ASSERT_TRUE(names.Load());
   list.Rewrite(TextBytes("TPE1 Artist\n"));
-  ASSERT_EQ(reader.LoadDeclaredIDList(), 0);
+  ASSERT_TRUE(names.Load());
   std::string title, artist;
-  reader.AppendDeclaredName("TIT2", title);
-  reader.AppendDeclaredName("TPE1", artist);
+  title += names.Name("TIT2");
+  artist += names.Name("TPE1");
   EXPECT_EQ(title, kUnknown);
   EXPECT_EQ(artist, "Artist");
 }
 
 TEST(DeclaredIDList, ShorterFileAtNextLoadLeavesNoOldText) {
   const TempFile list(TextBytes("TPE1 A\nTIT2 Long old title\n"), ".txt");
-  TagReader reader(list.Path());
-  ASSERT_EQ(reader.LoadDeclaredIDList(), 0);
+  DeclaredIDList names(list.Path());
+  ASSERT_TRUE(names.Load());
   list.Rewrite(TextBytes("TPE1 A"));
-  ASSERT_EQ(reader.LoadDeclaredIDList(), 0);
-  EXPECT_EQ(reader.DeclaredIDText(), "TPE1 A");
+  ASSERT_TRUE(names.Load());
+  EXPECT_EQ(names.Text(), "TPE1 A");
   std::string title;
-  reader.AppendDeclaredName("TIT2", title);
+  title += names.Name("TIT2");
   EXPECT_EQ(title, kUnknown);
 }
 
@@ -294,14 +295,14 @@ TEST(DeclaredIDList, EachReadLoadsTheListAfresh) {
 TEST(DeclaredIDList, LookupLeavesTextUntouched) {
   const std::string file = "TIT2 Title\nTIT2 Again\n";
   const TempFile list(TextBytes(file), ".txt");
-  TagReader reader(list.Path());
-  ASSERT_EQ(reader.LoadDeclaredIDList(), 0);
+  DeclaredIDList names(list.Path());
+  ASSERT_TRUE(names.Load());
   std::string a = "x", b = "y";
-  reader.AppendDeclaredName("TIT2", a);
-  reader.AppendDeclaredName("TIT2", b);
+  a += names.Name("TIT2");
+  b += names.Name("TIT2");
   EXPECT_EQ(a, "xTitle");
   EXPECT_EQ(b, "yTitle");
-  EXPECT_EQ(reader.DeclaredIDText(), file);
+  EXPECT_EQ(names.Text(), file);
 }
 
 }  // namespace

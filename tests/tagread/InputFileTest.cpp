@@ -60,7 +60,7 @@ TEST(InputFile, ReadsInTheReadersOrderAtEverySize) {
     const auto check = [&](std::uint64_t at, std::size_t length) {
       Bytes buffer(length);
       input->Seek(at);
-      EXPECT_EQ(tagread::ReadBlock(*input, buffer), 0) << size << " bytes, at " << at;
+      EXPECT_TRUE(tagread::ReadBlock(*input, buffer)) << size << " bytes, at " << at;
       EXPECT_TRUE(std::equal(buffer.begin(), buffer.end(), content.begin() + static_cast<std::ptrdiff_t>(at)))
           << size << " bytes, at " << at;
     };
@@ -150,7 +150,7 @@ struct BlockCase {
   std::size_t FileLength;
   std::uint64_t Chunk;  // bytes delivered per call at most
   std::size_t Count;
-  int Result;
+  bool Complete;
   int Calls;
 };
 
@@ -161,7 +161,7 @@ TEST_P(ReadBlockTest, CompletesWithin100Calls) {
   MemoryFile file(Counting(c.FileLength));
   file.MaxChunk = c.Chunk;
   std::vector<std::uint8_t> buffer(c.Count, 0xEE);
-  EXPECT_EQ(tagread::ReadBlock(file, buffer), c.Result);
+  EXPECT_EQ(tagread::ReadBlock(file, buffer), c.Complete);
   EXPECT_EQ(file.ReadCalls, c.Calls);
   // What arrived sits in order; the rest of the buffer is untouched.
   const std::size_t arrived = std::min<std::size_t>({c.Count, c.FileLength, static_cast<std::size_t>(c.Chunk) * 100});
@@ -170,19 +170,19 @@ TEST_P(ReadBlockTest, CompletesWithin100Calls) {
 }
 
 INSTANTIATE_TEST_SUITE_P(InputFile, ReadBlockTest,
-                         ::testing::Values(BlockCase{"OneCall", 100, 1000, 10, 0, 1},
-                                           BlockCase{"ThreeBytesPerCall", 100, 3, 10, 0, 4},
-                                           BlockCase{"OneBytePerCall100", 200, 1, 100, 0, 100},
-                                           BlockCase{"OneBytePerCall101", 200, 1, 101, 1, 100},
-                                           BlockCase{"AtEndOfFile", 0, 1000, 10, 1, 100},
-                                           BlockCase{"EndOfFileInside", 5, 1000, 10, 1, 100},
-                                           BlockCase{"WholeFile", 128, 1000, 128, 0, 1}),
+                         ::testing::Values(BlockCase{"OneCall", 100, 1000, 10, true, 1},
+                                           BlockCase{"ThreeBytesPerCall", 100, 3, 10, true, 4},
+                                           BlockCase{"OneBytePerCall100", 200, 1, 100, true, 100},
+                                           BlockCase{"OneBytePerCall101", 200, 1, 101, false, 100},
+                                           BlockCase{"AtEndOfFile", 0, 1000, 10, false, 100},
+                                           BlockCase{"EndOfFileInside", 5, 1000, 10, false, 100},
+                                           BlockCase{"WholeFile", 128, 1000, 128, true, 1}),
                          [](const auto& caseInfo) { return std::string(caseInfo.param.Name); });
 
 TEST(ReadBlock, CountZeroCompletes) {
   MemoryFile file(Bytes{});
   std::vector<std::uint8_t> nothing;
-  EXPECT_EQ(tagread::ReadBlock(file, nothing), 0);
+  EXPECT_TRUE(tagread::ReadBlock(file, nothing));
   EXPECT_LE(file.ReadCalls, 1);
 }
 

@@ -205,9 +205,13 @@ TEST(ReadTags, OpensThePathItIsGiven) {
   EXPECT_EQ(opened, (std::vector<std::string>{"/music/some file.mp3"}));
 }
 
-// An opener that hands out one prepared in-memory file.
-tagread::InputFileOpener Serve(const MemoryFile& prototype) {
-  return [prototype](const std::string&) { return std::make_unique<MemoryFile>(prototype); };
+// An opener that hands out one prepared in-memory file for path and opens every other path,
+// the list's among them, as it is.
+tagread::InputFileOpener Serve(const std::string& path, const MemoryFile& prototype) {
+  return [path, prototype](const std::string& asked) -> std::unique_ptr<tagread::InputFile> {
+    if (asked != path) return tagread::OpenInputFile(asked);
+    return std::make_unique<MemoryFile>(prototype);
+  };
 }
 
 TEST(ReadTags, FileOver4GiB) {
@@ -217,12 +221,12 @@ TEST(ReadTags, FileOver4GiB) {
       Id3Image().V2Header(3).Frame("TIT2", {0x00, 'A'}).PadTo(384).V1Block("Wrong", "", "", "", "", 0, 0);
   const Bytes tail = Id3Image().V1Block("Right", "", "", "", "", 0, 0);
   const TempFile list(TextBytes(testsupport::kTestIDList), ".txt");
-  TagReader reader(list.Path(), Serve(MemoryFile(head, length, tail)));
+  TagReader reader(list.Path(), Serve("big.mp3", MemoryFile(head, length, tail)));
   RecordList records;
   EXPECT_EQ(reader.ReadTags("big.mp3", records), tagread::kReadOk);
   ASSERT_EQ(records.size(), 2u);
   EXPECT_EQ(records[0].Attribute, "Right");
-  EXPECT_EQ(records[1].TagID, "TIT2");
+  EXPECT_EQ(records[1].TagName, "[v2.3]Title");
 }
 
 TEST(ReadTags, SparseFileOver4GiBOnDisk) {
@@ -258,7 +262,7 @@ TEST(ReadTags, ReadFaultPropagatesAndKeepsEarlierRecords) {
   MemoryFile faulty(image);
   faulty.FaultAt = 33;
   const TempFile list(TextBytes(testsupport::kTestIDList), ".txt");
-  TagReader reader(list.Path(), Serve(faulty));
+  TagReader reader(list.Path(), Serve("faulty.mp3", faulty));
   RecordList records = {Earlier()};
   try {
     reader.ReadTags("faulty.mp3", records);
@@ -273,7 +277,7 @@ TEST(ReadTags, ReadFaultInID3v1BlockPropagates) {
   MemoryFile faulty(BothTags(512));
   faulty.FaultAt = 500;
   const TempFile list(TextBytes(testsupport::kTestIDList), ".txt");
-  TagReader reader(list.Path(), Serve(faulty));
+  TagReader reader(list.Path(), Serve("faulty.mp3", faulty));
   RecordList records;
   EXPECT_THROW(reader.ReadTags("faulty.mp3", records), std::system_error);
   EXPECT_TRUE(records.empty());

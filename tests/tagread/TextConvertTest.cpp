@@ -130,6 +130,57 @@ INSTANTIATE_TEST_SUITE_P(
                                    "d"}),
     [](const auto& caseInfo) { return std::string(caseInfo.param.Name); });
 
+// ---- FirstUtf8Sequence and AppendUtf8 --------------------------------------------
+
+struct SequenceCase {
+  const char* Name;
+  Bytes Source;
+  std::size_t Length;
+  bool Valid;
+  char32_t Character;  // 0 when not valid
+};
+
+class FirstUtf8SequenceTest : public ::testing::TestWithParam<SequenceCase> {};
+
+TEST_P(FirstUtf8SequenceTest, MeasuresTheFirstSequenceOnly) {
+  const SequenceCase& c = GetParam();
+  const tagread::Utf8Sequence sequence = tagread::FirstUtf8Sequence(c.Source);
+  EXPECT_EQ(sequence.Length, c.Length);
+  EXPECT_EQ(sequence.Valid, c.Valid);
+  if (c.Valid) EXPECT_EQ(static_cast<std::uint32_t>(sequence.Character), static_cast<std::uint32_t>(c.Character));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TextConvert, FirstUtf8SequenceTest,
+    ::testing::Values(SequenceCase{"Ascii", {'A', 'B'}, 1, true, U'A'},
+                      SequenceCase{"Nul", {0x00}, 1, true, 0},
+                      SequenceCase{"TwoBytes", {0xC3, 0xA9, 'x'}, 2, true, U'\u00E9'},
+                      SequenceCase{"ThreeBytes", {0xE3, 0x81, 0x82}, 3, true, U'\u3042'},
+                      SequenceCase{"FourBytes", {0xF0, 0x9F, 0x98, 0x80}, 4, true, U'\U0001F600'},
+                      SequenceCase{"LastCodePoint", {0xF4, 0x8F, 0xBF, 0xBF}, 4, true, U'\U0010FFFF'},
+                      SequenceCase{"LastBeforeSurrogates", {0xED, 0x9F, 0xBF}, 3, true, U'\uD7FF'},
+                      SequenceCase{"StrayContinuation", {0x80, 0x80}, 1, false, 0},
+                      SequenceCase{"OverlongLead", {0xC0, 0xAF}, 1, false, 0},
+                      SequenceCase{"OverlongSecondByte", {0xE0, 0x80, 0xAF}, 1, false, 0},
+                      SequenceCase{"Surrogate", {0xED, 0xA0, 0x80}, 1, false, 0},
+                      SequenceCase{"AboveLastCodePoint", {0xF4, 0x90, 0x80, 0x80}, 1, false, 0},
+                      SequenceCase{"CutShortByTheEnd", {0xF0, 0x9F, 0x98}, 3, false, 0},
+                      SequenceCase{"CutShortByALead", {0xF1, 0x80, 0x80, 0xE1}, 3, false, 0}),
+    [](const auto& caseInfo) { return std::string(caseInfo.param.Name); });
+
+// Every scalar value survives the encoder and the rule, each sequence read as one character.
+TEST(AppendUtf8, EveryScalarValueReadsBackAsOneSequence) {
+  for (char32_t c = 0; c <= 0x10FFFF; c = c == 0xD7FF ? 0xE000 : c + 1) {
+    std::string text;
+    tagread::AppendUtf8(text, c);
+    const Bytes bytes(text.begin(), text.end());
+    const tagread::Utf8Sequence sequence = tagread::FirstUtf8Sequence(bytes);
+    ASSERT_TRUE(sequence.Valid) << std::hex << static_cast<std::uint32_t>(c);
+    ASSERT_EQ(sequence.Length, bytes.size()) << std::hex << static_cast<std::uint32_t>(c);
+    ASSERT_EQ(static_cast<std::uint32_t>(sequence.Character), static_cast<std::uint32_t>(c));
+  }
+}
+
 // ---- DecodeLatin1 and CutUtf8 ------------------------------------------------------
 
 TEST(DecodeLatin1, MapsEachByteToTheSameCodePoint) {
