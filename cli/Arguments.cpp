@@ -1,155 +1,261 @@
 #include "Arguments.h"
 
-#include <limits>
+#include <getopt.h>
+
 #include <optional>
 #include <utility>
 
 namespace cli {
 namespace {
 
+constexpr std::string_view kProgram = "orvalis-tags";
+
 constexpr std::string_view kSynopsis =
-    "usage: orvalis-tags [--json [--data]] FILE...\n"
-    "       orvalis-tags --export INDEX --output OUT FILE\n"
+    "Usage: orvalis-tags [--wide] FILE...\n"
+    "       orvalis-tags --json [--data] FILE...\n"
+    "       orvalis-tags --export INDEX|ID[:N] --output OUT|- FILE\n"
     "       orvalis-tags --help | --version\n";
 
 constexpr std::string_view kMoreHelp = "Try 'orvalis-tags --help' for more.\n";
 
-constexpr std::string_view kHelpBody =
+constexpr std::string_view kHelpIntro =
     "\n"
     "Lists the ID3v1 fields and ID3v2 frames of MP3 files, or exports one frame's body.\n"
     "\n"
-    "  (no option)        for each FILE, its path, then a table of TagName, TagID, Size,\n"
-    "                     Encoding and Attribute. Control characters are shown escaped:\n"
-    "                     C0 and DEL as \\xNN (\\x1b), C1 as \\u00NN (\\u0085); a byte of\n"
-    "                     a path that is not UTF-8 as \\xNN. Other text, backslashes\n"
-    "                     included, is shown as it is; --json gives the exact texts.\n"
-    "  --json             one JSON object per FILE and line:\n"
-    "                     {\"path\":...,\"status\":...,\"records\":[{\"TagName\":...,\n"
-    "                     \"TagID\":...,\"Size\":...,\"Encoding\":...,\"Attribute\":...}]}\n"
-    "                     All record fields are strings; ID3v1 fields have \"\" for TagID,\n"
-    "                     Size and Encoding. Bytes of a path that are not UTF-8 become\n"
-    "                     U+FFFD.\n"
-    "  --data             with --json: each record's body as \"Data\", in base64\n"
-    "  --export INDEX     write the body of record INDEX (0-based, in listing order) of\n"
-    "  --output OUT       FILE to OUT, as the window's Output command does: a text frame\n"
-    "                     without its encoding byte; a binary frame whole, or, when OUT\n"
-    "                     ends in .jpg (any case), without its leading fields (for a\n"
-    "                     picture frame those before the image, for others 14 bytes).\n"
-    "                     OUT is replaced atomically and written as given; no suffix\n"
-    "                     is added. ID3v1 fields cannot be exported.\n"
-    "  --                 every later argument is a FILE\n"
-    "  --help             this text\n"
-    "  --version          the program's version\n"
+    "Without options it prints, for each FILE, its path, then a table of TagName, TagID,\n"
+    "Size, Encoding and Attribute. Control characters are shown escaped: C0 and DEL as\n"
+    "\\xNN (\\x1b), C1 as \\u00NN (\\u0085); a byte of a path that is not UTF-8 as \\xNN.\n"
+    "Other text, backslashes included, is shown as it is; --json gives the exact texts.\n"
+    "On a terminal each line is cut to its width, the cut marked by \xe2\x80\xa6; piped, the\n"
+    "lines are whole.\n"
     "\n"
-    "A FILE whose tags cannot be read (status -1 to -4) is reported on stderr, as in\n"
-    "\"タグの読み込み時にエラーが発生しました(-1)。\"; what was read is still listed.\n"
+    "Long options may be abbreviated (--js) and take their value after '=' (--export=3).\n"
+    "\n";
+
+constexpr std::string_view kHelpEnd =
+    "\n"
+    "A FILE whose tags cannot be read (status -1 to -4) is reported on stderr with the\n"
+    "cause and the window's message, as in \"orvalis-tags: a.mp3: No such file or\n"
+    "directory (タグの読み込み時にエラーが発生しました(-1)。)\"; what was read is still listed.\n"
     "\n"
     "Exit status: 0 when every FILE was read with status 0; 1 when any was not, or an\n"
     "export was refused or failed; 2 for a usage error.\n";
 
-struct Option {
-  std::string_view Name;
-  std::optional<std::string_view> InlineValue;  // from --name=value
+// Every option, in the order --help shows them. A new option is a row here, a case in
+// OptionParse::Apply and, when it carries a setting, a member of Arguments.
+enum class OptionName { Json, Data, Wide, Export, Output, Help, Version };
+
+struct OptionSpec {
+  OptionName Name;
+  const char* Long;        // a literal, as getopt_long keeps the pointer
+  char Short;              // 0 when there is only the long form
+  std::string_view Value;  // empty for an option without a value
+  std::string_view Help;   // one line per '\n'
 };
 
-Option SplitOption(std::string_view arg) {
-  const std::size_t equals = arg.find('=');
-  if (equals == std::string_view::npos) return {arg, std::nullopt};
-  return {arg.substr(0, equals), arg.substr(equals + 1)};
+constexpr OptionSpec kOptions[] = {
+    {OptionName::Json, "json", 0, "",
+     "one JSON object per FILE and line: {\"path\":...,\n"
+     "\"status\":...,\"records\":[{\"TagName\":...,\"TagID\":...,\n"
+     "\"Size\":...,\"Encoding\":...,\"Attribute\":...}]}. All record\n"
+     "fields are strings; ID3v1 fields have \"\" for TagID, Size\n"
+     "and Encoding. A path that is not UTF-8 has U+FFFD for each\n"
+     "such byte in \"path\", and its bytes in base64 as\n"
+     "\"path_bytes\" after it, so that it can be opened again."},
+    {OptionName::Data, "data", 0, "", "with --json: each record's body as \"Data\", in base64"},
+    {OptionName::Wide, "wide", 0, "", "the table's lines whole on a terminal too"},
+    {OptionName::Export, "export", 0, "WHAT",
+     "write the body of one record of FILE to OUT. WHAT is the\n"
+     "record's index (0-based, in listing order) or a frame ID:\n"
+     "APIC is the first APIC frame, APIC:2 the second."},
+    {OptionName::Output, "output", 0, "OUT",
+     "where --export writes, as the window's Output command\n"
+     "does: a text frame without its encoding byte; a binary\n"
+     "frame whole, or, when OUT ends in .jpg (any case), without\n"
+     "its leading fields (for a picture frame those before the\n"
+     "image, for others 14 bytes). OUT is replaced atomically\n"
+     "and written as given; no suffix is added. '-' writes the\n"
+     "body whole to stdout (./- is a file of that name); a\n"
+     "terminal is refused, as raw bytes could drive it. ID3v1\n"
+     "fields cannot be exported."},
+    {OptionName::Help, "help", 'h', "", "this text"},
+    {OptionName::Version, "version", 'V', "", "the program's version and licence"},
+};
+
+constexpr std::size_t kHelpColumn = 24;
+constexpr int kFirstLongOnlyCode = 256;  // above every character getopt returns
+
+int CodeOf(const OptionSpec& spec) {
+  if (spec.Short != 0) return spec.Short;
+  return kFirstLongOnlyCode + static_cast<int>(&spec - kOptions);
 }
 
-// Digits only; a value beyond size_t is kept as the largest one, which no file reaches.
-std::optional<std::size_t> ParseIndex(std::string_view text) {
-  if (text.empty()) return std::nullopt;
-  std::size_t value = 0;
-  constexpr std::size_t kLargest = std::numeric_limits<std::size_t>::max();
-  for (const char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    const std::size_t digit = static_cast<std::size_t>(c - '0');
-    value = value > (kLargest - digit) / 10 ? kLargest : value * 10 + digit;
+const OptionSpec* SpecOf(int code) {
+  for (const OptionSpec& spec : kOptions)
+    if (CodeOf(spec) == code) return &spec;
+  return nullptr;
+}
+
+std::vector<option> LongOptions() {
+  std::vector<option> options;
+  for (const OptionSpec& spec : kOptions)
+    options.push_back({spec.Long, spec.Value.empty() ? no_argument : required_argument, nullptr, CodeOf(spec)});
+  options.push_back({nullptr, 0, nullptr, 0});
+  return options;
+}
+
+// ':' first, so a missing value is told apart from an unknown option.
+std::string ShortOptions() {
+  std::string options = ":";
+  for (const OptionSpec& spec : kOptions) {
+    if (spec.Short == 0) continue;
+    options += spec.Short;
+    if (!spec.Value.empty()) options += ':';
   }
-  return value;
+  return options;
+}
+
+std::string LongName(const OptionSpec& spec) { return std::string("--") + spec.Long; }
+
+std::string OptionHelp() {
+  std::string text = "Options:\n";
+  for (const OptionSpec& spec : kOptions) {
+    std::string head = spec.Short != 0 ? std::string("  -") + spec.Short + ", " : std::string(6, ' ');
+    head += LongName(spec);
+    if (!spec.Value.empty()) head.append(" ").append(spec.Value);
+    text += head;
+    if (head.size() + 1 >= kHelpColumn) text.append("\n").append(kHelpColumn, ' ');
+    else text.append(kHelpColumn - head.size(), ' ');
+    for (const char c : spec.Help) {
+      text += c;
+      if (c == '\n') text.append(kHelpColumn, ' ');
+    }
+    text += '\n';
+  }
+  text += "      --                every later argument is a FILE\n";
+  return text;
 }
 
 UsageError Error(std::string message) { return UsageError{std::move(message)}; }
+
+// What getopt_long reported for the argument it could not take.
+UsageError DescribeRefusal(int code, int optionCode, std::string_view argument) {
+  const OptionSpec* spec = SpecOf(optionCode);
+  if (code == ':' && spec) return Error("option " + LongName(*spec) + " needs a value");
+  if (spec) return Error("option " + LongName(*spec) + " takes no value");
+  if (optionCode != 0) return Error(std::string("unknown option '-") + static_cast<char>(optionCode) + "'");
+  return Error("unknown option '" + std::string(argument) + "'");
+}
+
+// The options seen so far, checked against each other once all are in.
+class OptionParse {
+ public:
+  std::optional<UsageError> Apply(OptionName name, std::string_view value) {
+    switch (name) {
+      case OptionName::Json:
+        Json = true;
+        break;
+      case OptionName::Data:
+        Parsed.WithData = true;
+        break;
+      case OptionName::Wide:
+        Parsed.Wide = true;
+        break;
+      case OptionName::Export:
+        if (Export) return Error("option --export given twice");
+        Export = ParseRecordChoice(value);
+        if (!Export)
+          return Error("--export needs a record index (0, 1, 2, ...) or a frame ID (APIC, APIC:2), not '" +
+                       std::string(value) + "'");
+        break;
+      case OptionName::Output:
+        if (Output) return Error("option --output given twice");
+        if (value.empty()) return Error("--output needs a file name");
+        Output = std::string(value);
+        break;
+      case OptionName::Help:
+        if (!Only) Only = Command::Help;
+        break;
+      case OptionName::Version:
+        if (!Only) Only = Command::Version;
+        break;
+    }
+    return std::nullopt;
+  }
+
+  // Help and version need nothing else, so they win over every error.
+  std::variant<Arguments, UsageError> Finish(std::vector<std::string> files,
+                                             std::optional<UsageError> firstError) && {
+    if (Only) {
+      Arguments only;
+      only.Mode = *Only;
+      return only;
+    }
+    if (firstError) return std::move(*firstError);
+    Parsed.Files = std::move(files);
+    if (Export || Output) {
+      if (!Export) return Error("--output needs --export");
+      if (!Output) return Error("--export needs --output OUT");
+      if (Json || Parsed.WithData || Parsed.Wide)
+        return Error("--export cannot be combined with --json, --data or --wide");
+      if (Parsed.Files.size() != 1) return Error("--export takes exactly one FILE");
+      Parsed.Mode = Command::Export;
+      Parsed.Export = std::move(*Export);
+      Parsed.OutputPath = std::move(*Output);
+      return std::move(Parsed);
+    }
+    if (Parsed.WithData && !Json) return Error("--data needs --json");
+    if (Parsed.Wide && Json) return Error("--wide is for the table, not --json");
+    if (Parsed.Files.empty()) return Error("no FILE given");
+    Parsed.Mode = Json ? Command::Json : Command::List;
+    return std::move(Parsed);
+  }
+
+ private:
+  Arguments Parsed;
+  bool Json = false;
+  std::optional<RecordChoice> Export;
+  std::optional<std::string> Output;
+  std::optional<Command> Only;
+};
 
 }  // namespace
 
 std::variant<Arguments, UsageError> ParseArguments(std::span<const std::string> args) {
   if (args.empty()) return UsageError{};
 
-  for (const std::string& arg : args) {
-    if (arg == "--") break;
-    if (arg == "--help" || arg == "--version") {
-      Arguments only;
-      only.Mode = arg == "--help" ? Command::Help : Command::Version;
-      return only;
-    }
-  }
+  // getopt_long permutes its argv, so it gets copies.
+  std::vector<std::string> texts = {std::string(kProgram)};
+  texts.insert(texts.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& text : texts) argv.push_back(text.data());
+  argv.push_back(nullptr);
+  const int argc = static_cast<int>(texts.size());
+  const std::vector<option> longOptions = LongOptions();
+  const std::string shortOptions = ShortOptions();
 
-  Arguments parsed;
-  bool json = false;
-  std::optional<std::size_t> exportIndex;
-  std::optional<std::string> outputPath;
-  bool filesOnly = false;
-
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (filesOnly || arg.size() < 2 || arg[0] != '-') {
-      parsed.Files.push_back(arg);  // "-" alone is a file name too
-      continue;
-    }
-    if (arg == "--") {
-      filesOnly = true;
-      continue;
-    }
-    const Option option = SplitOption(arg);
-    if (option.Name == "--json" || option.Name == "--data") {
-      if (option.InlineValue) return Error("option " + std::string(option.Name) + " takes no value");
-      (option.Name == "--json" ? json : parsed.WithData) = true;
-      continue;
-    }
-    if (option.Name == "--export" || option.Name == "--output") {
-      std::string value;
-      if (option.InlineValue) {
-        value = std::string(*option.InlineValue);
-      } else if (i + 1 < args.size()) {
-        value = args[++i];
-      } else {
-        return Error("option " + std::string(option.Name) + " needs a value");
-      }
-      if (option.Name == "--export") {
-        if (exportIndex) return Error("option --export given twice");
-        exportIndex = ParseIndex(value);
-        if (!exportIndex) return Error("--export needs a record index (0, 1, 2, ...), not '" + value + "'");
-      } else {
-        if (outputPath) return Error("option --output given twice");
-        if (value.empty()) return Error("--output needs a file name");
-        outputPath = std::move(value);
-      }
-      continue;
-    }
-    return Error("unknown option '" + arg + "'");
+  OptionParse parse;
+  std::optional<UsageError> firstError;
+  optind = 0;  // 0, not 1: glibc starts afresh, forgetting the previous parse
+  opterr = 0;  // the messages are ours
+  for (;;) {
+    const int code = getopt_long(argc, argv.data(), shortOptions.c_str(), longOptions.data(), nullptr);
+    if (code == -1) break;
+    std::optional<UsageError> error;
+    if (code == '?' || code == ':')
+      error = DescribeRefusal(code, optopt, argv[optind - 1]);
+    else
+      error = parse.Apply(SpecOf(code)->Name, optarg ? optarg : "");
+    if (error && !firstError) firstError = std::move(error);
   }
-
-  if (exportIndex || outputPath) {
-    if (!exportIndex) return Error("--output needs --export INDEX");
-    if (!outputPath) return Error("--export needs --output OUT");
-    if (json || parsed.WithData) return Error("--export cannot be combined with --json or --data");
-    if (parsed.Files.size() != 1) return Error("--export takes exactly one FILE");
-    parsed.Mode = Command::Export;
-    parsed.ExportIndex = *exportIndex;
-    parsed.OutputPath = std::move(*outputPath);
-    return parsed;
-  }
-  if (parsed.WithData && !json) return Error("--data needs --json");
-  if (parsed.Files.empty()) return Error("no FILE given");
-  parsed.Mode = json ? Command::Json : Command::List;
-  return parsed;
+  std::vector<std::string> files(argv.begin() + optind, argv.begin() + argc);
+  return std::move(parse).Finish(std::move(files), std::move(firstError));
 }
 
 std::string UsageText() { return std::string(kSynopsis).append(kMoreHelp); }
 
-std::string HelpText() { return std::string(kSynopsis).append(kHelpBody); }
+std::string HelpText() {
+  return std::string(kSynopsis).append(kHelpIntro).append(OptionHelp()).append(kHelpEnd);
+}
 
 }  // namespace cli

@@ -122,6 +122,13 @@ void AppendJsonLine(std::string_view path, int status, const tagread::RecordList
                     std::string& out) {
   out += "{\"path\":";
   AppendJsonString(path, out);
+  // U+FFFD in "path" loses bytes; their base64 lets a script open the file again.
+  const auto pathBytes = std::span(reinterpret_cast<const std::uint8_t*>(path.data()), path.size());
+  if (!tagread::IsValidUtf8(pathBytes)) {
+    out += ",\"path_bytes\":\"";
+    AppendBase64(pathBytes, out);
+    out += '"';
+  }
   out += ",\"status\":";
   out += std::to_string(status);
   out += ",\"records\":[";

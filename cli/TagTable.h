@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -9,7 +11,11 @@ namespace cli {
 
 // Appends the file's header line (its path) and its records as a table aligned by display
 // width, with the columns TagName, TagID, Size, Encoding, Attribute. Every text is passed
-// through EscapeControls, so nothing of a tag reaches the terminal as a control.
-void AppendTagTable(std::string_view path, const tagread::RecordList& records, std::string& out);
+// through EscapeControls, so nothing of a tag reaches the terminal as a control. A table
+// line wider than lineWidth columns is cut to it, its last column an ellipsis; the path's
+// line stays whole, as it names the file.
+inline constexpr std::size_t kWholeLines = std::numeric_limits<std::size_t>::max();
+void AppendTagTable(std::string_view path, const tagread::RecordList& records, std::string& out,
+                    std::size_t lineWidth = kWholeLines);
 
 }  // namespace cli

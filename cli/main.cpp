@@ -1,7 +1,10 @@
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <new>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -12,15 +15,19 @@
 #include "ExportFile.h"
 #include "FrameExport.h"
 #include "JsonLines.h"
+#include "ReadFailure.h"
 #include "ReadStatus.h"
+#include "RecordChoice.h"
 #include "TagReader.h"
 #include "TagTable.h"
 #include "TerminalText.h"
+#include "TerminalWidth.h"
 
 namespace {
 
 constexpr std::string_view kVersion = ORVALIS_VERSION;
 constexpr std::string_view kProgram = "orvalis-tags";
+constexpr std::string_view kLicence = "Copyright (c) 2026 The Orvalis developers. MIT License: see LICENSE.";
 constexpr std::size_t kFlushThreshold = 64 * 1024;
 constexpr int kExitOk = 0;
 constexpr int kExitFailed = 1;
@@ -40,6 +47,7 @@ class Output {
     std::fflush(stdout);
   }
   bool Failed() const { return std::ferror(stdout) != 0; }
+  bool IsTerminal() const { return isatty(STDOUT_FILENO) == 1; }
 
  private:
   std::string Pending;
@@ -61,6 +69,11 @@ void Report(Output& output, std::string_view path, std::string_view text) {
   WriteError(output, line);
 }
 
+// "CAUSE (the window's message)".
+std::string StatusMessage(const std::string& path, tagread::ReadStatus status) {
+  return cli::ReadFailureCause(path, status) + " (" + tagread::LoadErrorText(status) + ")";
+}
+
 // The status of ReadTags, reported on stderr when not 0. A file fault or exhausted memory
 // is reported too and gives no status.
 std::optional<tagread::ReadStatus> ReadFileTags(const std::string& path, tagread::RecordList& records,
@@ -68,7 +81,7 @@ std::optional<tagread::ReadStatus> ReadFileTags(const std::string& path, tagread
   try {
     tagread::TagReader reader;
     const tagread::ReadStatus status = reader.ReadTags(path, records);
-    if (status != tagread::kReadOk) Report(output, path, tagread::LoadErrorText(status));
+    if (status != tagread::kReadOk) Report(output, path, StatusMessage(path, status));
     return status;
   } catch (const std::system_error& error) {
     Report(output, path, error.what());
@@ -80,6 +93,8 @@ std::optional<tagread::ReadStatus> ReadFileTags(const std::string& path, tagread
 
 int ListFiles(const cli::Arguments& arguments, Output& output) {
   int exitCode = kExitOk;
+  const std::size_t lineWidth =
+      arguments.Wide ? cli::kWholeLines : cli::TerminalColumns(STDOUT_FILENO).value_or(cli::kWholeLines);
   bool firstTable = true;
   for (const std::string& path : arguments.Files) {
     tagread::RecordList records;
@@ -91,7 +106,7 @@ int ListFiles(const cli::Arguments& arguments, Output& output) {
       cli::AppendJsonLine(path, *status, records, arguments.WithData, output.Buffer());
     } else {
       if (!firstTable) output.Buffer() += '\n';
-      cli::AppendTagTable(path, records, output.Buffer());
+      cli::AppendTagTable(path, records, output.Buffer(), lineWidth);
       firstTable = false;
     }
     output.FlushWhenFull();
@@ -105,33 +120,65 @@ int ListFiles(const cli::Arguments& arguments, Output& output) {
   return exitCode;
 }
 
+constexpr std::string_view kStandardOutput = "-";
+
+// Why the file has no record that --export names.
+std::string MissingRecord(const tagread::RecordList& records, const cli::RecordChoice& choice) {
+  if (const auto* frame = std::get_if<cli::FrameOccurrence>(&choice)) {
+    const std::size_t count = cli::CountFrames(records, frame->FrameID);
+    if (count == 0) return "no " + frame->FrameID + " frame to export";
+    return "no frame " + frame->FrameID + ":" + std::to_string(frame->Ordinal) + " to export: the file has " +
+           std::to_string(count) + " " + frame->FrameID + (count == 1 ? " frame" : " frames");
+  }
+  const std::string index = std::to_string(std::get<std::size_t>(choice));
+  if (records.empty()) return "no record " + index + " to export: the file has no records";
+  return "no record " + index + " to export: the file has " + std::to_string(records.size()) + " records (0 to " +
+         std::to_string(records.size() - 1) + ")";
+}
+
+int WriteToStandardOutput(std::span<const std::uint8_t> bytes, Output& output) {
+  output.Buffer().assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  output.Flush();
+  if (!output.Failed()) return kExitOk;
+  WriteError(output, std::string(kProgram) + ": the output could not be written\n");
+  return kExitFailed;
+}
+
 int ExportRecord(const cli::Arguments& arguments, Output& output) {
+  const bool toStandardOutput = arguments.OutputPath == kStandardOutput;
+  // Raw bytes of a tag could drive a terminal, as escaped text never can.
+  if (toStandardOutput && output.IsTerminal()) {
+    WriteError(output, std::string(kProgram) +
+                           ": not writing a frame's bytes to a terminal; redirect stdout or name a file\n");
+    return kExitFailed;
+  }
   const std::string& path = arguments.Files.front();
   tagread::RecordList records;
   const std::optional<tagread::ReadStatus> status = ReadFileTags(path, records, output);
   if (!status) return kExitFailed;
   // A non-zero status leaves no frame records behind, so only the refusals below follow it.
-  const std::string index = std::to_string(arguments.ExportIndex);
-  if (arguments.ExportIndex >= records.size()) {
-    const std::string count = std::to_string(records.size());
-    Report(output, path,
-           records.empty() ? "no record " + index + " to export: the file has no records"
-                           : "no record " + index + " to export: the file has " + count + " records (0 to " +
-                                 std::to_string(records.size() - 1) + ")");
+  const std::optional<std::size_t> index = cli::FindRecord(records, arguments.Export);
+  if (!index) {
+    Report(output, path, MissingRecord(records, arguments.Export));
     return kExitFailed;
   }
-  const tagread::TagRecord& record = records[arguments.ExportIndex];
+  const tagread::TagRecord& record = records[*index];
   if (!tagread::CanOutput(record)) {
     Report(output, path,
-           "record " + index + " (" + cli::EscapeControls(record.TagName) +
+           "record " + std::to_string(*index) + " (" + cli::EscapeControls(record.TagName) +
                ") is an ID3v1 field, which cannot be exported");
     return kExitFailed;
+  }
+  const int readExit = *status == tagread::kReadOk ? kExitOk : kExitFailed;
+  if (toStandardOutput) {
+    const int writeExit = WriteToStandardOutput(tagread::OutputBytes(record, ""), output);
+    return writeExit != kExitOk ? writeExit : readExit;
   }
   const auto bytes = tagread::OutputBytes(record, tagread::FileExtension(arguments.OutputPath));
   const cli::ExportOutcome outcome = cli::WriteFileAtomically(arguments.OutputPath, bytes);
   switch (outcome.Result) {
     case cli::ExportResult::Written:
-      return *status == tagread::kReadOk ? kExitOk : kExitFailed;
+      return readExit;
     case cli::ExportResult::CannotOpen:
       WriteError(output, "Error: File couldn't open!\n");
       return kExitFailed;
@@ -161,7 +208,7 @@ int main(int argc, char** argv) {
       output.Buffer() = cli::HelpText();
       break;
     case cli::Command::Version:
-      output.Buffer() = std::string(kProgram) + " " + std::string(kVersion) + "\n";
+      output.Buffer() = std::string(kProgram) + " " + std::string(kVersion) + "\n" + std::string(kLicence) + "\n";
       break;
     case cli::Command::Export:
       return ExportRecord(arguments, output);

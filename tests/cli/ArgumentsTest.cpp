@@ -11,18 +11,23 @@
 namespace {
 
 using cli::Command;
+using cli::FrameOccurrence;
+using cli::RecordChoice;
 
 struct ParseCase {
   const char* Name;
   std::vector<std::string> Args;
   Command Mode;
   bool WithData;
-  std::size_t ExportIndex;
+  RecordChoice Export;
   std::string OutputPath;
   std::vector<std::string> Files;
+  bool Wide = false;
 };
 // Names the case in test listings instead of dumping its bytes.
 void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.Name; }
+
+RecordChoice Index(std::size_t index) { return RecordChoice{index}; }
 
 class ParseArgumentsTest : public ::testing::TestWithParam<ParseCase> {};
 
@@ -33,7 +38,8 @@ TEST_P(ParseArgumentsTest, Parses) {
   const cli::Arguments& arguments = std::get<cli::Arguments>(parsed);
   EXPECT_EQ(arguments.Mode, c.Mode);
   EXPECT_EQ(arguments.WithData, c.WithData);
-  EXPECT_EQ(arguments.ExportIndex, c.ExportIndex);
+  EXPECT_EQ(arguments.Export, c.Export);
+  EXPECT_EQ(arguments.Wide, c.Wide);
   EXPECT_EQ(arguments.OutputPath, c.OutputPath);
   EXPECT_EQ(arguments.Files, c.Files);
 }
@@ -41,22 +47,36 @@ TEST_P(ParseArgumentsTest, Parses) {
 constexpr std::size_t kLargest = std::numeric_limits<std::size_t>::max();
 
 INSTANTIATE_TEST_SUITE_P(Valid, ParseArgumentsTest, ::testing::Values(
-    ParseCase{"OneFile", {"a.mp3"}, Command::List, false, 0, "", {"a.mp3"}},
-    ParseCase{"FilesInOrder", {"b.mp3", "a.mp3", "b.mp3"}, Command::List, false, 0, "", {"b.mp3", "a.mp3", "b.mp3"}},
-    ParseCase{"Json", {"--json", "a.mp3"}, Command::Json, false, 0, "", {"a.mp3"}},
-    ParseCase{"JsonData", {"--data", "a.mp3", "--json"}, Command::Json, true, 0, "", {"a.mp3"}},
-    ParseCase{"Export", {"--export", "3", "--output", "x.jpg", "a.mp3"}, Command::Export, false, 3, "x.jpg", {"a.mp3"}},
-    ParseCase{"ExportFileFirst", {"a.mp3", "--output", "x", "--export", "0"}, Command::Export, false, 0, "x", {"a.mp3"}},
-    ParseCase{"ExportWithEquals", {"--export=12", "--output=o.bin", "a.mp3"}, Command::Export, false, 12, "o.bin", {"a.mp3"}},
-    ParseCase{"OutputMayLookLikeAnOption", {"--export", "1", "--output", "--json", "a"}, Command::Export, false, 1, "--json", {"a"}},
-    ParseCase{"HugeIndexSaturates", {"--export", "99999999999999999999999", "--output", "o", "a"}, Command::Export, false, kLargest, "o", {"a"}},
-    ParseCase{"DashIsAFile", {"-"}, Command::List, false, 0, "", {"-"}},
-    ParseCase{"DoubleDashEndsOptions", {"--json", "--", "--data", "-x"}, Command::Json, false, 0, "", {"--data", "-x"}},
-    ParseCase{"EmptyFileName", {""}, Command::List, false, 0, "", {""}},
-    ParseCase{"Help", {"--help"}, Command::Help, false, 0, "", {}},
-    ParseCase{"HelpWinsOverErrors", {"--bogus", "--help"}, Command::Help, false, 0, "", {}},
-    ParseCase{"Version", {"a.mp3", "--version"}, Command::Version, false, 0, "", {}},
-    ParseCase{"HelpAfterDoubleDashIsAFile", {"--", "--help"}, Command::List, false, 0, "", {"--help"}}),
+    ParseCase{"OneFile", {"a.mp3"}, Command::List, false, Index(0), "", {"a.mp3"}},
+    ParseCase{"FilesInOrder", {"b.mp3", "a.mp3", "b.mp3"}, Command::List, false, Index(0), "", {"b.mp3", "a.mp3", "b.mp3"}},
+    ParseCase{"Json", {"--json", "a.mp3"}, Command::Json, false, Index(0), "", {"a.mp3"}},
+    ParseCase{"JsonData", {"--data", "a.mp3", "--json"}, Command::Json, true, Index(0), "", {"a.mp3"}},
+    ParseCase{"Export", {"--export", "3", "--output", "x.jpg", "a.mp3"}, Command::Export, false, Index(3), "x.jpg", {"a.mp3"}},
+    ParseCase{"ExportFileFirst", {"a.mp3", "--output", "x", "--export", "0"}, Command::Export, false, Index(0), "x", {"a.mp3"}},
+    ParseCase{"ExportWithEquals", {"--export=12", "--output=o.bin", "a.mp3"}, Command::Export, false, Index(12), "o.bin", {"a.mp3"}},
+    ParseCase{"OutputMayLookLikeAnOption", {"--export", "1", "--output", "--json", "a"}, Command::Export, false, Index(1), "--json", {"a"}},
+    ParseCase{"HugeIndexSaturates", {"--export", "99999999999999999999999", "--output", "o", "a"}, Command::Export, false, Index(kLargest), "o", {"a"}},
+    ParseCase{"DashIsAFile", {"-"}, Command::List, false, Index(0), "", {"-"}},
+    ParseCase{"DoubleDashEndsOptions", {"--json", "--", "--data", "-x"}, Command::Json, false, Index(0), "", {"--data", "-x"}},
+    ParseCase{"EmptyFileName", {""}, Command::List, false, Index(0), "", {""}},
+    ParseCase{"Help", {"--help"}, Command::Help, false, Index(0), "", {}},
+    ParseCase{"HelpWinsOverErrors", {"--bogus", "--help"}, Command::Help, false, Index(0), "", {}},
+    ParseCase{"Version", {"a.mp3", "--version"}, Command::Version, false, Index(0), "", {}},
+    ParseCase{"HelpAfterDoubleDashIsAFile", {"--", "--help"}, Command::List, false, Index(0), "", {"--help"}},
+    ParseCase{"ShortHelp", {"a.mp3", "-h"}, Command::Help, false, Index(0), "", {}},
+    ParseCase{"ShortVersion", {"-V"}, Command::Version, false, Index(0), "", {}},
+    ParseCase{"ShortOptionsClustered", {"-Vh"}, Command::Version, false, Index(0), "", {}},
+    ParseCase{"HelpAbbreviated", {"--he"}, Command::Help, false, Index(0), "", {}},
+    ParseCase{"AbbreviatedFlags", {"--js", "--d", "a"}, Command::Json, true, Index(0), "", {"a"}},
+    ParseCase{"AbbreviatedWithEquals", {"--exp=2", "--out=o", "a"}, Command::Export, false, Index(2), "o", {"a"}},
+    ParseCase{"FilesAroundOptionsKeepTheirOrder", {"b", "--json", "a", "--", "--x", "c"}, Command::Json, false, Index(0), "",
+              {"b", "a", "--x", "c"}},
+    ParseCase{"Wide", {"--wide", "a"}, Command::List, false, Index(0), "", {"a"}, true},
+    ParseCase{"ExportFrameID", {"--export", "APIC", "--output", "c.jpg", "a"}, Command::Export, false,
+              FrameOccurrence{"APIC", 1}, "c.jpg", {"a"}},
+    ParseCase{"ExportSecondFrame", {"--export=APIC:2", "--output", "c.jpg", "a"}, Command::Export, false,
+              FrameOccurrence{"APIC", 2}, "c.jpg", {"a"}},
+    ParseCase{"OutputDashIsStdout", {"--export", "1", "--output", "-", "a"}, Command::Export, false, Index(1), "-", {"a"}}),
   [](const auto& test) { return std::string(test.param.Name); });
 
 struct UsageCase {
@@ -79,6 +99,15 @@ INSTANTIATE_TEST_SUITE_P(Invalid, UsageErrorTest, ::testing::Values(
     UsageCase{"NoFile", {"--json"}, "no FILE"},
     UsageCase{"UnknownLongOption", {"--jsn", "a"}, "unknown option '--jsn'"},
     UsageCase{"UnknownShortOption", {"-j", "a"}, "unknown option '-j'"},
+    UsageCase{"UnknownShortOptionInACluster", {"-zq", "a"}, "unknown option '-z'"},
+    UsageCase{"LongerThanAnyOption", {"--jsonx", "a"}, "unknown option '--jsonx'"},
+    UsageCase{"AbbreviationWithValue", {"--js=1", "a"}, "option --json takes no value"},
+    UsageCase{"OutputWithoutValue", {"--export", "1", "a", "--output"}, "option --output needs a value"},
+    UsageCase{"LowerCaseFrameID", {"--export", "apic", "--output", "o", "a"}, "frame ID"},
+    UsageCase{"FrameOrdinalZero", {"--export", "APIC:0", "--output", "o", "a"}, "frame ID"},
+    UsageCase{"FrameIDTooLong", {"--export", "APICS", "--output", "o", "a"}, "frame ID"},
+    UsageCase{"WideWithJson", {"--wide", "--json", "a"}, "--wide is for the table"},
+    UsageCase{"ExportWithWide", {"--wide", "--export", "1", "--output", "o", "a"}, "cannot be combined"},
     UsageCase{"DataWithoutJson", {"--data", "a"}, "--data needs --json"},
     UsageCase{"FlagWithValue", {"--json=1", "a"}, "takes no value"},
     UsageCase{"ExportWithoutValue", {"a", "--export"}, "--export needs a value"},

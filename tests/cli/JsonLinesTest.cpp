@@ -106,7 +106,9 @@ TEST(JsonLine, AddsDataOnlyWhenAskedAndEmptyForId3v1) {
 TEST(JsonLine, NegativeStatusWithoutRecords) {
   std::string out;
   cli::AppendJsonLine("missing \xff.mp3", -1, {}, true, out);
-  EXPECT_EQ(out, "{\"path\":\"missing \xef\xbf\xbd.mp3\",\"status\":-1,\"records\":[]}\n");
+  // "path_bytes" holds the bytes that U+FFFD stands in for: "missing \xff.mp3".
+  EXPECT_EQ(out, "{\"path\":\"missing \xef\xbf\xbd.mp3\",\"path_bytes\":\"bWlzc2luZyD/Lm1wMw==\",\"status\":-1,"
+                 "\"records\":[]}\n");
 }
 
 }  // namespace

@@ -10,10 +10,12 @@
 #include <fstream>
 #include <iterator>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "Id3Image.h"
+#include "JsonLines.h"
 #include "TempFile.h"
 
 extern char** environ;
@@ -128,9 +130,12 @@ TEST(OrvalisTags, UnreadableFileIsReportedAndTheOthersStillListed) {
   const TempFile tooShort(Bytes(100, 0));
   const RunResult run = RunTool({"--json", "/no/such/file.mp3", mp3.Path(), tooShort.Path()});
   EXPECT_EQ(run.ExitCode, 1);
-  EXPECT_NE(run.Err.find("/no/such/file.mp3: タグの読み込み時にエラーが発生しました(-1)。\n"), std::string::npos)
+  EXPECT_NE(run.Err.find("orvalis-tags: /no/such/file.mp3: No such file or directory "
+                         "(タグの読み込み時にエラーが発生しました(-1)。)\n"),
+            std::string::npos)
       << run.Err;
-  EXPECT_NE(run.Err.find(tooShort.Path() + ": タグの読み込み時にエラーが発生しました(-2)。\n"), std::string::npos);
+  EXPECT_NE(run.Err.find(tooShort.Path() + ": shorter than 512 bytes (タグの読み込み時にエラーが発生しました(-2)。)\n"),
+            std::string::npos);
   EXPECT_EQ(run.Out.find("{\"path\":\"/no/such/file.mp3\",\"status\":-1,\"records\":[]}\n{\"path\":\"" + mp3.Path() +
                          "\",\"status\":0,"),
             0u)
@@ -151,6 +156,7 @@ TEST(OrvalisTags, TableEscapesControlsSoNoneReachesTheTerminal) {
 struct UsageRun {
   const char* Name;
   std::vector<std::string> Args;
+  std::string Cause;  // the line before the usage; none without arguments
 };
 // Names the case in test listings instead of dumping its bytes.
 void PrintTo(const UsageRun& c, std::ostream* os) { *os << c.Name; }
@@ -161,23 +167,26 @@ TEST_P(OrvalisTagsUsageTest, ExitsTwoWithTheUsageOnStderr) {
   const RunResult run = RunTool(GetParam().Args);
   EXPECT_EQ(run.ExitCode, 2);
   EXPECT_EQ(run.Out, "");
-  EXPECT_NE(run.Err.find("usage: orvalis-tags [--json [--data]] FILE..."), std::string::npos) << run.Err;
+  const std::string causeLine = GetParam().Cause.empty() ? "" : "orvalis-tags: " + GetParam().Cause + "\n";
+  EXPECT_EQ(run.Err.find(causeLine + "Usage: orvalis-tags [--wide] FILE...\n"), 0u) << run.Err;
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, OrvalisTagsUsageTest, ::testing::Values(
-    UsageRun{"NoArguments", {}},
-    UsageRun{"UnknownOption", {"--bogus", "a.mp3"}},
-    UsageRun{"ExportWithoutOutput", {"--export", "1", "a.mp3"}}),
+    UsageRun{"NoArguments", {}, ""},
+    UsageRun{"UnknownOption", {"--bogus", "a.mp3"}, "unknown option '--bogus'"},
+    UsageRun{"ExportWithoutOutput", {"--export", "1", "a.mp3"}, "--export needs --output OUT"}),
   [](const auto& test) { return std::string(test.param.Name); });
 
 TEST(OrvalisTags, HelpAndVersionGoToStdout) {
   const RunResult version = RunTool({"--version"});
   EXPECT_EQ(version.ExitCode, 0);
-  EXPECT_EQ(version.Out, "orvalis-tags 1.0.0\n");
+  EXPECT_EQ(version.Out, "orvalis-tags 1.0.0\nCopyright (c) 2026 The Orvalis developers. MIT License: see LICENSE.\n");
+  EXPECT_EQ(RunTool({"-V"}).Out, version.Out);
   const RunResult help = RunTool({"--help"});
   EXPECT_EQ(help.ExitCode, 0);
-  EXPECT_EQ(help.Out.find("usage: orvalis-tags"), 0u);
+  EXPECT_EQ(help.Out.find("Usage: orvalis-tags"), 0u);
   EXPECT_EQ(help.Err, "");
+  EXPECT_EQ(RunTool({"-h"}).Out, help.Out);
 }
 
 struct ExportRun {
@@ -206,7 +215,9 @@ INSTANTIATE_TEST_SUITE_P(Runs, OrvalisTagsExportTest, ::testing::Values(
     ExportRun{"CapitalJpgToo", "2", "COVER.JPG", kImage},
     ExportRun{"PictureAsBinIsTheWholeBody", "2", "cover.bin", ApicBody()},
     ExportRun{"NameWithoutExtensionIsTheWholeBody", "2", "cover", ApicBody()},
-    ExportRun{"TextFrameDropsItsEncodingByte", "1", "title.jpg", {'H', 'e', 'l', 'l', 'o'}}),
+    ExportRun{"TextFrameDropsItsEncodingByte", "1", "title.jpg", {'H', 'e', 'l', 'l', 'o'}},
+    ExportRun{"FrameIDIsItsFirstFrame", "APIC", "cover.jpg", kImage},
+    ExportRun{"FrameIDWithOrdinalOne", "TIT2:1", "title.txt", {'H', 'e', 'l', 'l', 'o'}}),
   [](const auto& test) { return std::string(test.param.Name); });
 
 TEST(OrvalisTags, ExportReplacesAnExistingFile) {
@@ -251,8 +262,35 @@ TEST_P(OrvalisTagsRefusedExportTest, ExitsOneAndWritesNothing) {
 INSTANTIATE_TEST_SUITE_P(Runs, OrvalisTagsRefusedExportTest, ::testing::Values(
     RefusedRun{"Id3v1Row", {"--export", "0"}, "record 0 ([v1]title) is an ID3v1 field, which cannot be exported"},
     RefusedRun{"IndexPastTheEnd", {"--export", "4"}, "no record 4 to export: the file has 4 records (0 to 3)"},
-    RefusedRun{"HugeIndex", {"--export", "184467440737095516160"}, "to export: the file has 4 records"}),
+    RefusedRun{"HugeIndex", {"--export", "184467440737095516160"}, "to export: the file has 4 records"},
+    RefusedRun{"AbsentFrameID", {"--export", "TALB"}, "no TALB frame to export"},
+    RefusedRun{"FrameOrdinalPastTheLast", {"--export", "APIC:2"}, "no frame APIC:2 to export: the file has 1 APIC frame"}),
   [](const auto& test) { return std::string(test.param.Name); });
+
+TEST(OrvalisTags, ExportToDashWritesTheWholeBodyToStdout) {
+  const TempFile mp3(SampleMp3());
+  const RunResult picture = RunTool({"--export", "APIC", "--output", "-", mp3.Path()});
+  EXPECT_EQ(picture.ExitCode, 0) << picture.Err;
+  EXPECT_EQ(picture.Err, "");
+  const Bytes body = ApicBody();
+  EXPECT_EQ(picture.Out, std::string(body.begin(), body.end()));  // no extension, so no cut
+  EXPECT_EQ(RunTool({"--export=1", "--output=-", mp3.Path()}).Out, "Hello");
+}
+
+TEST(OrvalisTags, PathThatIsNotUtf8ComesWholeAsPathBytes) {
+  TempFolder folder;
+  const std::string path = folder.Write("caf\xe9.mp3", SampleMp3());
+  const RunResult run = RunTool({"--json", path});
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  std::string base64;
+  cli::AppendBase64(std::span(reinterpret_cast<const std::uint8_t*>(path.data()), path.size()), base64);
+  EXPECT_EQ(run.Out.find("{\"path\":\"" + folder.Path() + "/caf\xef\xbf\xbd.mp3\",\"path_bytes\":\"" + base64 +
+                         "\",\"status\":0,"),
+            0u)
+      << run.Out;
+  const TempFile plain(SampleMp3());
+  EXPECT_EQ(RunTool({"--json", plain.Path()}).Out.find("path_bytes"), std::string::npos);
+}
 
 TEST(OrvalisTags, ExportFromAnUnreadableFileReportsItsStatus) {
   TempFolder folder;

@@ -24,9 +24,10 @@ tagread::TagRecord FrameRecord(std::string name, std::string id, std::string siz
   return record;
 }
 
-std::string Table(std::string_view path, const tagread::RecordList& records) {
+std::string Table(std::string_view path, const tagread::RecordList& records,
+                  std::size_t lineWidth = cli::kWholeLines) {
   std::string out;
-  cli::AppendTagTable(path, records, out);
+  cli::AppendTagTable(path, records, out, lineWidth);
   return out;
 }
 
@@ -82,6 +83,34 @@ TEST(TagTable, EndsRowsAtTheLastTextAndKeepsItsOwnSpaces) {
             "TagName      TagID  Size  Encoding  Attribute\n"
             "[v2.3]Title  TIT2   0\n"
             "[v1]album                           padded  \n");
+}
+
+TEST(TagTable, CutsLinesToTheWidthWithAnEllipsisButNotThePath) {
+  const tagread::RecordList records = {
+      V1Record("[v1]title", "0123456789"),
+      FrameRecord("[v2.3]Title", "TIT2", "6", "0(ISO-8859-1)", "Hello"),
+  };
+  // The values start at column 41: the heading line is 50 columns, the ID3v1 row 51, the
+  // frame row 46, which just fits.
+  EXPECT_EQ(Table("a/very/long/path/that/stays/whole.mp3", records, 46),
+            "a/very/long/path/that/stays/whole.mp3\n"
+            "TagName      TagID  Size  Encoding       Attr\xe2\x80\xa6\n"
+            "[v1]title                                0123\xe2\x80\xa6\n"
+            "[v2.3]Title  TIT2   6     0(ISO-8859-1)  Hello\n");
+}
+
+TEST(TagTable, CutLeavesOutAWideCharacterThatDoesNotFit) {
+  // "ab" then three characters of two columns each: at 6 columns "ab" and one of them fit
+  // beside the ellipsis (5), the next would make 7.
+  const tagread::RecordList records = {V1Record("\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e", "")};
+  EXPECT_EQ(Table("p", records, 8), "p\nTagName\xe2\x80\xa6\n\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\n");
+  EXPECT_EQ(Table("p", {V1Record("ab\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e", "")}, 6),
+            "p\nTagNa\xe2\x80\xa6\nab\xe6\x97\xa5\xe2\x80\xa6\n");
+}
+
+TEST(TagTable, EscapesAreCutAsTheColumnsTheyTake) {
+  const tagread::RecordList records = {V1Record("\x1b\x1b", "")};
+  EXPECT_EQ(Table("p", records, 6), "p\nTagNa\xe2\x80\xa6\n\\x1b\\\xe2\x80\xa6\n");
 }
 
 TEST(TagTable, FileWithoutRecordsShowsPathAndHeadings) {

@@ -147,7 +147,9 @@ TEST_P(FirstUtf8SequenceTest, MeasuresTheFirstSequenceOnly) {
   const tagread::Utf8Sequence sequence = tagread::FirstUtf8Sequence(c.Source);
   EXPECT_EQ(sequence.Length, c.Length);
   EXPECT_EQ(sequence.Valid, c.Valid);
-  if (c.Valid) EXPECT_EQ(static_cast<std::uint32_t>(sequence.Character), static_cast<std::uint32_t>(c.Character));
+  if (c.Valid) {
+    EXPECT_EQ(static_cast<std::uint32_t>(sequence.Character), static_cast<std::uint32_t>(c.Character));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
