@@ -43,8 +43,10 @@ double ThreadSeconds() {
 // Nothing is asked of anyone; a message would mean the load failed.
 class SilentPrompts : public viewer::UserPrompts {
  public:
-  std::optional<std::string> AskOpenPath(QWidget*) override { return std::nullopt; }
-  std::optional<std::string> AskSavePath(QWidget*, const tagread::SaveDialogChoice&) override { return std::nullopt; }
+  std::optional<std::string> AskOpenPath(QWidget*, const std::string&) override { return std::nullopt; }
+  std::optional<std::string> AskSavePath(QWidget*, const tagread::SaveDialogChoice&, const std::string&) override {
+    return std::nullopt;
+  }
   void ShowMessage(QWidget*, const QString& text) override { Messages.push_back(text); }
   void ShowDebugBox(const QString& text) override { Messages.push_back(text); }
   bool ChooseOutputFromMenu(QWidget*, const QPoint&) override { return false; }

@@ -14,9 +14,11 @@ struct Line {
   std::size_t Next;    // start of the following line
 };
 
-std::vector<Line> SplitLines(const std::string& text) {
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+std::vector<Line> SplitLines(const std::string& text, std::size_t start) {
   std::vector<Line> lines;
-  std::size_t begin = 0;
+  std::size_t begin = start;
   while (begin < text.size()) {
     const std::size_t newline = text.find('\n', begin);
     const std::size_t next = newline == std::string::npos ? text.size() : newline + 1;
@@ -94,10 +96,11 @@ SectionSpan Locate(const std::string& text, const std::vector<Line>& lines, std:
 
 }  // namespace
 
-IniText::IniText(std::string text) : Content(std::move(text)) {}
+IniText::IniText(std::string text)
+    : Content(std::move(text)), TextStart(Content.starts_with(kUtf8Mark) ? kUtf8Mark.size() : 0) {}
 
 std::optional<std::string> IniText::Find(std::string_view section, std::string_view key) const {
-  const std::vector<Line> lines = SplitLines(Content);
+  const std::vector<Line> lines = SplitLines(Content, TextStart);
   const SectionSpan span = Locate(Content, lines, section, key);
   if (!span.KeyLine) return std::nullopt;
   const Line& line = lines[*span.KeyLine];
@@ -105,7 +108,7 @@ std::optional<std::string> IniText::Find(std::string_view section, std::string_v
 }
 
 void IniText::Set(std::string_view section, std::string_view key, std::string_view value) {
-  const std::vector<Line> lines = SplitLines(Content);
+  const std::vector<Line> lines = SplitLines(Content, TextStart);
   // New lines follow the text's own line ending.
   const bool crlf = !lines.empty() && lines[0].Next - lines[0].End == 2;
   const std::string eol = crlf ? "\r\n" : "\n";
@@ -127,7 +130,7 @@ void IniText::Set(std::string_view section, std::string_view key, std::string_vi
     }
     return;
   }
-  if (!Content.empty() && Content.back() != '\n') Content += eol;
+  if (Content.size() > TextStart && Content.back() != '\n') Content += eol;
   Content.append("[").append(section).append("]").append(eol).append(keyLine).append(eol);
 }
 

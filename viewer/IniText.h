@@ -8,7 +8,8 @@ namespace viewer {
 
 // The text of an INI file, read and changed the way private-profile files are: section and
 // key names ignore ASCII letter case, the first matching section and key count, and a change
-// touches one line, leaving every other line of the text as it was.
+// touches one line, leaving every other line of the text as it was. A UTF-8 byte-order mark
+// at the start is no part of the first line, and it stays where it is.
 class IniText {
  public:
   explicit IniText(std::string text = {});
@@ -25,6 +26,7 @@ class IniText {
 
  private:
   std::string Content;
+  std::size_t TextStart;  // past the byte-order mark, when there is one
 };
 
 }  // namespace viewer

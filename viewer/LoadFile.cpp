@@ -1,9 +1,11 @@
 #include <QFile>
 #include <QLineEdit>
+#include <QTreeView>
 #include <new>
 #include <system_error>
 
 #include "MainDialog.h"
+#include "PathFolder.h"
 #include "ReadStatus.h"
 #include "TagReader.h"
 
@@ -46,12 +48,15 @@ void MainDialog::LoadFile(const std::string& path) {
   // Set only now: a load begun while the box above was open is overtaken by this one.
   PathText = path;
   Model->Reset([&] { Records = std::move(read); });
+  // A reset keeps the scroll position of the rows before it.
+  TagList->scrollToTop();
   PathEdit->setText(QFile::decodeName(QByteArray::fromStdString(PathText)));
   update();
 }
 
 void MainDialog::OnOpenFile() {
-  if (const std::optional<std::string> path = Prompts.AskOpenPath(this)) LoadFile(*path);
+  // The dialog starts in the folder of the file last loaded in this run.
+  if (const std::optional<std::string> path = Prompts.AskOpenPath(this, FolderOf(PathText))) LoadFile(*path);
 }
 
 }  // namespace viewer

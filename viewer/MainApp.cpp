@@ -1,6 +1,10 @@
 #include <QApplication>
 #include <QGuiApplication>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "CommandLine.h"
 #include "ExePath.h"
 #include "MainDialog.h"
 #include "QtUserPrompts.h"
@@ -27,8 +31,9 @@ int main(int argc, char** argv) {
   PreferX11WhereAvailable();
   viewer::SettingsFile settings;
 
-  // Only the program's name reaches Qt: it reads no command line, Qt's own options included.
+  // Only the program's name reaches Qt: Qt's own options are not obeyed.
   int qtArgc = argc > 0 ? 1 : 0;
+  const std::vector<std::string> arguments(argc > 1 ? argv + 1 : argv, argv + argc);
   QApplication application(qtArgc, argv);
   const std::string executable = tagread::ExecutablePath();
   QCoreApplication::setApplicationName(QString::fromStdString(viewer::ApplicationNameFor(executable)));
@@ -37,6 +42,8 @@ int main(int argc, char** argv) {
 
   viewer::QtUserPrompts prompts;
   viewer::MainDialog dialog(settings, prompts, PlatformPlacesWindows());
+  // "Open With" and `orvalis FILE`: loaded as a drop is, once the window runs.
+  if (const std::optional<std::string> file = viewer::FileToOpen(arguments)) dialog.LoadSoon(*file);
   dialog.exec();
   return 0;
 }

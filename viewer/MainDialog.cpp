@@ -4,6 +4,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QResizeEvent>
 #include <QScreen>
@@ -11,9 +12,11 @@
 #include <QWindow>
 
 #include "AppIcon.h"
+#include "CutCellDelegate.h"
 #include "DialogUnits.h"
 #include "FrameExport.h"
 #include "WindowGeometry.h"
+#include "WindowPlacement.h"
 #include "ui_MainWindow.h"
 
 namespace viewer {
@@ -21,6 +24,15 @@ namespace {
 
 constexpr Qt::WindowFlags kMainWindowFlags =
     Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+
+// How long the frame is waited for after the first show: 200 looks, 10 ms apart. A window
+// manager that has not told it by then never will.
+constexpr int kFrameChecks = 200;
+constexpr int kFrameCheckMilliseconds = 10;
+
+QSize Extent(const QMargins& frame) {
+  return QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+}
 
 // The first URL of a drop that names a file on this machine, as file-system bytes: the
 // percent-decoded path, so names that are not UTF-8 arrive intact.
@@ -64,9 +76,11 @@ MainDialog::MainDialog(SettingsFile& settings, UserPrompts& prompts, bool places
   setAcceptDrops(true);
   setBackgroundRole(QPalette::Button);
   setAutoFillBackground(true);
+  setMinimumSize(kMinimumClientSize);
 
   if (PlacesWindows) Restored = Settings.StoredRect(kMainWindowSection);
-  if (Restored) PlaceBeforeShow(*this, *Restored);
+  // Until the frame is known the client takes the whole rectangle.
+  if (Restored) PlaceBeforeShow(*this, FitToScreens(ToQRect(*Restored), minimumSize(), AvailableAreas()));
 
   SettingWnd = new SettingDialog(this, Settings, PlacesWindows);
   SettingWnd->hide();
@@ -78,12 +92,20 @@ MainDialog::MainDialog(SettingsFile& settings, UserPrompts& prompts, bool places
   header->setSectionsClickable(false);
   for (int column = 0; column < static_cast<int>(std::size(kColumnWidths)); ++column)
     TagList->setColumnWidth(column, kColumnWidths[column]);
+  TagList->setItemDelegate(new CutCellDelegate(TagList));
 
   Initialized = true;
   TagList->setGeometry(LayoutFor(size()).List);
   if (PlacesWindows && !Restored) CentreInWorkArea();
   FramePending = PlacesWindows;
+  FrameWait.setInterval(kFrameCheckMilliseconds);
+  connect(&FrameWait, &QTimer::timeout, this, [this] {
+    PlaceFrameOnce();
+    if (FramePending && --FrameChecksLeft <= 0) FramePending = false;
+    if (!FramePending) FrameWait.stop();
+  });
 
+  TagList->installEventFilter(this);
   TagList->viewport()->installEventFilter(this);
   connect(OpenButton, &QPushButton::clicked, this, &MainDialog::OnOpenFile);
 }
@@ -93,38 +115,41 @@ MainDialog::~MainDialog() {
   TagList->setModel(nullptr);
 }
 
+// The frame is not known yet: the client is centred now and the whole frame once it is.
 void MainDialog::CentreInWorkArea() {
   const QScreen* shown = screen();
   if (shown == nullptr) return;
-  // The frame is not known yet: centre the client now and move by half the frame later.
   const QRect area = shown->availableGeometry();
   move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
 }
 
-void MainDialog::TakeFrameOffOnce() {
+void MainDialog::PlaceFrameOnce() {
   if (!FramePending || windowHandle() == nullptr) return;
   const QMargins frame = windowHandle()->frameMargins();
   if (frame.isNull()) return;
   FramePending = false;
+  const QSize frameExtent = Extent(frame);
   if (Restored) {
+    const QRect fitted = FitToScreens(ToQRect(*Restored), minimumSize() + frameExtent, AvailableAreas());
     // Only the list follows this size change; the path field waits for the user's first.
     TakingFrameOff = true;
-    resize(Restored->Right - Restored->Left - frame.left() - frame.right(),
-           Restored->Bottom - Restored->Top - frame.top() - frame.bottom());
+    if (fitted.topLeft() != pos()) move(fitted.topLeft());
+    resize(fitted.size() - frameExtent);
     TakingFrameOff = false;
-  } else {
-    move(x() - (frame.left() + frame.right()) / 2, y() - (frame.top() + frame.bottom()) / 2);
+  } else if (const QScreen* shown = screen()) {
+    const QRect area = shown->availableGeometry();
+    const QSize outer = size() + frameExtent;
+    move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
   }
 }
 
 void MainDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  TakeFrameOffOnce();
-}
-
-void MainDialog::moveEvent(QMoveEvent* event) {
-  QDialog::moveEvent(event);
-  TakeFrameOffOnce();
+  PlaceFrameOnce();
+  if (FramePending && !FrameWait.isActive()) {
+    FrameChecksLeft = kFrameChecks;
+    FrameWait.start();
+  }
 }
 
 void MainDialog::resizeEvent(QResizeEvent* event) {
@@ -158,14 +183,27 @@ void MainDialog::dropEvent(QDropEvent* event) {
   event->setDropAction(Qt::CopyAction);
   event->accept();
   // The drag source waits for the drop to finish; the load, with its box, comes after it.
-  QMetaObject::invokeMethod(this, [this, dropped = *path] { LoadFile(dropped); }, Qt::QueuedConnection);
+  LoadSoon(*path);
+}
+
+void MainDialog::LoadSoon(const std::string& path) {
+  QMetaObject::invokeMethod(this, [this, path] { LoadFile(path); }, Qt::QueuedConnection);
 }
 
 bool MainDialog::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == TagList->viewport() && event->type() == QEvent::ContextMenu) {
-    OnListRightClick(static_cast<const QContextMenuEvent&>(*event));
+  const bool onList = watched == TagList || watched == TagList->viewport();
+  if (onList && event->type() == QEvent::ContextMenu) {
+    const auto& menuEvent = static_cast<const QContextMenuEvent&>(*event);
+    // The Menu key reaches the list itself, a click its viewport.
+    if (menuEvent.reason() == QContextMenuEvent::Keyboard) {
+      OnKeyboardMenu();
+    } else {
+      OnListRightClick(menuEvent);
+    }
     return true;
   }
+  if (watched == TagList && event->type() == QEvent::KeyPress && OnListKey(static_cast<const QKeyEvent&>(*event)))
+    return true;
   return QDialog::eventFilter(watched, event);
 }
 
@@ -177,16 +215,17 @@ int MainDialog::SelectedRow() const {
 }
 
 void MainDialog::OnListRightClick(const QContextMenuEvent& event) {
-  // The menu key raises the event too; the menu belongs to the mouse.
-  if (event.reason() != QContextMenuEvent::Mouse) return;
   // A click below the last row deselects, as the press on empty space does.
   if (!TagList->indexAt(event.pos()).isValid()) {
     TagList->clearSelection();
     return;
   }
-  const int row = SelectedRow();
+  OfferOutputMenu(SelectedRow(), event.globalPos());
+}
+
+void MainDialog::OfferOutputMenu(int row, const QPoint& screenPoint) {
   if (row < 0 || !tagread::CanOutput(Records[static_cast<std::size_t>(row)])) return;
-  if (Prompts.ChooseOutputFromMenu(this, event.globalPos())) OnOutput();
+  if (Prompts.ChooseOutputFromMenu(this, screenPoint)) OnOutput();
 }
 
 }  // namespace viewer

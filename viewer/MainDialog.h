@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QRect>
+#include <QTimer>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "UserPrompts.h"
 
 class QContextMenuEvent;
+class QKeyEvent;
 class QLineEdit;
 class QPushButton;
 class QTreeView;
@@ -45,8 +47,13 @@ class MainDialog : public QDialog {
   ~MainDialog() override;
 
   // Reads the file's tags into Records and the list; a failed read is reported and what
-  // was read is still listed. path is file-system bytes.
+  // was read is still listed. The list shows its first row, none selected. path is
+  // file-system bytes.
   void LoadFile(const std::string& path);
+
+  // LoadFile once control is back in the event loop: after a drop has returned to its
+  // source, or once the window runs, for the file named on the command line.
+  void LoadSoon(const std::string& path);
 
   // "Open File...": the open dialog, then LoadFile.
   void OnOpenFile();
@@ -75,7 +82,6 @@ class MainDialog : public QDialog {
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
-  void moveEvent(QMoveEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
@@ -83,10 +89,16 @@ class MainDialog : public QDialog {
 
  private:
   void OnListRightClick(const QContextMenuEvent& event);
+  // The Menu key and Shift+F10 open the popup menu at the selected row; Ctrl+C copies the
+  // row. True when the key was one of these.
+  bool OnListKey(const QKeyEvent& event);
+  void OnKeyboardMenu();
+  void CopySelectedRow() const;
+  void OfferOutputMenu(int row, const QPoint& screenPoint);
   // Takes its own copy of the record, which a load during the save dialog cannot free.
   void OutputRecord(tagread::TagRecord record);
   int SelectedRow() const;
-  void TakeFrameOffOnce();
+  void PlaceFrameOnce();
   void CentreInWorkArea();
 
   std::unique_ptr<Ui::MainWindowTemplate> Template;
@@ -96,10 +108,16 @@ class MainDialog : public QDialog {
   RecordTableModel* Model = nullptr;
   bool Initialized = false;
   bool Ended = false;
-  // The restored rectangle, or the centring, waits for the frame to be known.
+  // The restored rectangle, or the centring, waits for the frame to be known. A window
+  // manager tells it shortly after the first show, with no event of its own, so it is looked
+  // for a while and then no more: the window never moves once the user can move it.
   std::optional<WindowRect> Restored;
   bool FramePending = false;
   bool TakingFrameOff = false;
+  QTimer FrameWait;
+  int FrameChecksLeft = 0;
+  // Where the last export went; the next save dialog starts there.
+  std::string LastSaveFolder;
 };
 
 }  // namespace viewer

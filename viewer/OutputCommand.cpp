@@ -4,6 +4,7 @@
 
 #include "FrameExport.h"
 #include "MainDialog.h"
+#include "PathFolder.h"
 #include "ShowDebugMessage.h"
 
 namespace viewer {
@@ -49,13 +50,16 @@ void MainDialog::OnOutput() {
 void MainDialog::OutputRecord(tagread::TagRecord record) {
   if (!tagread::CanOutput(record)) return;
 
-  const std::optional<std::string> chosen = Prompts.AskSavePath(this, tagread::OutputFileChoice(record));
+  // The dialog starts where the last export went, else beside the loaded file.
+  const std::string startFolder = LastSaveFolder.empty() ? FolderOf(PathText) : LastSaveFolder;
+  const std::optional<std::string> chosen = Prompts.AskSavePath(this, tagread::OutputFileChoice(record), startFolder);
   if (!chosen) return;
   const auto bytes = tagread::OutputBytes(record, tagread::FileExtension(*chosen));
 
   QString failure;
   switch (WriteWhole(QFile::decodeName(QByteArray::fromStdString(*chosen)), bytes, failure)) {
     case WriteResult::Written:
+      LastSaveFolder = FolderOf(*chosen);
       break;
     case WriteResult::CannotOpen:
       ShowDebugMessage(Prompts, "Error: File couldn't open!");

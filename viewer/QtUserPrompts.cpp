@@ -1,6 +1,7 @@
 #include "QtUserPrompts.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QJsonArray>
@@ -16,8 +17,11 @@ constexpr int kOutputCommand = 32771;
 
 // Qt's own dialog everywhere: a native one may ask about overwriting before the default
 // suffix is added, and cut the labels at their parenthesis.
-void UseOwnDialog(QFileDialog& dialog, const QStringList& filters, const QString& defaultSuffix) {
+void UseOwnDialog(QFileDialog& dialog, const QStringList& filters, const QString& defaultSuffix,
+                  const std::string& startFolder) {
   dialog.setOption(QFileDialog::DontUseNativeDialog);
+  // Always set: Qt would otherwise start where any dialog of this run last went.
+  dialog.setDirectory(startFolder.empty() ? QDir::currentPath() : QFile::decodeName(QByteArray::fromStdString(startFolder)));
   dialog.setOption(QFileDialog::HideNameFilterDetails);
   dialog.setNameFilters(filters);
   dialog.setDefaultSuffix(defaultSuffix);
@@ -47,24 +51,25 @@ QString QtNameFilter(const tagread::FileFilter& filter) {
   return QString::fromStdString(filter.Label) + QStringLiteral(" (") + pattern + QLatin1Char(')');
 }
 
-std::optional<std::string> QtUserPrompts::AskOpenPath(QWidget* owner) {
+std::optional<std::string> QtUserPrompts::AskOpenPath(QWidget* owner, const std::string& startFolder) {
   QFileDialog dialog(owner);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   // Any name may be confirmed; one that cannot be read is reported by the load. Qt adds
   // "mp3" to every name typed without an extension, even where a file of that name exists.
   dialog.setFileMode(QFileDialog::AnyFile);
-  UseOwnDialog(dialog, {QtNameFilter({"MP3 File(*.mp3)", "*.mp3"})}, QStringLiteral("mp3"));
+  UseOwnDialog(dialog, {QtNameFilter({"MP3 File(*.mp3)", "*.mp3"})}, QStringLiteral("mp3"), startFolder);
   return ChosenPath(dialog);
 }
 
-std::optional<std::string> QtUserPrompts::AskSavePath(QWidget* owner, const tagread::SaveDialogChoice& choice) {
+std::optional<std::string> QtUserPrompts::AskSavePath(QWidget* owner, const tagread::SaveDialogChoice& choice,
+                                                      const std::string& startFolder) {
   QFileDialog dialog(owner);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   QStringList filters;
   for (const tagread::FileFilter& filter : choice.Filters) filters << QtNameFilter(filter);
   const QString suffix = choice.DefaultExtension == "*" ? QString() : QString::fromStdString(choice.DefaultExtension);
-  UseOwnDialog(dialog, filters, suffix);
+  UseOwnDialog(dialog, filters, suffix, startFolder);
   return ChosenPath(dialog);
 }
 

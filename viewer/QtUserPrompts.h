@@ -7,8 +7,9 @@ namespace viewer {
 // The prompts as Qt's own dialogs, message boxes and menu.
 class QtUserPrompts : public UserPrompts {
  public:
-  std::optional<std::string> AskOpenPath(QWidget* owner) override;
-  std::optional<std::string> AskSavePath(QWidget* owner, const tagread::SaveDialogChoice& choice) override;
+  std::optional<std::string> AskOpenPath(QWidget* owner, const std::string& startFolder) override;
+  std::optional<std::string> AskSavePath(QWidget* owner, const tagread::SaveDialogChoice& choice,
+                                         const std::string& startFolder) override;
   void ShowMessage(QWidget* owner, const QString& text) override;
   void ShowDebugBox(const QString& text) override;
   bool ChooseOutputFromMenu(QWidget* owner, const QPoint& screenPoint) override;

@@ -2,6 +2,7 @@
 
 #include "DialogUnits.h"
 #include "WindowGeometry.h"
+#include "WindowPlacement.h"
 #include "ui_SettingWindow.h"
 
 namespace viewer {
@@ -16,10 +17,12 @@ SettingDialog::SettingDialog(QWidget* owner, SettingsFile& settings, bool places
   // Shown here and hidden by the owner at once, yet never to appear: nothing is mapped, and
   // no window manager frame makes the saved rectangle depend on timing.
   setAttribute(Qt::WA_DontShowOnScreen);
+  setMinimumSize(kMinimumClientSize);
 
   const std::optional<WindowRect> stored = PlacesWindows ? Settings.StoredRect(kSettingWindowSection) : std::nullopt;
   if (stored) {
-    PlaceBeforeShow(*this, *stored);
+    // Never on screen, so never framed: the client is the whole rectangle.
+    PlaceBeforeShow(*this, FitToScreens(ToQRect(*stored), minimumSize(), AvailableAreas()));
   } else {
     // An explicit place, since Qt would centre a child dialog over its owner.
     setGeometry(QRect(owner->geometry().topLeft(), size()));

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <filesystem>
@@ -39,6 +40,15 @@ bool WriteAll(int fd, const std::string& text) {
   return true;
 }
 
+// A file that cannot be written stays exactly as it is, and so does anything that is not a
+// regular file: the rename below would put a new file in its place. Without write permission
+// for anyone a file counts as read-only for root too, as a read-only attribute does.
+bool MayReplace(const std::filesystem::path& target) {
+  struct stat existing {};
+  if (stat(target.c_str(), &existing) != 0) return errno == ENOENT;
+  return S_ISREG(existing.st_mode) && (existing.st_mode & 0222) != 0 && access(target.c_str(), W_OK) == 0;
+}
+
 // The new text goes to a temporary file beside the old one, which then takes its place, so
 // an interrupted write never leaves half a file. A link is kept by writing to its target.
 void ReplaceFile(const std::string& path, const std::string& text) {
@@ -48,6 +58,7 @@ void ReplaceFile(const std::string& path, const std::string& text) {
     target = std::filesystem::weakly_canonical(target, error);
     if (error) return;
   }
+  if (!MayReplace(target)) return;
   std::filesystem::create_directories(target.parent_path(), error);
 
   std::string temporary = target.string() + ".XXXXXX";

@@ -1,5 +1,6 @@
 #include "SettingsPath.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -21,20 +22,34 @@ std::string_view FolderOf(std::string_view path) {
   return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash + 1);
 }
 
+// Where the last three characters of the name begin, or npos when it has fewer. A character
+// starts at every byte that is not a UTF-8 continuation byte.
+std::size_t LastThreeCharactersStart(std::string_view name) {
+  std::size_t start = name.size();
+  for (int characters = 0; characters < 3; ++characters) {
+    if (start == 0) return std::string_view::npos;
+    do {
+      --start;
+    } while (start > 0 && (static_cast<unsigned char>(name[start]) & 0xC0) == 0x80);
+  }
+  return start;
+}
+
 }  // namespace
 
 std::string SettingsFileNameFor(std::string_view executablePath) {
   const std::string_view name = FileNameOf(executablePath);
-  if (name.size() >= 4 && name[name.size() - 4] == '.')
-    return std::string(name.substr(0, name.size() - 3)) + "ini";
+  const std::size_t extension = LastThreeCharactersStart(name);
+  if (extension != std::string_view::npos && extension > 0 && name[extension - 1] == '.')
+    return std::string(name.substr(0, extension)) + "ini";
   return std::string(name) + ".ini";
 }
 
-std::string ChooseSettingsPath(std::string_view executablePath, bool executableFolderWritable,
+std::string ChooseSettingsPath(std::string_view executablePath, CopyKind kind, bool executableFolderWritable,
                                std::string_view configHome) {
   if (FileNameOf(executablePath).empty()) executablePath = kFallbackName;
   const std::string fileName = SettingsFileNameFor(executablePath);
-  if (executableFolderWritable && !FolderOf(executablePath).empty())
+  if (kind == CopyKind::Unpacked && executableFolderWritable && !FolderOf(executablePath).empty())
     return std::string(FolderOf(executablePath)) + fileName;
   std::string folder(configHome);
   if (!folder.empty() && folder.back() != '/') folder += '/';
@@ -52,7 +67,12 @@ std::string DefaultSettingsPath() {
   const std::string executable = tagread::ExecutablePath();
   const std::string folder(FolderOf(executable));
   const bool writable = !folder.empty() && access(folder.c_str(), W_OK) == 0;
-  return ChooseSettingsPath(executable, writable, ConfigHome());
+  // The marker travels with the installed tree, under DESTDIR or a moved prefix as well;
+  // a copy of the program alone, or a build tree, has none.
+  struct stat marker {};
+  const std::string markerPath = folder + std::string(kInstalledCopyMarker);
+  const bool installed = !folder.empty() && stat(markerPath.c_str(), &marker) == 0 && S_ISREG(marker.st_mode);
+  return ChooseSettingsPath(executable, installed ? CopyKind::Installed : CopyKind::Unpacked, writable, ConfigHome());
 }
 
 std::string ApplicationNameFor(std::string_view executablePath) {

@@ -6,14 +6,21 @@
 namespace viewer {
 
 // The settings file's name for an executable path: a file name that ends in a dot and three
-// characters gets "ini" for those three ("viewer.exe" -> "viewer.ini"), any other gets ".ini"
-// appended ("orvalis" -> "orvalis.ini").
+// characters (of UTF-8, not bytes) gets "ini" for those three ("viewer.exe" -> "viewer.ini"),
+// any other gets ".ini" appended ("orvalis" -> "orvalis.ini").
 std::string SettingsFileNameFor(std::string_view executablePath);
 
-// Where the settings file lies: beside the executable when its folder is writable, else in
-// "<config home>/orvalis/". configHome is $XDG_CONFIG_HOME when that is an absolute path,
+// The file that the install puts beside an installed executable, and nothing else does.
+inline constexpr std::string_view kInstalledCopyMarker = "orvalis.installed";
+
+// How the running copy came to be where it is.
+enum class CopyKind { Installed, Unpacked };
+
+// Where the settings file lies: an installed copy keeps it in "<config home>/orvalis/", for
+// whoever runs it; any other copy beside the executable when that folder is writable, else
+// in the config home too. configHome is $XDG_CONFIG_HOME when that is an absolute path,
 // else "$HOME/.config".
-std::string ChooseSettingsPath(std::string_view executablePath, bool executableFolderWritable,
+std::string ChooseSettingsPath(std::string_view executablePath, CopyKind kind, bool executableFolderWritable,
                                std::string_view configHome);
 
 // The config home of the XDG base directories for this process.

@@ -18,12 +18,14 @@ class UserPrompts {
  public:
   virtual ~UserPrompts() = default;
 
-  // The open dialog for MP3 files; nothing when cancelled.
-  virtual std::optional<std::string> AskOpenPath(QWidget* owner) = 0;
+  // The open dialog for MP3 files, showing startFolder first (the current folder when it is
+  // empty); nothing when cancelled.
+  virtual std::optional<std::string> AskOpenPath(QWidget* owner, const std::string& startFolder) = 0;
 
-  // The save dialog with the choice's default extension and filters; it asks before an
-  // existing file is replaced. Nothing when cancelled.
-  virtual std::optional<std::string> AskSavePath(QWidget* owner, const tagread::SaveDialogChoice& choice) = 0;
+  // The save dialog with the choice's default extension and filters, showing startFolder
+  // first; it asks before an existing file is replaced. Nothing when cancelled.
+  virtual std::optional<std::string> AskSavePath(QWidget* owner, const tagread::SaveDialogChoice& choice,
+                                                 const std::string& startFolder) = 0;
 
   // A box owned by the window, titled with the application name, OK only, no icon.
   virtual void ShowMessage(QWidget* owner, const QString& text) = 0;

@@ -10,9 +10,11 @@ WindowRect OuterRect(const QWidget& window) {
   return {frame.x(), frame.y(), frame.x() + frame.width(), frame.y() + frame.height()};
 }
 
-void PlaceBeforeShow(QWidget& window, const WindowRect& rect) {
-  window.move(rect.Left, rect.Top);
-  window.resize(rect.Right - rect.Left, rect.Bottom - rect.Top);
+QRect ToQRect(const WindowRect& rect) { return QRect(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top); }
+
+void PlaceBeforeShow(QWidget& window, const QRect& frame) {
+  window.move(frame.topLeft());
+  window.resize(frame.size());
 }
 
 }  // namespace viewer

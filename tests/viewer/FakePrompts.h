@@ -19,6 +19,8 @@ class FakePrompts : public viewer::UserPrompts {
   bool MenuAnswer = true;
 
   int OpenAsked = 0;
+  std::vector<std::string> OpenFolders;
+  std::vector<std::string> SaveFolders;
   std::vector<tagread::SaveDialogChoice> SaveChoices;
   std::vector<QString> Messages;
   std::vector<QString> DebugMessages;
@@ -27,12 +29,15 @@ class FakePrompts : public viewer::UserPrompts {
   std::function<void()> WhileMessageShown;
   std::function<void()> WhileSaveAsked;
 
-  std::optional<std::string> AskOpenPath(QWidget*) override {
+  std::optional<std::string> AskOpenPath(QWidget*, const std::string& startFolder) override {
     ++OpenAsked;
+    OpenFolders.push_back(startFolder);
     return Next(OpenAnswers);
   }
-  std::optional<std::string> AskSavePath(QWidget*, const tagread::SaveDialogChoice& choice) override {
+  std::optional<std::string> AskSavePath(QWidget*, const tagread::SaveDialogChoice& choice,
+                                         const std::string& startFolder) override {
     SaveChoices.push_back(choice);
+    SaveFolders.push_back(startFolder);
     if (WhileSaveAsked) WhileSaveAsked();
     return Next(SaveAnswers);
   }

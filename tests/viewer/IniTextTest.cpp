@@ -37,7 +37,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, IniFindTest, ::testing::Values(
     FindCase{"ValueKeepsLaterEquals", "[Window]\nLeft=a=b\n", "Window", "Left", "a=b"},
     FindCase{"LastLineWithoutNewline", "[Window]\nLeft=7", "Window", "Left", "7"},
     FindCase{"MissingSection", "[Other]\nLeft=7\n", "Window", "Left", std::nullopt},
-    FindCase{"EmptyText", "", "Window", "Left", std::nullopt}),
+    FindCase{"EmptyText", "", "Window", "Left", std::nullopt},
+    FindCase{"MarkBeforeFirstSection", "\xEF\xBB\xBF[Window]\nLeft=300\n", "Window", "Left", "300"},
+    FindCase{"MarkInsideTextIsText", "[Window]\n\xEF\xBB\xBFLeft=300\n", "Window", "Left", std::nullopt}),
   [](const auto& caseInfo) { return std::string(caseInfo.param.Name); });
 
 struct SetCase {
@@ -83,6 +85,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, IniSetTest, ::testing::Values(
     SetCase{"LeavesSameKeyOfOtherSection", "[SettingWindow]\nLeft=1\n[Window]\nLeft=2\n", "Window", "Left", "3",
             "[SettingWindow]\nLeft=1\n[Window]\nLeft=3\n"},
     SetCase{"CommentIsNotTheKey", "[Window]\n;Left=1\n", "Window", "Left", "3", "[Window]\n;Left=1\nLeft=3\n"},
+    SetCase{"MarkKeptBeforeChangedFirstSection", "\xEF\xBB\xBF[Window]\nLeft=1\n", "Window", "Left", "3",
+            "\xEF\xBB\xBF[Window]\nLeft=3\n"},
+    SetCase{"MarkKeptWhenKeyIsAdded", "\xEF\xBB\xBF[Window]\r\nLeft=1\r\n", "Window", "Top", "2",
+            "\xEF\xBB\xBF[Window]\r\nLeft=1\r\nTop=2\r\n"},
+    SetCase{"MarkAloneIsAnEmptyText", "\xEF\xBB\xBF", "Window", "Left", "5", "\xEF\xBB\xBF[Window]\nLeft=5\n"},
     SetCase{"LinesWithoutEqualsKept", "[Window]\ngarbage line\nLeft=1\n", "Window", "Left", "3",
             "[Window]\ngarbage line\nLeft=3\n"}),
   [](const auto& caseInfo) { return std::string(caseInfo.param.Name); });

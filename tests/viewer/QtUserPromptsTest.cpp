@@ -68,15 +68,22 @@ class QtUserPromptsTest : public QObject {
       QCOMPARE(dialog.parentWidget(), &owner);
       QCOMPARE(dialog.defaultSuffix(), QStringLiteral("mp3"));
       QCOMPARE(VisibleFilterLabels(dialog), QStringList{"MP3 File(*.mp3)"});
+      QCOMPARE(dialog.directory().absolutePath(), QString::fromStdString(folder.Path()));
       // A name typed without extension gets "mp3".
       TypeAndAccept(dialog, QString::fromStdString(folder.Join("song")));
     });
-    QCOMPARE(QtUserPrompts().AskOpenPath(&owner), std::optional<std::string>(folder.Join("song.mp3")));
+    QCOMPARE(QtUserPrompts().AskOpenPath(&owner, folder.Path()), std::optional<std::string>(folder.Join("song.mp3")));
   }
 
   void CancelledOpenGivesNothing() {
-    WhenModalShown<QFileDialog>([](QFileDialog& dialog) { dialog.reject(); });
-    QCOMPARE(QtUserPrompts().AskOpenPath(nullptr), std::nullopt);
+    // Without a folder of its own the dialog starts in the current one.
+    QString shown;
+    WhenModalShown<QFileDialog>([&](QFileDialog& dialog) {
+      shown = dialog.directory().absolutePath();
+      dialog.reject();
+    });
+    QCOMPARE(QtUserPrompts().AskOpenPath(nullptr, ""), std::nullopt);
+    QCOMPARE(shown, QDir::currentPath());
   }
 
   void PictureSaveAsksBeforeReplacingTheSuffixedName() {
@@ -89,6 +96,7 @@ class QtUserPromptsTest : public QObject {
       QVERIFY(!dialog.testOption(QFileDialog::DontConfirmOverwrite));
       QCOMPARE(dialog.defaultSuffix(), QStringLiteral("jpg"));
       QCOMPARE(VisibleFilterLabels(dialog), (QStringList{"Jpeg File(*.jpg)", "All File(*.*)"}));
+      QCOMPARE(dialog.directory().absolutePath(), QString::fromStdString(folder.Path()));
       WhenModalShown<QMessageBox>([&](QMessageBox& question) {
         asked = question.text().contains(QStringLiteral("cover.jpg"));
         question.button(QMessageBox::Yes)->click();
@@ -96,7 +104,7 @@ class QtUserPromptsTest : public QObject {
       TypeAndAccept(dialog, QString::fromStdString(folder.Join("cover")));
     });
     const tagread::SaveDialogChoice choice{"jpg", {{"Jpeg File(*.jpg)", "*.jpg"}, {"All File(*.*)", "*.*"}}};
-    QCOMPARE(QtUserPrompts().AskSavePath(nullptr, choice), std::optional<std::string>(folder.Join("cover.jpg")));
+    QCOMPARE(QtUserPrompts().AskSavePath(nullptr, choice, folder.Path()), std::optional<std::string>(folder.Join("cover.jpg")));
     QVERIFY(asked);
   }
 
@@ -108,7 +116,7 @@ class QtUserPromptsTest : public QObject {
       TypeAndAccept(dialog, QString::fromStdString(folder.Join("noext")));
     });
     const tagread::SaveDialogChoice choice{"*", {{"All File(*.*)", "*.*"}}};
-    QCOMPARE(QtUserPrompts().AskSavePath(nullptr, choice), std::optional<std::string>(folder.Join("noext")));
+    QCOMPARE(QtUserPrompts().AskSavePath(nullptr, choice, folder.Path()), std::optional<std::string>(folder.Join("noext")));
   }
 
   void AllFilesFilterMatchesNamesWithoutDot() {

@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <filesystem>
+#include <functional>
 
 #include "TempFile.h"
 #include "TextFile.h"
@@ -156,6 +157,68 @@ TEST(SettingsFile, StoredRectReadsValuesAsAtoi) {
   EXPECT_EQ(SettingsFile(path).StoredRect("Window"), (WindowRect{300, 40, 900, 500}));
   WriteText(path, "[Window]\nLeft=abc\nTop=40\nRight=900\nBottom=500\n");
   EXPECT_EQ(SettingsFile(path).StoredRect("Window"), std::nullopt);
+}
+
+// Whatever lies at the path and cannot take the text as a regular file keeps what it was.
+struct UnwritableCase {
+  const char* Name;
+  // Puts the thing at the path.
+  std::function<void(const std::string& path)> Make;
+  std::filesystem::file_type Type;
+};
+
+class UnwritableSettingsTest : public ::testing::TestWithParam<UnwritableCase> {};
+
+TEST_P(UnwritableSettingsTest, IsLeftExactlyAsItIs) {
+  TempFolder folder;
+  const std::string path = folder.Join("orvalis.ini");
+  GetParam().Make(path);
+  const std::string before = std::filesystem::is_regular_file(path) ? ReadText(path) : std::string();
+  SettingsFile settings(path);
+  settings.SaveRect("Window", {100, 120, 700, 520});
+
+  EXPECT_EQ(std::filesystem::status(path).type(), GetParam().Type);
+  if (GetParam().Type == std::filesystem::file_type::regular) {
+    EXPECT_EQ(ReadText(path), before);
+    struct stat mode {};
+    ASSERT_EQ(stat(path.c_str(), &mode), 0);
+    EXPECT_EQ(mode.st_mode & 07777, 0444u);
+  }
+  // No temporary file was left beside it.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, UnwritableSettingsTest, ::testing::Values(
+    UnwritableCase{"ReadOnlyFile",
+                   [](const std::string& path) {
+                     WriteText(path, "[Window]\nLeft=5\nTop=6\nRight=300\nBottom=200\n");
+                     chmod(path.c_str(), 0444);
+                   },
+                   std::filesystem::file_type::regular},
+    UnwritableCase{"Fifo", [](const std::string& path) { mkfifo(path.c_str(), 0600); },
+                   std::filesystem::file_type::fifo},
+    UnwritableCase{"Folder", [](const std::string& path) { std::filesystem::create_directory(path); },
+                   std::filesystem::file_type::directory},
+    UnwritableCase{"LinkToDevice", [](const std::string& path) { std::filesystem::create_symlink("/dev/null", path); },
+                   std::filesystem::file_type::character}),
+  [](const auto& caseInfo) { return std::string(caseInfo.param.Name); });
+
+TEST(SettingsFile, ReadOnlyFileStillRestores) {
+  TempFolder folder;
+  const std::string path = folder.Join("orvalis.ini");
+  WriteText(path, "[Window]\nLeft=5\nTop=6\nRight=300\nBottom=200\n");
+  chmod(path.c_str(), 0444);
+  EXPECT_EQ(SettingsFile(path).StoredRect("Window"), (WindowRect{5, 6, 300, 200}));
+}
+
+TEST(SettingsFile, ByteOrderMarkHidesNoSectionAndStays) {
+  TempFolder folder;
+  const std::string path = folder.Join("orvalis.ini");
+  WriteText(path, "\xEF\xBB\xBF[Window]\r\nLeft=5\r\nTop=6\r\nRight=300\r\nBottom=200\r\n");
+  SettingsFile settings(path);
+  EXPECT_EQ(settings.StoredRect("Window"), (WindowRect{5, 6, 300, 200}));
+  settings.SaveRect("Window", {100, 120, 700, 520});
+  EXPECT_EQ(ReadText(path), "\xEF\xBB\xBF[Window]\r\nLeft=100\r\nTop=120\r\nRight=700\r\nBottom=520\r\n");
 }
 
 TEST(SettingsFile, FifoAtThePathReadsAsMissing) {

@@ -6,9 +6,12 @@
 
 namespace {
 
+using viewer::CopyKind;
+
 struct PathCase {
   const char* Name;
   const char* Executable;
+  CopyKind Kind;
   bool Writable;
   const char* ConfigHome;
   const char* Expected;
@@ -18,21 +21,32 @@ class SettingsPathTest : public ::testing::TestWithParam<PathCase> {};
 
 TEST_P(SettingsPathTest, FollowsExecutableName) {
   const PathCase& c = GetParam();
-  EXPECT_EQ(viewer::ChooseSettingsPath(c.Executable, c.Writable, c.ConfigHome), c.Expected);
+  EXPECT_EQ(viewer::ChooseSettingsPath(c.Executable, c.Kind, c.Writable, c.ConfigHome), c.Expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, SettingsPathTest, ::testing::Values(
-    PathCase{"NoExtension", "/opt/orvalis/orvalis", true, "/home/u/.config", "/opt/orvalis/orvalis.ini"},
-    PathCase{"ThreeLetterExtension", "/tools/viewer.exe", true, "", "/tools/viewer.ini"},
-    PathCase{"CapitalsKeptButIni", "/TOOLS/VIEWER.EXE", true, "", "/TOOLS/VIEWER.ini"},
-    PathCase{"TwoLetterExtensionKeepsDot", "/tools/a.co", true, "", "/tools/a.co.ini"},
-    PathCase{"FourLetterExtension", "/tools/a.exec", true, "", "/tools/a.exec.ini"},
-    PathCase{"DotInFolderOnly", "/x.y/prog", true, "", "/x.y/prog.ini"},
-    PathCase{"RenamedCopyFollowsName", "/opt/orvalis/viewer2", true, "", "/opt/orvalis/viewer2.ini"},
-    PathCase{"ReadOnlyFolderUsesConfigHome", "/usr/lib/orvalis/orvalis", false, "/home/u/.config",
+    PathCase{"NoExtension", "/opt/orvalis/orvalis", CopyKind::Unpacked, true, "/home/u/.config", "/opt/orvalis/orvalis.ini"},
+    PathCase{"ThreeLetterExtension", "/tools/viewer.exe", CopyKind::Unpacked, true, "", "/tools/viewer.ini"},
+    PathCase{"CapitalsKeptButIni", "/TOOLS/VIEWER.EXE", CopyKind::Unpacked, true, "", "/TOOLS/VIEWER.ini"},
+    PathCase{"TwoLetterExtensionKeepsDot", "/tools/a.co", CopyKind::Unpacked, true, "", "/tools/a.co.ini"},
+    PathCase{"FourLetterExtension", "/tools/a.exec", CopyKind::Unpacked, true, "", "/tools/a.exec.ini"},
+    PathCase{"DotInFolderOnly", "/x.y/prog", CopyKind::Unpacked, true, "", "/x.y/prog.ini"},
+    PathCase{"RenamedCopyFollowsName", "/opt/orvalis/viewer2", CopyKind::Unpacked, true, "", "/opt/orvalis/viewer2.ini"},
+    PathCase{"ReadOnlyFolderUsesConfigHome", "/usr/lib/orvalis/orvalis", CopyKind::Unpacked, false, "/home/u/.config",
              "/home/u/.config/orvalis/orvalis.ini"},
-    PathCase{"ConfigHomeWithSlash", "/usr/lib/orvalis/orvalis", false, "/cfg/", "/cfg/orvalis/orvalis.ini"},
-    PathCase{"UnknownExecutable", "", true, "/cfg", "/cfg/orvalis/orvalis.ini"}),
+    PathCase{"ConfigHomeWithSlash", "/usr/lib/orvalis/orvalis", CopyKind::Unpacked, false, "/cfg/", "/cfg/orvalis/orvalis.ini"},
+    PathCase{"UmlautExtensionIsThreeCharacters", "/tools/orvalis.\xC3\xA4\xC3\xB6\xC3\xBC", CopyKind::Unpacked, true,
+             "", "/tools/orvalis.ini"},
+    PathCase{"FourBytesAreTwoCharacters", "/tools/a.\xC3\xA4\xC3\xB6", CopyKind::Unpacked, true, "",
+             "/tools/a.\xC3\xA4\xC3\xB6.ini"},
+    PathCase{"ThreeCharactersWithoutDot", "/tools/x\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", CopyKind::Unpacked,
+             true, "", "/tools/x\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.ini"},
+    PathCase{"NameOfDotAndThreeCharacters", "/tools/.abc", CopyKind::Unpacked, true, "", "/tools/.ini"},
+    PathCase{"InstalledUsesConfigHomeThoughWritable", "/usr/lib/orvalis/orvalis", CopyKind::Installed, true,
+             "/home/u/.config", "/home/u/.config/orvalis/orvalis.ini"},
+    PathCase{"StagedInstallUsesConfigHome", "/tmp/stage/usr/lib/orvalis/orvalis", CopyKind::Installed, true,
+             "/cfg", "/cfg/orvalis/orvalis.ini"},
+    PathCase{"UnknownExecutable", "", CopyKind::Unpacked, true, "/cfg", "/cfg/orvalis/orvalis.ini"}),
   [](const auto& caseInfo) { return std::string(caseInfo.param.Name); });
 
 TEST(SettingsPath, ConfigHomeIgnoresRelativeXdgValue) {

@@ -1,0 +1,11 @@
+#include "PathFolder.h"
+
+namespace viewer {
+
+std::string FolderOf(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string_view::npos) return {};
+  return std::string(path.substr(0, slash == 0 ? 1 : slash));
+}
+
+}  // namespace viewer
