@@ -4,7 +4,11 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QClipboard>
 #include <QScreen>
+#include <QScrollBar>
+#include <QTextDocumentFragment>
+#include <QToolTip>
 #include <QTreeView>
 #include <QtTest>
 #include <csignal>
@@ -22,6 +26,7 @@
 #include "TemplateFont.h"
 #include "ViewerFixtures.h"
 #include "WindowGeometry.h"
+#include "WindowPlacement.h"
 
 using testsupport::TempFile;
 using testsupport::TempFolder;
@@ -59,6 +64,14 @@ QByteArray FileBytes(const std::string& path) {
 
 QString Status(int code) { return QStringLiteral("タグの読み込み時にエラーが発生しました(%1)。").arg(code); }
 
+// A tag of many short text frames, more rows than the list shows at once.
+Bytes ManyFramesImage(int frames) {
+  Id3Image image;
+  image.V2Header(3);
+  for (int i = 0; i < frames; ++i) image.Frame("TIT2", {0x00, 'r', static_cast<std::uint8_t>('0' + i % 10)});
+  return image.PadTo(image.size() + 600).V1Block("Many", "", "", "", "", 0, 0).bytes();
+}
+
 }  // namespace
 
 class MainDialogTest : public QObject {
@@ -85,6 +98,15 @@ class MainDialogTest : public QObject {
   int Rows() const { return Dialog->TagList->model()->rowCount(); }
   void Select(int row) { Dialog->TagList->setCurrentIndex(Dialog->TagList->model()->index(row, 0)); }
   QPoint RowPoint(int row) const { return Dialog->TagList->visualRect(Dialog->TagList->model()->index(row, 0)).center(); }
+  // Where the keyboard opens the menu: below the row's first cell, in screen coordinates.
+  QPoint BelowRow(int row) const {
+    const QRect cell = Dialog->TagList->visualRect(Dialog->TagList->model()->index(row, 0));
+    return Dialog->TagList->viewport()->mapToGlobal(QPoint(cell.left(), cell.bottom() + 1));
+  }
+  int SelectedRow() const {
+    const QModelIndexList selected = Dialog->TagList->selectionModel()->selectedRows();
+    return selected.isEmpty() ? -1 : selected.first().row();
+  }
 
   // A right press as the user makes it: the view selects the row, then the menu event.
   void RightClick(QPoint point, bool press, QContextMenuEvent::Reason reason) {
@@ -213,6 +235,28 @@ class MainDialogTest : public QObject {
     QVERIFY(Prompts->Messages.empty());
     QCOMPARE(Rows(), 0);
     QCOMPARE(Dialog->PathEdit->text(), QString::fromStdString(file.Path()));
+  }
+
+  void EveryLoadShowsTheFirstRowWithNoneSelected_data() {
+    QTest::addColumn<bool>("sameFile");
+    QTest::newRow("another file") << false;
+    QTest::newRow("the same file again") << true;
+  }
+  void EveryLoadShowsTheFirstRowWithNoneSelected() {
+    QFETCH(bool, sameFile);
+    const TempFile many(ManyFramesImage(300));
+    const TempFile other(StandardImage());
+    MakeShown().LoadFile(many.Path());
+    Dialog->TagList->setFocus();
+    Select(0);
+    QTest::keyClick(Dialog->TagList, Qt::Key_End);
+    QTRY_VERIFY(Dialog->TagList->verticalScrollBar()->value() > 0);
+    Dialog->LoadFile(sameFile ? many.Path() : other.Path());
+    QApplication::processEvents();
+    QCOMPARE(Dialog->TagList->verticalScrollBar()->value(), 0);
+    QCOMPARE(Dialog->TagList->indexAt(QPoint(5, 2)).row(), 0);
+    QCOMPARE(SelectedRow(), -1);
+    QVERIFY(!Dialog->TagList->currentIndex().isValid());
   }
 
   void SecondLoadReplacesEverything() {
@@ -355,7 +399,7 @@ class MainDialogTest : public QObject {
     QTest::newRow("ID3v1 row") << -1 << 1 << true << QContextMenuEvent::Mouse << false << 1;
     QTest::newRow("nothing selected") << -1 << 2 << false << QContextMenuEvent::Mouse << false << -1;
     QTest::newRow("below the last row deselects") << 2 << -1 << true << QContextMenuEvent::Mouse << false << -1;
-    QTest::newRow("menu key") << 2 << 2 << false << QContextMenuEvent::Keyboard << false << 2;
+    QTest::newRow("menu key") << 2 << 2 << false << QContextMenuEvent::Keyboard << true << 2;
   }
   void MenuOnlyForSelectedFrameRow() {
     QFETCH(int, selectedBefore);
@@ -373,9 +417,12 @@ class MainDialogTest : public QObject {
     RightClick(point, press, reason);
 
     QCOMPARE(Prompts->MenuPoints.size(), menuShown ? std::size_t{1} : std::size_t{0});
-    if (menuShown) QCOMPARE(Prompts->MenuPoints[0], Dialog->TagList->viewport()->mapToGlobal(point));
-    const QModelIndexList selected = Dialog->TagList->selectionModel()->selectedRows();
-    QCOMPARE(selected.isEmpty() ? -1 : selected.first().row(), selectedAfter);
+    if (menuShown) {
+      QCOMPARE(Prompts->MenuPoints[0], reason == QContextMenuEvent::Keyboard
+                                           ? BelowRow(selectedAfter)
+                                           : Dialog->TagList->viewport()->mapToGlobal(point));
+    }
+    QCOMPARE(SelectedRow(), selectedAfter);
     QVERIFY(Prompts->SaveChoices.empty());
   }
 
@@ -387,6 +434,157 @@ class MainDialogTest : public QObject {
     RightClick(RowPoint(4), true, QContextMenuEvent::Mouse);
     QCOMPARE(Prompts->SaveChoices.size(), std::size_t{1});
     QCOMPARE(FileBytes(target), ToQByteArray(PictureBytes()));
+  }
+
+  // The keyboard
+
+  void KeyboardOpensTheMenuAtTheSelectedRow_data() {
+    QTest::addColumn<int>("key");  // 0: the Menu key's event on the list, 1: Shift+F10
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<bool>("menuShown");
+    QTest::newRow("menu key on a frame row") << 0 << 2 << true;
+    QTest::newRow("shift F10 on the picture row") << 1 << 4 << true;
+    QTest::newRow("menu key on an ID3v1 row") << 0 << 0 << false;
+    QTest::newRow("shift F10 with nothing selected") << 1 << -1 << false;
+  }
+  void KeyboardOpensTheMenuAtTheSelectedRow() {
+    QFETCH(int, key);
+    QFETCH(int, selected);
+    QFETCH(bool, menuShown);
+    const TempFile file(StandardImage());
+    MakeShown().LoadFile(file.Path());
+    const std::string target = Folder->Join("frame.bin");
+    Prompts->SaveAnswers = {target};
+    if (selected >= 0) Select(selected);
+    Dialog->TagList->setFocus();
+    if (key == 0) {
+      // What the platform sends for the Menu key: a context-menu event for the focused list.
+      QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(), Dialog->TagList->mapToGlobal(QPoint()));
+      QApplication::sendEvent(Dialog->TagList, &event);
+    } else {
+      QTest::keyClick(Dialog->TagList, Qt::Key_F10, Qt::ShiftModifier);
+    }
+    QCOMPARE(Prompts->MenuPoints.size(), menuShown ? std::size_t{1} : std::size_t{0});
+    QCOMPARE(Prompts->SaveChoices.size(), menuShown ? std::size_t{1} : std::size_t{0});
+    if (!menuShown) return;
+    QCOMPARE(Prompts->MenuPoints[0], BelowRow(selected));
+    QVERIFY(QFileInfo::exists(QString::fromStdString(target)));
+  }
+
+  void KeyboardMenuBringsAScrolledRowIntoSight() {
+    const TempFile file(ManyFramesImage(300));
+    MakeShown().LoadFile(file.Path());
+    Prompts->MenuAnswer = false;
+    Select(250);
+    Dialog->TagList->scrollToTop();
+    QTest::keyClick(Dialog->TagList, Qt::Key_F10, Qt::ShiftModifier);
+    QCOMPARE(Prompts->MenuPoints.size(), std::size_t{1});
+    const QPoint inList = Dialog->TagList->viewport()->mapFromGlobal(Prompts->MenuPoints[0]);
+    QVERIFY(inList.y() > 0 && inList.y() <= Dialog->TagList->viewport()->height());
+  }
+
+  void CtrlCCopiesTheSelectedRow_data() {
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<QString>("copied");
+    QTest::newRow("frame row") << 2 << QStringLiteral("%1\tTIT2\t6\t0(ISO-8859-1)\tHello");
+    QTest::newRow("ID3v1 row, three texts empty") << 1 << QStringLiteral("[v1]artist\t\t\t\tHélène");
+    QTest::newRow("nothing selected leaves the clipboard") << -1 << QStringLiteral("before");
+  }
+  void CtrlCCopiesTheSelectedRow() {
+    QFETCH(int, selected);
+    QFETCH(QString, copied);
+    const TempFile file(StandardImage());
+    MakeShown().LoadFile(file.Path());
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    if (selected >= 0) Select(selected);
+    Dialog->TagList->setFocus();
+    QTest::keyClick(Dialog->TagList, Qt::Key_C, Qt::ControlModifier);
+    if (copied.contains(QStringLiteral("%1"))) copied = copied.arg(Cell(2, 0));
+    QCOMPARE(QGuiApplication::clipboard()->text(), copied);
+  }
+
+  void CutCellShowsTheWholeTextAsTooltip_data() {
+    QTest::addColumn<int>("textLength");
+    QTest::addColumn<bool>("tooltip");
+    QTest::newRow("fits the column") << 5 << false;
+    QTest::newRow("cut by the column") << 300 << true;
+  }
+  void CutCellShowsTheWholeTextAsTooltip() {
+    QFETCH(int, textLength);
+    QFETCH(bool, tooltip);
+    Bytes body = {0x00};
+    for (int i = 0; i < textLength; ++i) body.push_back(static_cast<std::uint8_t>('A' + i % 26));
+    const TempFile file(SingleFrameImage("TIT2", body));
+    MakeShown().LoadFile(file.Path());
+    const QString text = Cell(0, 4);
+    QCOMPARE(text.size(), textLength);
+    QTreeView* list = Dialog->TagList;
+    const QPoint point = list->visualRect(list->model()->index(0, 4)).center();
+    QHelpEvent help(QEvent::ToolTip, point, list->viewport()->mapToGlobal(point));
+    QApplication::sendEvent(list->viewport(), &help);
+    if (tooltip) {
+      QTRY_VERIFY(QToolTip::isVisible());
+      QCOMPARE(QTextDocumentFragment::fromHtml(QToolTip::text()).toPlainText(), text);
+    } else {
+      QVERIFY(!QToolTip::isVisible());
+    }
+    QToolTip::hideText();
+  }
+
+  void EveryControlHasAnAccessibleName() {
+    Make();
+    const QList<QWidget*> windows = {Dialog.get(), Dialog->SettingWnd};
+    for (QWidget* window : windows) {
+      for (QWidget* control : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (control->isWindow()) continue;
+        QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(control->objectName()));
+      }
+    }
+  }
+
+  // Where the dialogs start
+
+  void OpenDialogStartsInTheFolderOfTheLastLoad() {
+    const TempFile file(StandardImage());
+    Make();
+    Prompts->OpenAnswers = {std::nullopt, std::nullopt};
+    Dialog->OpenButton->click();
+    Dialog->LoadFile(file.Path());
+    Dialog->OpenButton->click();
+    const std::string folder = std::filesystem::path(file.Path()).parent_path().string();
+    QCOMPARE(Prompts->OpenFolders, (std::vector<std::string>{"", folder}));
+  }
+
+  void SaveDialogStartsWhereTheLastExportWent() {
+    const TempFile file(StandardImage());
+    MakeShown().LoadFile(file.Path());
+    const TempFolder elsewhere;
+    Prompts->SaveAnswers = {elsewhere.Join("cover.jpg"), Folder->Join("missing/cover.jpg"), std::nullopt};
+    Select(4);
+    Dialog->OnOutput();  // written: the next dialog starts there
+    Dialog->OnOutput();  // cannot open: the folder is not taken
+    Dialog->OnOutput();
+    const std::string loadedFolder = std::filesystem::path(file.Path()).parent_path().string();
+    QCOMPARE(Prompts->SaveFolders, (std::vector<std::string>{loadedFolder, elsewhere.Path(), elsewhere.Path()}));
+  }
+
+  // The file named on the command line
+
+  void FileNamedAtStartLoadsOnceTheWindowRuns() {
+    const TempFile file(StandardImage());
+    Make().LoadSoon(file.Path());
+    QCOMPARE(Rows(), 0);
+    Dialog->show();
+    QTRY_COMPARE(Rows(), 5);
+    QCOMPARE(Dialog->PathText, file.Path());
+    QVERIFY(Prompts->Messages.empty());
+  }
+
+  void FileNamedAtStartThatCannotBeReadIsReported() {
+    Make().LoadSoon(Folder->Join("missing.mp3"));
+    Dialog->show();
+    QTRY_COMPARE(Prompts->Messages.size(), std::size_t{1});
+    QCOMPARE(Prompts->Messages[0], Status(-1));
   }
 
   // Export
@@ -645,6 +843,51 @@ class MainDialogTest : public QObject {
     QTest::keyClick(Dialog.get(), Qt::Key_Escape);
     QCOMPARE(Settings->StoredRect("Window"), (WindowRect{100, 120, 700, 520}));
     QCOMPARE(Settings->StoredRect("SettingWindow"), (WindowRect{50, 60, 440, 435}));
+  }
+
+  // The offscreen screen is 800x800 and its frame 2 pixels on every side.
+  void StoredRectangleComesBackUsableOnTheScreen_data() {
+    QTest::addColumn<WindowRect>("stored");
+    QTest::addColumn<WindowRect>("restored");
+    QTest::newRow("no bigger than a frame") << WindowRect{100, 100, 102, 200} << WindowRect{100, 100, 304, 204};
+    QTest::newRow("one pixel") << WindowRect{1, 1, 2, 2} << WindowRect{1, 1, 205, 105};
+    QTest::newRow("saved on a larger screen") << WindowRect{900, 700, 1464, 1050} << WindowRect{236, 450, 800, 800};
+    QTest::newRow("wider than the screen") << WindowRect{50, 50, 1500, 400} << WindowRect{0, 50, 800, 400};
+    QTest::newRow("huge") << WindowRect{1, 1, 100000, 100000} << WindowRect{0, 0, 800, 800};
+    QTest::newRow("on the screen, exactly") << WindowRect{100, 120, 700, 520} << WindowRect{100, 120, 700, 520};
+  }
+  void StoredRectangleComesBackUsableOnTheScreen() {
+    QFETCH(WindowRect, stored);
+    QFETCH(WindowRect, restored);
+    Settings->SaveRect("Window", stored);
+    MakeShown();
+    QTRY_COMPARE(viewer::OuterRect(*Dialog), restored);
+    QTest::keyClick(Dialog.get(), Qt::Key_Escape);
+    // What the window really had is saved, a Left of 0 at the screen's edge included.
+    const WindowRect saved{Settings->ReadInt("Window", "Left"), Settings->ReadInt("Window", "Top"),
+                           Settings->ReadInt("Window", "Right"), Settings->ReadInt("Window", "Bottom")};
+    QCOMPARE(saved, restored);
+  }
+
+  void SettingWindowRectangleComesBackUsable_data() {
+    QTest::addColumn<WindowRect>("stored");
+    QTest::addColumn<WindowRect>("restored");
+    QTest::newRow("one pixel") << WindowRect{1, 1, 2, 2} << WindowRect{1, 1, 201, 101};
+    QTest::newRow("off the screen") << WindowRect{900, 700, 1290, 1075} << WindowRect{410, 425, 800, 800};
+    QTest::newRow("on the screen, exactly") << WindowRect{50, 60, 440, 435} << WindowRect{50, 60, 440, 435};
+  }
+  void SettingWindowRectangleComesBackUsable() {
+    QFETCH(WindowRect, stored);
+    QFETCH(WindowRect, restored);
+    Settings->SaveRect("SettingWindow", stored);
+    MakeShown();
+    QCOMPARE(viewer::OuterRect(*Dialog->SettingWnd), restored);
+  }
+
+  void WindowCannotShrinkBelowItsMinimum() {
+    MakeShown().resize(3, 26);
+    QCOMPARE(Dialog->size(), viewer::kMinimumClientSize);
+    QCOMPARE(Dialog->SettingWnd->minimumSize(), viewer::kMinimumClientSize);
   }
 
   void UnsoundRectangleLeavesWindowCentred_data() {
