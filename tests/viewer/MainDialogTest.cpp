@@ -245,7 +245,7 @@ class MainDialogTest : public QObject {
   void EveryLoadShowsTheFirstRowWithNoneSelected() {
     QFETCH(bool, sameFile);
     const TempFile many(ManyFramesImage(300));
-    const TempFile other(StandardImage());
+    const TempFile other(ManyFramesImage(250));
     MakeShown().LoadFile(many.Path());
     Dialog->TagList->setFocus();
     Select(0);
