@@ -8,9 +8,16 @@
 #
 # COVER holds the image that the MP3's picture frame, its last row, must give as "cover.jpg".
 #
+# Then the same under the openbox window manager, on a 1280x1024 and an 800x600 screen: the
+# first start centres the whole frame, an ordinary rectangle comes back exactly three runs in
+# a row, rectangles no bigger than a frame, tiny, huge, wider than the screen or off it give
+# a usable window on the screen that Escape ends, and a first drag of the title bar lands
+# where the mouse let go.
+#
 # The program runs as a copy in a temporary folder, so the settings file that it writes
 # beside itself stays out of the build tree. Screenshots and the settings file are kept in
-# OUT_DIR. Exit 77 (skipped) when Xvfb, xdotool or ImageMagick is missing.
+# OUT_DIR. Exit 77 (skipped) when Xvfb, xdotool or ImageMagick is missing, or after the run
+# without a window manager when openbox is.
 set -euo pipefail
 
 orvalis=$1
@@ -163,3 +170,175 @@ SESSION
 
 xvfb-run -a bash "$work/session.sh" "$work" "$out" "$mp3" "$cover"
 echo "screenshots and settings file in $out"
+
+for tool in openbox xwininfo xprop; do
+  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed, no run under a window manager"; exit 77; }
+done
+
+cat >"$work/openbox-session.sh" <<'SESSION'
+set -euo pipefail
+work=$1 out=$2 screen_width=$3 screen_height=$4 cases=$5
+unset QT_QPA_PLATFORM
+
+fail() { echo "FAIL (openbox, ${screen_width}x$screen_height): $*" >&2; exit 1; }
+
+# Waits until a condition holds, looking every 0.1 s for at most the given seconds.
+wait_for() {
+  local seconds=$1; shift
+  for _ in $(seq $((seconds * 10))); do "$@" && return 0; sleep 0.1; done
+  return 1
+}
+
+wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+openbox --config-file /dev/null >/dev/null 2>&1 & wm=$!
+wait_for 20 wm_running || fail "openbox did not start"
+
+# The frame of a managed window as "Left Top Right Bottom": the client's place on the
+# screen widened by the extents that the window manager set.
+frame_rect() {
+  local info extents
+  info=$(xwininfo -id "$1") || return 1
+  extents=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ',')
+  [ -n "$extents" ] || return 1
+  read -r el er et eb <<<"$extents"
+  local x y w h
+  x=$(awk '/Absolute upper-left X/ { print $NF }' <<<"$info")
+  y=$(awk '/Absolute upper-left Y/ { print $NF }' <<<"$info")
+  w=$(awk '/^ *Width:/ { print $NF }' <<<"$info")
+  h=$(awk '/^ *Height:/ { print $NF }' <<<"$info")
+  echo "$((x - el)) $((y - et)) $((x + w + er)) $((y + h + eb)) $w $h"
+}
+
+# The frame once it has stopped moving: the same in two looks 0.2 s apart.
+settled_frame() {
+  local before after
+  for _ in $(seq 50); do
+    before=$(frame_rect "$1") || { sleep 0.1; continue; }
+    sleep 0.2
+    after=$(frame_rect "$1") || continue
+    [ "$before" = "$after" ] && { echo "$after"; return 0; }
+  done
+  return 1
+}
+
+ini_rect() {
+  awk -v section="[$1]" '
+    $0 == section { inside = 1; next }
+    /^\[/ { inside = 0 }
+    inside { split($0, kv, "="); value[kv[1]] = kv[2] }
+    END { print value["Left"], value["Top"], value["Right"], value["Bottom"] }' "$work/orvalis.ini"
+}
+
+store_rect() {
+  printf '[Window]\nLeft=%s\nTop=%s\nRight=%s\nBottom=%s\n' "$@" >"$work/orvalis.ini"
+}
+
+start() {
+  "$work/orvalis" & pid=$!
+  window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Orvalis$' | head -1) || true
+  [ -n "$window" ] || fail "$1: no visible window"
+  frame=$(settled_frame "$window") || fail "$1: the frame never settled"
+}
+
+end_with_escape() {
+  xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
+  xdotool key Escape
+  wait_for 10 bash -c "! kill -0 $pid 2>/dev/null" || fail "$1: Escape did not end orvalis"
+  wait "$pid" || fail "$1: orvalis exited with status $?"
+}
+
+# A usable window: all of the frame on the screen and at least the minimum client area.
+check_usable() {
+  read -r l t r b w h <<<"$frame"
+  [ "$l" -ge 0 ] && [ "$t" -ge 0 ] && [ "$r" -le "$screen_width" ] && [ "$b" -le "$screen_height" ] ||
+    fail "$1: frame $l,$t,$r,$b is not on the screen"
+  [ "$w" -ge 200 ] && [ "$h" -ge 100 ] || fail "$1: client ${w}x$h is below the minimum"
+}
+
+saved_is_frame() {
+  read -r l t r b _ <<<"$frame"
+  [ "$(ini_rect Window)" = "$l $t $r $b" ] || fail "$1: saved $(ini_rect Window), the frame was $l $t $r $b"
+}
+
+first_start() {
+  rm -f "$work/orvalis.ini"
+  start "first start"
+  read -r l t r b _ <<<"$frame"
+  local left=$l top=$t right=$((screen_width - r)) bottom=$((screen_height - b))
+  [ $((left - right)) -ge -1 ] && [ $((left - right)) -le 1 ] && [ $((top - bottom)) -ge -1 ] && [ $((top - bottom)) -le 1 ] ||
+    fail "first start: frame $l,$t,$r,$b is $left/$right px from the sides, $top/$bottom from top and bottom"
+  echo "first start: frame $l,$t,$r,$b centred"
+  import -window root "$out/openbox-${screen_width}x$screen_height-first.png"
+}
+
+case_first_start() {
+  first_start
+  end_with_escape "first start"
+  saved_is_frame "first start"
+}
+
+# The first drag of the title bar moves the frame by what the mouse moved, and no more.
+case_first_drag() {
+  first_start
+  read -r l t _ <<<"$frame"
+  local grab_x=$((l + 80)) grab_y=$((t + 8)) dx=120 dy=90
+  xdotool mousemove "$grab_x" "$grab_y" mousedown 1
+  for step in 1 2 3 4 5 6; do
+    xdotool mousemove $((grab_x + dx * step / 6)) $((grab_y + dy * step / 6))
+    sleep 0.05
+  done
+  xdotool mouseup 1
+  frame=$(settled_frame "$window") || fail "first drag: the frame never settled"
+  read -r nl nt nr nb _ <<<"$frame"
+  [ "$nl $nt" = "$((l + dx)) $((t + dy))" ] ||
+    fail "first drag: the frame went from $l,$t to $nl,$nt, the mouse moved $dx,$dy"
+  echo "first drag: frame $l,$t -> $nl,$nt, as the mouse"
+  end_with_escape "first drag"
+  saved_is_frame "first drag"
+}
+
+# An ordinary rectangle: exactly there in three runs, and saved unchanged.
+case_exact() {
+  store_rect 100 120 700 520
+  for run in 1 2 3; do
+    start "exact run $run"
+    read -r l t r b _ <<<"$frame"
+    [ "$l $t $r $b" = "100 120 700 520" ] || fail "exact run $run: frame $l,$t,$r,$b"
+    end_with_escape "exact run $run"
+    [ "$(ini_rect Window)" = "100 120 700 520" ] || fail "exact run $run: saved $(ini_rect Window)"
+  done
+  echo "100,120,700,520 restored exactly in three runs"
+}
+
+# A stored rectangle that must come back usable: "name L T R B".
+case_usable() {
+  local name=$1; shift
+  store_rect "$@"
+  start "$name"
+  check_usable "$name"
+  read -r l t r b _ <<<"$frame"
+  echo "$name $1,$2,$3,$4: frame $l,$t,$r,$b"
+  import -window root "$out/openbox-${screen_width}x$screen_height-$name.png"
+  end_with_escape "$name"
+  saved_is_frame "$name"
+}
+
+for c in $cases; do
+  case $c in
+    first) case_first_start ;;
+    drag) case_first_drag ;;
+    exact) case_exact ;;
+    frame-sized) case_usable frame-sized 100 100 102 200 ;;
+    tiny) case_usable tiny 1 1 2 2 ;;
+    huge) case_usable huge 1 1 100000 100000 ;;
+    wider) case_usable wider 50 50 1500 400 ;;
+    off-screen) case_usable off-screen 900 700 1464 1050 ;;
+  esac
+done
+kill "$wm" 2>/dev/null || true
+SESSION
+
+xvfb-run -a -s "-screen 0 1280x1024x24" bash "$work/openbox-session.sh" "$work" "$out" 1280 1024 \
+  "first drag exact frame-sized tiny huge wider"
+xvfb-run -a -s "-screen 0 800x600x24" bash "$work/openbox-session.sh" "$work" "$out" 800 600 "first off-screen"
+echo "under openbox: every window usable on the screen, the first frame centred, the first drag exact"
