@@ -126,6 +126,20 @@ if [ -n "$mp3" ] && [ -n "$cover" ]; then
   cp "$work/cover.jpg" "$out/exported-cover.jpg"
   cmp "$work/cover.jpg" "$cover" || fail "the saved cover.jpg differs from $cover"
   if xdotool search --onlyvisible --name '^デバッグ情報$' >/dev/null; then fail "the export reported a failure"; fi
+
+  # The same from the keyboard: the Menu key on the selected row, then the item's mnemonic.
+  # A click on the row first gives the list the focus back from the closed dialog.
+  xdotool mousemove --window "$window" 60 "$row_y" click 1
+  sleep 0.3
+  xdotool key Menu
+  sleep 0.5
+  xdotool key o
+  find_window 'Save As' >/dev/null || fail "the Menu key and o showed no save dialog"
+  sleep 0.3
+  xdotool type --delay 10 "$work/keyboard-cover"
+  xdotool key Return
+  for _ in $(seq 50); do [ -s "$work/keyboard-cover.jpg" ] && break; sleep 0.1; done
+  cmp "$work/keyboard-cover.jpg" "$cover" || fail "the picture saved from the keyboard differs from $cover"
 fi
 
 end_with_escape
@@ -166,6 +180,26 @@ cp "$work/orvalis.ini" "$out/orvalis-run2.ini"
 restored_run 3 -platform offscreen -qwindowtitle Renamed
 cmp -s "$work/orvalis.ini" "$out/orvalis-run2.ini" || fail "the third run changed the rectangles"
 echo "window at $first_rect, restored exactly; settings window at $(ini_rect SettingWindow)"
+
+# A file named on the command line is loaded once the window runs: one that cannot be opened
+# brings the load's box, titled with the program's name.
+"$work/orvalis" "$work/missing.mp3" & pid=$!
+find_window orvalis >/dev/null || fail "orvalis FILE showed no box for a missing file"
+xdotool key Return
+window=$(find_window Orvalis) || fail "no window after the box"
+end_with_escape
+
+# An installed copy, known by the file that the install puts beside it, keeps its settings
+# in the config home and nothing beside itself.
+mkdir "$work/installed"
+cp "$work/orvalis" "$work/DeclaredIDList.txt" "$work/installed/"
+echo installed >"$work/installed/orvalis.installed"
+XDG_CONFIG_HOME="$work/config" "$work/installed/orvalis" & pid=$!
+find_window Orvalis >/dev/null || fail "no window for the installed copy"
+end_with_escape
+[ -f "$work/config/orvalis/orvalis.ini" ] || fail "the installed copy kept no settings in the config home"
+[ ! -e "$work/installed/orvalis.ini" ] || fail "the installed copy wrote beside itself"
+echo "orvalis FILE loads the file; an installed copy keeps its settings in \$XDG_CONFIG_HOME/orvalis/"
 SESSION
 
 xvfb-run -a bash "$work/session.sh" "$work" "$out" "$mp3" "$cover"
