@@ -49,7 +49,7 @@ std::string ChooseSettingsPath(std::string_view executablePath, CopyKind kind, b
                                std::string_view configHome) {
   if (FileNameOf(executablePath).empty()) executablePath = kFallbackName;
   const std::string fileName = SettingsFileNameFor(executablePath);
-  if (kind == CopyKind::Unpacked && executableFolderWritable && !FolderOf(executablePath).empty())
+  if (kind == CopyKind::Standalone && executableFolderWritable && !FolderOf(executablePath).empty())
     return std::string(FolderOf(executablePath)) + fileName;
   std::string folder(configHome);
   if (!folder.empty() && folder.back() != '/') folder += '/';
@@ -72,7 +72,7 @@ std::string DefaultSettingsPath() {
   struct stat marker {};
   const std::string markerPath = folder + std::string(kInstalledCopyMarker);
   const bool installed = !folder.empty() && stat(markerPath.c_str(), &marker) == 0 && S_ISREG(marker.st_mode);
-  return ChooseSettingsPath(executable, installed ? CopyKind::Installed : CopyKind::Unpacked, writable, ConfigHome());
+  return ChooseSettingsPath(executable, installed ? CopyKind::Installed : CopyKind::Standalone, writable, ConfigHome());
 }
 
 std::string ApplicationNameFor(std::string_view executablePath) {

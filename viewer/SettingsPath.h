@@ -13,8 +13,9 @@ std::string SettingsFileNameFor(std::string_view executablePath);
 // The file that the install puts beside an installed executable, and nothing else does.
 inline constexpr std::string_view kInstalledCopyMarker = "orvalis.installed";
 
-// How the running copy came to be where it is.
-enum class CopyKind { Installed, Unpacked };
+// How the running copy came to be where it is: placed by the install, or a build tree or a
+// folder the program was copied into.
+enum class CopyKind { Installed, Standalone };
 
 // Where the settings file lies: an installed copy keeps it in "<config home>/orvalis/", for
 // whoever runs it; any other copy beside the executable when that folder is writable, else
