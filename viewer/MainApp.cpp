@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
 
   // Only the program's name reaches Qt: Qt's own options are not obeyed.
   int qtArgc = argc > 0 ? 1 : 0;
-  const std::vector<std::string> arguments(argc > 1 ? argv + 1 : argv, argv + argc);
+  const std::vector<std::string> arguments(argv + qtArgc, argv + argc);
   QApplication application(qtArgc, argv);
   const std::string executable = tagread::ExecutablePath();
   QCoreApplication::setApplicationName(QString::fromStdString(viewer::ApplicationNameFor(executable)));

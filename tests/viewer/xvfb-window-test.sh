@@ -34,6 +34,10 @@ if [ -n "$cover" ] && [ ! -f "$cover" ]; then
   cover=
 fi
 
+# The session changes folder; the paths keep naming the same files.
+[ -z "$mp3" ] || mp3=$(realpath "$mp3")
+[ -z "$cover" ] || cover=$(realpath "$cover")
+
 for tool in xvfb-run xdotool import convert; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
@@ -54,6 +58,10 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # Waits for a visible window whose title is exactly the given one.
 find_window() { timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" | head -1; }
+
+# Visible windows titled with the program's name other than the main window: the load's
+# boxes. The search ignores case, so it finds the main window "Orvalis" too.
+other_boxes() { xdotool search --onlyvisible --name '^orvalis$' 2>/dev/null | grep -vx "$1" || true; }
 
 # Outer rectangle as "Left Top Right Bottom"; without a window manager there is no frame.
 window_rect() {
@@ -88,21 +96,25 @@ ini_rect() {
     END { print value["Left"], value["Top"], value["Right"], value["Bottom"] }' "$work/orvalis.ini"
 }
 
-# First run: no settings file.
+# First run: no settings file, started in the MP3's folder, where the open dialog starts.
+[ -z "$mp3" ] || cd "$(dirname "$mp3")"
 "$work/orvalis" & pid=$!
 window=$(find_window Orvalis) || fail "no window titled Orvalis"
 sleep 0.5
 first_rect=$(window_rect "$window")
 import -window root "$out/empty-window.png"
 if xdotool search --onlyvisible --name '^設定$' >/dev/null; then fail "the settings window is visible"; fi
+# Started without a file, nothing is loaded: no box titled with the program's name.
+[ -z "$(other_boxes "$window")" ] || fail "a start without a file showed a box"
 
 if [ -n "$mp3" ]; then
   xdotool key Return  # the default button: "Open File..."
   find_window Open >/dev/null || fail "Enter did not open the file chooser"
   sleep 0.3
-  xdotool type --delay 10 "$mp3"
+  xdotool type --delay 10 "$(basename "$mp3")"
   xdotool key Return
   sleep 1
+  [ -z "$(other_boxes "$window")" ] || fail "the open dialog did not start in the current folder: the load failed"
   import -window root "$out/demo-loaded.png"
 fi
 
@@ -184,9 +196,13 @@ echo "window at $first_rect, restored exactly; settings window at $(ini_rect Set
 # A file named on the command line is loaded once the window runs: one that cannot be opened
 # brings the load's box, titled with the program's name.
 "$work/orvalis" "$work/missing.mp3" & pid=$!
-find_window orvalis >/dev/null || fail "orvalis FILE showed no box for a missing file"
+window=$(find_window Orvalis) || fail "no window for orvalis FILE"
+box=
+for _ in $(seq 100); do box=$(other_boxes "$window"); [ -n "$box" ] && break; sleep 0.1; done
+[ -n "$box" ] || fail "orvalis FILE showed no box for a missing file"
 xdotool key Return
-window=$(find_window Orvalis) || fail "no window after the box"
+for _ in $(seq 100); do [ -z "$(other_boxes "$window")" ] && break; sleep 0.1; done
+[ -z "$(other_boxes "$window")" ] || fail "Return did not close the box"
 end_with_escape
 
 # An installed copy, known by the file that the install puts beside it, keeps its settings
