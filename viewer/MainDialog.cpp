@@ -25,8 +25,9 @@ namespace {
 constexpr Qt::WindowFlags kMainWindowFlags =
     Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
 
-// How long the frame is waited for after the first show: 200 looks, 10 ms apart. A window
-// manager that has not told it by then never will.
+// How long the frame is looked for after the first show: 200 looks, 10 ms apart; a window
+// manager tells it as it frames the window. Later the window stays where it is: by then the
+// user may be moving it.
 constexpr int kFrameChecks = 200;
 constexpr int kFrameCheckMilliseconds = 10;
 
