@@ -1,0 +1,35 @@
+# bash completion for orvalis-tags: its options, and MP3 files and folders as FILE.
+
+_orvalis_tags_mp3_files() {
+  compopt -o filenames 2>/dev/null
+  mapfile -t COMPREPLY < <(compgen -o plusdirs -f -X '!*.[mM][pP]3' -- "$1")
+}
+
+_orvalis_tags() {
+  local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}
+  local options='--json --data --wide --export --output --help --version -h -V'
+
+  # Options that take a value: what the value may be.
+  case $prev in
+    --output)
+      compopt -o filenames 2>/dev/null
+      mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+      return ;;
+    --export)
+      COMPREPLY=()
+      return ;;
+  esac
+
+  if [[ $cur == -* ]]; then
+    mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
+    return
+  fi
+  _orvalis_tags_mp3_files "$cur"
+}
+
+_orvalis() {
+  _orvalis_tags_mp3_files "${COMP_WORDS[COMP_CWORD]}"
+}
+
+complete -F _orvalis_tags orvalis-tags
+complete -F _orvalis orvalis
