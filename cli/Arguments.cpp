@@ -2,6 +2,7 @@
 
 #include <getopt.h>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -20,26 +21,28 @@ constexpr std::string_view kMoreHelp = "Try 'orvalis-tags --help' for more.\n";
 
 constexpr std::string_view kHelpIntro =
     "\n"
-    "Lists the ID3v1 fields and ID3v2 frames of MP3 files, or exports one frame's body.\n"
+    "Lists the ID3v1 fields and ID3v2 frames of MP3 files, or exports the body of\n"
+    "one frame.\n"
     "\n"
-    "Without options it prints, for each FILE, its path, then a table of TagName, TagID,\n"
-    "Size, Encoding and Attribute. Control characters are shown escaped: C0 and DEL as\n"
-    "\\xNN (\\x1b), C1 as \\u00NN (\\u0085); a byte of a path that is not UTF-8 as \\xNN.\n"
-    "Other text, backslashes included, is shown as it is; --json gives the exact texts.\n"
-    "On a terminal each line is cut to its width, the cut marked by \xe2\x80\xa6; piped, the\n"
-    "lines are whole.\n"
+    "Without options it prints, for each FILE, its path, then a table of TagName,\n"
+    "TagID, Size, Encoding and Attribute. Control characters are shown escaped: C0\n"
+    "and DEL as \\xNN (\\x1b), C1 as \\u00NN (\\u0085); a byte of a path that is not\n"
+    "UTF-8 as \\xNN. Other text, backslashes included, is shown as it is; --json\n"
+    "gives the exact texts. On a terminal each line is cut to its width, the cut\n"
+    "marked by \xe2\x80\xa6; piped, the lines are whole.\n"
     "\n"
-    "Long options may be abbreviated (--js) and take their value after '=' (--export=3).\n"
+    "Long options may be abbreviated (--js) and take a value after '=' (--export=3).\n"
     "\n";
 
 constexpr std::string_view kHelpEnd =
     "\n"
-    "A FILE whose tags cannot be read (status -1 to -4) is reported on stderr with the\n"
-    "cause and the window's message, as in \"orvalis-tags: a.mp3: No such file or\n"
-    "directory (タグの読み込み時にエラーが発生しました(-1)。)\"; what was read is still listed.\n"
+    "A FILE whose tags cannot be read (status -1 to -4) is reported on stderr with\n"
+    "the cause and the window's message, as in \"orvalis-tags: a.mp3: No such file\n"
+    "or directory (タグの読み込み時にエラーが発生しました(-1)。)\"; what was read\n"
+    "is still listed.\n"
     "\n"
-    "Exit status: 0 when every FILE was read with status 0; 1 when any was not, or an\n"
-    "export was refused or failed; 2 for a usage error.\n";
+    "Exit status: 0 when every FILE was read with status 0; 1 when any was not, or\n"
+    "an export was refused or failed; 2 for a usage error.\n";
 
 // Every option, in the order --help shows them. A new option is a row here, a case in
 // OptionParse::Apply and, when it carries a setting, a member of Arguments.
@@ -50,39 +53,34 @@ struct OptionSpec {
   const char* Long;        // a literal, as getopt_long keeps the pointer
   char Short;              // 0 when there is only the long form
   std::string_view Value;  // empty for an option without a value
-  std::string_view Help;   // one line per '\n'
+  std::string_view Help;   // wrapped by --help
 };
 
 constexpr OptionSpec kOptions[] = {
     {OptionName::Json, "json", 0, "",
-     "one JSON object per FILE and line: {\"path\":...,\n"
-     "\"status\":...,\"records\":[{\"TagName\":...,\"TagID\":...,\n"
-     "\"Size\":...,\"Encoding\":...,\"Attribute\":...}]}. All record\n"
-     "fields are strings; ID3v1 fields have \"\" for TagID, Size\n"
-     "and Encoding. A path that is not UTF-8 has U+FFFD for each\n"
-     "such byte in \"path\", and its bytes in base64 as\n"
-     "\"path_bytes\" after it, so that it can be opened again."},
+     "one JSON object per FILE and line: {\"path\": ..., \"status\": ..., \"records\": "
+     "[{\"TagName\": ..., \"TagID\": ..., \"Size\": ..., \"Encoding\": ..., \"Attribute\": ...}]}. "
+     "All record fields are strings; ID3v1 fields have \"\" for TagID, Size and Encoding. "
+     "A path that is not UTF-8 has U+FFFD for each such byte in \"path\", and its bytes in "
+     "base64 as \"path_bytes\" after it, so that it can be opened again."},
     {OptionName::Data, "data", 0, "", "with --json: each record's body as \"Data\", in base64"},
     {OptionName::Wide, "wide", 0, "", "the table's lines whole on a terminal too"},
     {OptionName::Export, "export", 0, "WHAT",
-     "write the body of one record of FILE to OUT. WHAT is the\n"
-     "record's index (0-based, in listing order) or a frame ID:\n"
-     "APIC is the first APIC frame, APIC:2 the second."},
+     "write the body of one record of FILE to OUT. WHAT is the record's index (0-based, in "
+     "listing order) or a frame ID: APIC is the first APIC frame, APIC:2 the second."},
     {OptionName::Output, "output", 0, "OUT",
-     "where --export writes, as the window's Output command\n"
-     "does: a text frame without its encoding byte; a binary\n"
-     "frame whole, or, when OUT ends in .jpg (any case), without\n"
-     "its leading fields (for a picture frame those before the\n"
-     "image, for others 14 bytes). OUT is replaced atomically\n"
-     "and written as given; no suffix is added. '-' writes the\n"
-     "body whole to stdout (./- is a file of that name); a\n"
-     "terminal is refused, as raw bytes could drive it. ID3v1\n"
-     "fields cannot be exported."},
+     "where --export writes, as the window's Output command does: a text frame without its "
+     "encoding byte; a binary frame whole, or, when OUT ends in .jpg (any case), without its "
+     "leading fields (for a picture frame those before the image, for others 14 bytes). OUT "
+     "is replaced atomically and written as given; no suffix is added. '-' writes the body "
+     "whole to stdout (./- is a file of that name); a terminal is refused, as raw bytes "
+     "could drive it. ID3v1 fields cannot be exported."},
     {OptionName::Help, "help", 'h', "", "this text"},
     {OptionName::Version, "version", 'V', "", "the program's version and licence"},
 };
 
 constexpr std::size_t kHelpColumn = 24;
+constexpr std::size_t kHelpWidth = 79;
 constexpr int kFirstLongOnlyCode = 256;  // above every character getopt returns
 
 int CodeOf(const OptionSpec& spec) {
@@ -117,6 +115,23 @@ std::string ShortOptions() {
 
 std::string LongName(const OptionSpec& spec) { return std::string("--") + spec.Long; }
 
+// Appends text in lines of at most kHelpWidth columns, each after the first indented to
+// kHelpColumn; a word longer than a line stands alone.
+void AppendWrapped(std::string_view text, std::size_t column, std::string& out) {
+  while (!text.empty()) {
+    const std::size_t room = kHelpWidth - column;
+    std::size_t cut = text.size();
+    if (cut > room) {
+      cut = text.rfind(' ', room);
+      if (cut == std::string_view::npos || cut == 0) cut = std::min(text.find(' '), text.size());
+    }
+    out.append(text.substr(0, cut));
+    text.remove_prefix(std::min(cut + 1, text.size()));
+    if (!text.empty()) out.append("\n").append(kHelpColumn, ' ');
+    column = kHelpColumn;
+  }
+}
+
 std::string OptionHelp() {
   std::string text = "Options:\n";
   for (const OptionSpec& spec : kOptions) {
@@ -124,12 +139,11 @@ std::string OptionHelp() {
     head += LongName(spec);
     if (!spec.Value.empty()) head.append(" ").append(spec.Value);
     text += head;
-    if (head.size() + 1 >= kHelpColumn) text.append("\n").append(kHelpColumn, ' ');
-    else text.append(kHelpColumn - head.size(), ' ');
-    for (const char c : spec.Help) {
-      text += c;
-      if (c == '\n') text.append(kHelpColumn, ' ');
-    }
+    if (head.size() + 1 >= kHelpColumn)
+      text.append("\n").append(kHelpColumn, ' ');
+    else
+      text.append(kHelpColumn - head.size(), ' ');
+    AppendWrapped(spec.Help, kHelpColumn, text);
     text += '\n';
   }
   text += "      --                every later argument is a FILE\n";

@@ -27,7 +27,8 @@ namespace {
 
 constexpr std::string_view kVersion = ORVALIS_VERSION;
 constexpr std::string_view kProgram = "orvalis-tags";
-constexpr std::string_view kLicence = "Copyright (c) 2026 The Orvalis developers. MIT License: see LICENSE.";
+constexpr std::string_view kLicence =
+    "Copyright (c) 2026 The Orvalis developers. Released under the MIT License.";
 constexpr std::size_t kFlushThreshold = 64 * 1024;
 constexpr int kExitOk = 0;
 constexpr int kExitFailed = 1;

@@ -8,14 +8,16 @@ _orvalis_tags_mp3_files() {
 _orvalis_tags() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}
   local options='--json --data --wide --export --output --help --version -h -V'
+  # bash splits "--output=x" into three words.
+  [[ $prev == = && $COMP_CWORD -ge 2 ]] && prev=${COMP_WORDS[COMP_CWORD-2]}
 
-  # Options that take a value: what the value may be.
+  # Options that take a value, abbreviated or not: what the value may be.
   case $prev in
-    --output)
+    --o | --ou | --out | --outp | --outpu | --output)
       compopt -o filenames 2>/dev/null
       mapfile -t COMPREPLY < <(compgen -f -- "$cur")
       return ;;
-    --export)
+    --e | --ex | --exp | --expo | --expor | --export)
       COMPREPLY=()
       return ;;
   esac

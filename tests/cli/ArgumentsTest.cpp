@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Arguments.h"
+#include "TerminalText.h"
 
 namespace {
 
@@ -129,6 +130,18 @@ TEST(ParseArguments, NoArgumentsGiveAnEmptyMessage) {
   const auto parsed = cli::ParseArguments({});
   ASSERT_TRUE(std::holds_alternative<cli::UsageError>(parsed));
   EXPECT_EQ(std::get<cli::UsageError>(parsed).Message, "");
+}
+
+TEST(HelpText, StartsWithUsageAndFitsEightyColumns) {
+  const std::string help = cli::HelpText();
+  EXPECT_EQ(help.rfind("Usage: orvalis-tags ", 0), 0u);
+  EXPECT_EQ(cli::UsageText().rfind("Usage: orvalis-tags ", 0), 0u);
+  std::size_t start = 0;
+  for (std::size_t end; (end = help.find('\n', start)) != std::string::npos; start = end + 1) {
+    const std::string line = help.substr(start, end - start);
+    EXPECT_LT(cli::DisplayWidth(line), 80u) << line;
+    if (!line.empty()) EXPECT_NE(line.back(), ' ') << line;
+  }
 }
 
 }  // namespace

@@ -180,7 +180,9 @@ INSTANTIATE_TEST_SUITE_P(Runs, OrvalisTagsUsageTest, ::testing::Values(
 TEST(OrvalisTags, HelpAndVersionGoToStdout) {
   const RunResult version = RunTool({"--version"});
   EXPECT_EQ(version.ExitCode, 0);
-  EXPECT_EQ(version.Out, "orvalis-tags 1.0.0\nCopyright (c) 2026 The Orvalis developers. MIT License: see LICENSE.\n");
+  EXPECT_EQ(version.Out,
+            "orvalis-tags 1.0.0\n"
+            "Copyright (c) 2026 The Orvalis developers. Released under the MIT License.\n");
   EXPECT_EQ(RunTool({"-V"}).Out, version.Out);
   const RunResult help = RunTool({"--help"});
   EXPECT_EQ(help.ExitCode, 0);
