@@ -7,8 +7,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "ReadStatus.h"
-
 namespace cli {
 namespace {
 
@@ -27,7 +25,7 @@ std::string CannotOpenCause(const std::string& path) {
 
 }  // namespace
 
-std::string ReadFailureCause(const std::string& path, int status) {
+std::string ReadFailureCause(const std::string& path, tagread::ReadStatus status) {
   switch (status) {
     case tagread::kCannotOpen:
       return CannotOpenCause(path);
@@ -37,6 +35,8 @@ std::string ReadFailureCause(const std::string& path, int status) {
       return "no readable DeclaredIDList.txt beside the program";
     case tagread::kExtendedHeaderTooLarge:
       return "ID3v2 extended header over 1024 bytes";
+    case tagread::kReadOk:
+      break;
   }
   return "status " + std::to_string(status);
 }

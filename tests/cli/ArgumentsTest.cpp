@@ -140,7 +140,9 @@ TEST(HelpText, StartsWithUsageAndFitsEightyColumns) {
   for (std::size_t end; (end = help.find('\n', start)) != std::string::npos; start = end + 1) {
     const std::string line = help.substr(start, end - start);
     EXPECT_LT(cli::DisplayWidth(line), 80u) << line;
-    if (!line.empty()) EXPECT_NE(line.back(), ' ') << line;
+    if (!line.empty()) {
+      EXPECT_NE(line.back(), ' ') << line;
+    }
   }
 }
 
