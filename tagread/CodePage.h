@@ -1,0 +1,44 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace tagread {
+
+// The code pages offered for texts that a file stores byte for byte, in the order offered.
+// The first, ISO-8859-1, is the default: each byte the character with that code.
+inline constexpr std::array<std::string_view, 23> kCodePageNames = {
+    "ISO-8859-1", "CP932",  "EUC-JP", "GB18030", "Big5",       "CP949",      "CP1250",     "CP1251",
+    "CP1252",     "CP1253", "CP1254", "CP1257",  "KOI8-R",     "KOI8-U",     "ISO-8859-2", "ISO-8859-5",
+    "ISO-8859-7", "ISO-8859-9", "TIS-620", "CP874", "CP1255", "CP1256", "Windows-1258"};
+
+// One of the offered code pages; ISO-8859-1 unless found by name.
+class CodePage {
+ public:
+  constexpr CodePage() = default;
+
+  // The offered page of that name, its letters in any case; nothing for any other name.
+  static std::optional<CodePage> Find(std::string_view name);
+
+  std::string_view Name() const { return kCodePageNames[Index]; }
+  bool IsLatin1() const { return Index == 0; }
+  std::size_t Position() const { return Index; }  // in kCodePageNames
+
+  bool operator==(const CodePage&) const = default;
+
+ private:
+  explicit constexpr CodePage(std::uint8_t index) : Index(index) {}
+  std::uint8_t Index = 0;
+};
+
+// The bytes decoded with page, always valid UTF-8. A sequence that the page cannot decode, or
+// that the end cuts short, becomes U+FFFD and decoding goes on at its next byte: no valid
+// character is lost, and a double-byte character cut by the end is one U+FFFD.
+// Raises std::system_error when the system offers no converter for the page.
+std::string DecodeCodePage(std::span<const std::uint8_t> bytes, CodePage page);
+
+}  // namespace tagread

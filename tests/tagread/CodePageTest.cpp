@@ -1,0 +1,242 @@
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "CodePage.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+const std::string kReplacement = "\xEF\xBF\xBD";
+
+// The UTF-8 text converted by iconv between the two named charsets, so that no test holds
+// the bytes of a code page as a blob.
+Bytes Convert(std::string_view text, const char* to, const char* from) {
+  const iconv_t converter = iconv_open(to, from);
+  if (converter == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error(std::string("no converter for ") + to);
+  Bytes out(4 * text.size() + 16);
+  char* source = const_cast<char*>(text.data());
+  std::size_t left = text.size();
+  char* target = reinterpret_cast<char*>(out.data());
+  std::size_t room = out.size();
+  const std::size_t result = iconv(converter, &source, &left, &target, &room);
+  iconv(converter, nullptr, nullptr, &target, &room);
+  iconv_close(converter);
+  if (result == static_cast<std::size_t>(-1)) throw std::runtime_error(std::string("cannot convert to ") + to);
+  out.resize(out.size() - room);
+  return out;
+}
+
+// The text in the charset that iconv knows by that name.
+Bytes Encode(std::string_view text, const char* charset) { return Convert(text, charset, "UTF-8"); }
+
+std::string AsText(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+tagread::CodePage Page(std::string_view name) {
+  const auto page = tagread::CodePage::Find(name);
+  if (!page) throw std::invalid_argument("not an offered page");
+  return *page;
+}
+
+std::string Decode(const Bytes& bytes, std::string_view page) { return tagread::DecodeCodePage(bytes, Page(page)); }
+
+// ---- The offered names ------------------------------------------------------------------
+
+TEST(CodePage, DefaultIsLatin1AndFirstOffered) {
+  EXPECT_EQ(tagread::CodePage().Name(), "ISO-8859-1");
+  EXPECT_TRUE(tagread::CodePage().IsLatin1());
+  EXPECT_EQ(tagread::kCodePageNames.front(), "ISO-8859-1");
+}
+
+TEST(CodePage, FindsEachOfferedNameInAnyCase) {
+  for (std::size_t i = 0; i < tagread::kCodePageNames.size(); ++i) {
+    const std::string_view name = tagread::kCodePageNames[i];
+    std::string lower(name), upper(name);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
+    for (const std::string& spelling : {std::string(name), lower, upper}) {
+      const auto page = tagread::CodePage::Find(spelling);
+      ASSERT_TRUE(page) << spelling;
+      EXPECT_EQ(page->Name(), name);
+      EXPECT_EQ(page->Position(), i);
+    }
+  }
+}
+
+TEST(CodePage, RefusesNamesNotOffered) {
+  for (const char* name : {"", "auto", "UTF-8", "Shift_JIS", "EUC-KR", "CP932 ", "CP93", "ISO-8859-15", "big5-hkscs"})
+    EXPECT_FALSE(tagread::CodePage::Find(name)) << name;
+}
+
+// ---- Each page on a text of its script ---------------------------------------------------
+
+struct ScriptCase {
+  const char* Page;
+  const char* Text;  // UTF-8; iconv writes it in the page for the test
+};
+
+class PageScriptTest : public ::testing::TestWithParam<ScriptCase> {};
+
+TEST_P(PageScriptTest, DecodesTextOfItsScript) {
+  const ScriptCase& c = GetParam();
+  const Bytes stored = Encode(c.Text, c.Page);
+  ASSERT_TRUE(std::any_of(stored.begin(), stored.end(), [](std::uint8_t b) { return b >= 0x80; }));
+  EXPECT_EQ(Decode(stored, c.Page), c.Text);
+}
+
+const ScriptCase kScriptCases[] = {
+    {"ISO-8859-1", "Café del Mar · ¿déjà vu? ©"},
+    {"CP932", "東京事変「群青日和」ｶﾀｶﾅ～"},
+    {"EUC-JP", "さくら色の季節・第二章"},
+    {"GB18030", "月亮代表我的心 € 😀"},
+    {"Big5", "甜蜜蜜 鄧麗君"},
+    {"CP949", "사랑해요 똠방각하"},
+    {"CP1250", "Příliš žluťoučký kůň – Łódź"},
+    {"CP1251", "Кино — Группа крови №1"},
+    {"CP1252", "Björk – Jóga € “œuvre”"},
+    {"CP1253", "Ελληνική μουσική – Ά"},
+    {"CP1254", "Türkçe şarkı ğİı"},
+    {"CP1257", "Lietuvių ąčęėįšųūž – Ģ"},
+    {"KOI8-R", "Группа крови"},
+    {"KOI8-U", "Україна ґєії"},
+    {"ISO-8859-2", "Zażółć gęślą jaźń"},
+    {"ISO-8859-5", "Кино Ђорђе"},
+    {"ISO-8859-7", "Ελληνικά"},
+    {"ISO-8859-9", "Türkçe şğİı"},
+    {"TIS-620", "ภาษาไทย"},
+    {"CP874", "ภาษาไทย…"},
+    {"CP1255", "שלום עליכם ₪"},
+    {"CP1256", "مرحبا بالعالم"},
+    {"Windows-1258", "Tiếng Việt đẹp"},
+};
+
+INSTANTIATE_TEST_SUITE_P(CodePage, PageScriptTest, ::testing::ValuesIn(kScriptCases), [](const auto& info) {
+  std::string name = info.param.Page;
+  std::replace(name.begin(), name.end(), '-', '_');
+  return name;
+});
+
+TEST(CodePage, ScriptTableCoversEveryOfferedPage) {
+  std::set<std::string_view> covered;
+  for (const ScriptCase& c : kScriptCases) covered.insert(c.Page);
+  for (const std::string_view name : tagread::kCodePageNames) EXPECT_TRUE(covered.count(name)) << name;
+}
+
+// ---- ASCII and the empty text ------------------------------------------------------------
+
+TEST(CodePage, AsciiUnchangedUnderEveryPage) {
+  std::string ascii;
+  for (int c = 1; c < 0x80; ++c) ascii.push_back(static_cast<char>(c));
+  const Bytes bytes(ascii.begin(), ascii.end());
+  for (const std::string_view name : tagread::kCodePageNames) {
+    EXPECT_EQ(Decode(bytes, name), ascii) << name;
+    EXPECT_EQ(tagread::DecodeCodePage({}, Page(name)), "") << name;
+  }
+}
+
+// The decoder takes ASCII without asking iconv; this holds it to what iconv would give.
+TEST(CodePage, IconvAgreesThatAsciiStaysAscii) {
+  std::string ascii;
+  for (int c = 1; c < 0x80; ++c) ascii.push_back(static_cast<char>(c));
+  for (const std::string_view name : tagread::kCodePageNames) {
+    EXPECT_EQ(AsText(Convert(ascii, "UTF-8", std::string(name).c_str())), ascii) << name;
+  }
+}
+
+// ---- Invalid and cut sequences -----------------------------------------------------------
+
+struct BadCase {
+  const char* Name;
+  const char* Page;
+  const char* Before;  // UTF-8, encoded in the page
+  Bytes Bad;           // the bytes that cannot be decoded
+  const char* After;   // UTF-8, encoded in the page
+  std::string Text;    // what the whole decodes to
+};
+
+class BadSequenceTest : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(BadSequenceTest, ReplacesAndKeepsNextCharacter) {
+  const BadCase& c = GetParam();
+  Bytes stored = Encode(c.Before, c.Page);
+  stored.insert(stored.end(), c.Bad.begin(), c.Bad.end());
+  const Bytes after = Encode(c.After, c.Page);
+  stored.insert(stored.end(), after.begin(), after.end());
+  EXPECT_EQ(Decode(stored, c.Page), c.Text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CodePage, BadSequenceTest,
+    ::testing::Values(
+        // A lead byte before a byte that cannot follow it: the second byte is a character.
+        BadCase{"Cp932LeadBeforeSpace", "CP932", "日", {0x81}, " 本", "日" + kReplacement + " 本"},
+        BadCase{"Cp932ByteNeverUsed", "CP932", "日", {0xFD}, "本", "日" + kReplacement + "本"},
+        BadCase{"Cp932UnassignedPair", "CP932", "日", {0x85, 0x40}, "本", "日" + kReplacement + "@本"},
+        BadCase{"EucJpLeadBeforeAscii", "EUC-JP", "日", {0xA4}, "A本", "日" + kReplacement + "A本"},
+        BadCase{"EucJpByteNeverUsed", "EUC-JP", "日", {0xFF}, "本", "日" + kReplacement + "本"},
+        BadCase{"EucJpThreeByteLeadBeforeAscii", "EUC-JP", "日", {0x8F}, "AB本", "日" + kReplacement + "AB本"},
+        BadCase{"Gb18030LeadBeforeSpace", "GB18030", "中", {0x81}, " 文", "中" + kReplacement + " 文"},
+        BadCase{"Gb18030ByteNeverUsed", "GB18030", "中", {0xFF}, "文", "中" + kReplacement + "文"},
+        // 81 30 begins a four-byte form; 'A' cannot be its third byte.
+        BadCase{"Gb18030BrokenFourByteForm", "GB18030", "中", {0x81, 0x30}, "A文", "中" + kReplacement + "0A文"},
+        BadCase{"Big5LeadBeforeSpace", "Big5", "中", {0xA4}, " 文", "中" + kReplacement + " 文"},
+        BadCase{"Big5ByteNeverUsed", "Big5", "中", {0xFF}, "文", "中" + kReplacement + "文"},
+        BadCase{"Cp949LeadBeforeSpace", "CP949", "한", {0xB0}, " 글", "한" + kReplacement + " 글"},
+        BadCase{"Cp949ByteNeverUsed", "CP949", "한", {0xFF}, "글", "한" + kReplacement + "글"},
+        // Single-byte pages have holes too.
+        BadCase{"Cp1253Hole", "CP1253", "Α", {0xAA}, "Β", "Α" + kReplacement + "Β"},
+        BadCase{"Tis620Hole", "TIS-620", "ก", {0xFC}, "ข", "ก" + kReplacement + "ข"},
+        // A letter that waits for an accent goes out before the replacement that follows it.
+        BadCase{"Cp1258LetterBeforeHole", "Windows-1258", "Ca", {0x81}, "b", "Ca" + kReplacement + "b"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+struct CutCase {
+  const char* Page;
+  const char* Character;  // a double-byte character of the page
+};
+
+class CutFieldTest : public ::testing::TestWithParam<CutCase> {};
+
+// An ID3v1 field holds 30 bytes: "A", 14 whole characters and the lead byte of the 15th.
+TEST_P(CutFieldTest, ShowsWholeCharactersAndOneReplacement) {
+  const CutCase& c = GetParam();
+  std::string whole = "A";
+  for (int i = 0; i < 15; ++i) whole += c.Character;
+  Bytes field = Encode(whole, c.Page);
+  ASSERT_EQ(field.size(), 31u);
+  field.pop_back();
+  std::string expected = "A";
+  for (int i = 0; i < 14; ++i) expected += c.Character;
+  EXPECT_EQ(Decode(field, c.Page), expected + kReplacement);
+}
+
+INSTANTIATE_TEST_SUITE_P(CodePage, CutFieldTest,
+                         ::testing::Values(CutCase{"CP932", "東"}, CutCase{"EUC-JP", "東"}, CutCase{"GB18030", "东"},
+                                           CutCase{"Big5", "東"}, CutCase{"CP949", "동"}),
+                         [](const auto& info) {
+                           std::string name = info.param.Page;
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name;
+                         });
+
+// Long texts outgrow the first guess at the output's size.
+TEST(CodePage, DecodesLongTextWhole) {
+  std::string text;
+  for (int i = 0; i < 2000; ++i) text += "東京";
+  const Bytes stored = Encode(text, "CP932");
+  EXPECT_EQ(Decode(stored, "CP932"), text);
+  Bytes bad(3000, 0xFD);
+  std::string replaced;
+  for (int i = 0; i < 3000; ++i) replaced += kReplacement;
+  EXPECT_EQ(Decode(bad, "CP932"), replaced);
+}
+
+}  // namespace
