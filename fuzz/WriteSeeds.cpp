@@ -12,6 +12,7 @@
 #include "FrameExportInput.h"
 #include "FrameValueInput.h"
 #include "SettingsFileInput.h"
+#include "CharsetText.h"
 #include "Id3Image.h"
 
 namespace {
@@ -204,6 +205,18 @@ std::vector<std::pair<std::string, Bytes>> SettingsInputs() {
   return inputs;
 }
 
+// Texts of each script in the page it is often tagged in.
+std::vector<std::pair<std::string, Bytes>> CodePageTexts() {
+  const std::pair<const char*, const char*> texts[] = {
+      {"CP932", "残酷な天使のテーゼ ｶﾀｶﾅ"}, {"EUC-JP", "世界に一つだけの花"}, {"GB18030", "月亮代表我的心 😀"},
+      {"BIG5", "甜蜜蜜 鄧麗君"},           {"CP949", "강남스타일"},         {"CP1251", "Группа крови"},
+      {"CP1253", "Άννα Βίσση"},           {"WINDOWS-1258", "Tiếng Việt"}, {"TIS-620", "ภาษาไทย"},
+  };
+  std::vector<std::pair<std::string, Bytes>> inputs;
+  for (const auto& [charset, text] : texts) inputs.emplace_back(charset, testsupport::EncodeCharset(text, charset));
+  return inputs;
+}
+
 void Write(const std::filesystem::path& folder, const std::string& name, const Bytes& bytes) {
   std::filesystem::create_directories(folder);
   std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
@@ -234,5 +247,6 @@ int main(int argc, char** argv) {
   for (const auto& [name, bytes] : ListTexts(ReadAll(argv[2]))) Write(out / "DeclaredIDListFuzzer", name, bytes);
   for (const auto& [name, bytes] : ExportInputs(frames)) Write(out / "FrameExportFuzzer", name, bytes);
   for (const auto& [name, bytes] : SettingsInputs()) Write(out / "SettingsFileFuzzer", name, bytes);
+  for (const auto& [name, bytes] : CodePageTexts()) Write(out / "CodePageFuzzer", name, bytes);
   return 0;
 }

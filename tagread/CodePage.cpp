@@ -1,6 +1,7 @@
 #include "CodePage.h"
 
 #include <iconv.h>
+#include <strings.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -67,12 +68,11 @@ void Flush(iconv_t converter, std::string& out, std::size_t& used) {
 }  // namespace
 
 std::optional<CodePage> CodePage::Find(std::string_view name) {
-  const auto sameLetters = [](char a, char b) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return lower(a) == lower(b);
-  };
-  for (std::size_t i = 0; i < kCodePageNames.size(); ++i)
-    if (std::ranges::equal(kCodePageNames[i], name, sameLetters)) return CodePage(static_cast<std::uint8_t>(i));
+  for (std::size_t i = 0; i < kCodePageNames.size(); ++i) {
+    const std::string_view offered = kCodePageNames[i];
+    if (name.size() == offered.size() && strncasecmp(name.data(), offered.data(), name.size()) == 0)
+      return CodePage(static_cast<std::uint8_t>(i));
+  }
   return std::nullopt;
 }
 

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -9,7 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "CharsetText.h"
 #include "CodePage.h"
+#include "CodePageChoice.h"
 
 namespace {
 
@@ -17,26 +18,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 const std::string kReplacement = "\xEF\xBF\xBD";
 
-// The UTF-8 text converted by iconv between the two named charsets, so that no test holds
-// the bytes of a code page as a blob.
-Bytes Convert(std::string_view text, const char* to, const char* from) {
-  const iconv_t converter = iconv_open(to, from);
-  if (converter == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error(std::string("no converter for ") + to);
-  Bytes out(4 * text.size() + 16);
-  char* source = const_cast<char*>(text.data());
-  std::size_t left = text.size();
-  char* target = reinterpret_cast<char*>(out.data());
-  std::size_t room = out.size();
-  const std::size_t result = iconv(converter, &source, &left, &target, &room);
-  iconv(converter, nullptr, nullptr, &target, &room);
-  iconv_close(converter);
-  if (result == static_cast<std::size_t>(-1)) throw std::runtime_error(std::string("cannot convert to ") + to);
-  out.resize(out.size() - room);
-  return out;
-}
-
-// The text in the charset that iconv knows by that name.
-Bytes Encode(std::string_view text, const char* charset) { return Convert(text, charset, "UTF-8"); }
+Bytes Encode(std::string_view text, const char* charset) { return testsupport::EncodeCharset(text, charset); }
 
 std::string AsText(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
@@ -74,6 +56,33 @@ TEST(CodePage, FindsEachOfferedNameInAnyCase) {
 TEST(CodePage, RefusesNamesNotOffered) {
   for (const char* name : {"", "auto", "UTF-8", "Shift_JIS", "EUC-KR", "CP932 ", "CP93", "ISO-8859-15", "big5-hkscs"})
     EXPECT_FALSE(tagread::CodePage::Find(name)) << name;
+}
+
+// ---- The choice and its stored name -------------------------------------------------------
+
+TEST(CodePageChoice, NamesTurnIntoChoicesAndBack) {
+  const auto autoChoice = tagread::ParseCodePageChoice("Auto");
+  ASSERT_TRUE(autoChoice);
+  EXPECT_TRUE(autoChoice->Auto);
+  EXPECT_EQ(tagread::CodePageChoiceName(*autoChoice), "Auto");
+  for (const std::string_view name : tagread::kCodePageNames) {
+    const auto choice = tagread::ParseCodePageChoice(name);
+    ASSERT_TRUE(choice) << name;
+    EXPECT_FALSE(choice->Auto);
+    EXPECT_EQ(choice->Page.Name(), name);
+    EXPECT_EQ(tagread::CodePageChoiceName(*choice), name);
+  }
+  EXPECT_EQ(tagread::CodePageChoiceName(tagread::CodePageChoice()), "ISO-8859-1");
+}
+
+TEST(CodePageChoice, TakesAnyCaseAndRefusesOtherNames) {
+  EXPECT_EQ(tagread::ParseCodePageChoice("auto"), tagread::CodePageChoice::Automatic());
+  EXPECT_EQ(tagread::ParseCodePageChoice("AUTO"), tagread::CodePageChoice::Automatic());
+  EXPECT_EQ(tagread::ParseCodePageChoice("cp1251"), tagread::CodePageChoice::Fixed(Page("CP1251")));
+  for (const char* name : {"", "Automatic", "Aut", "list", "UTF-8"})
+    EXPECT_FALSE(tagread::ParseCodePageChoice(name)) << name;
+  EXPECT_FALSE(tagread::ParseCodePageChoice(std::string_view("Auto\0", 5)));
+  EXPECT_FALSE(tagread::ParseCodePageChoice(std::string_view("CP932\0", 6)));
 }
 
 // ---- Each page on a text of its script ---------------------------------------------------
@@ -118,8 +127,8 @@ const ScriptCase kScriptCases[] = {
     {"Windows-1258", "Tiếng Việt đẹp"},
 };
 
-INSTANTIATE_TEST_SUITE_P(CodePage, PageScriptTest, ::testing::ValuesIn(kScriptCases), [](const auto& info) {
-  std::string name = info.param.Page;
+INSTANTIATE_TEST_SUITE_P(CodePage, PageScriptTest, ::testing::ValuesIn(kScriptCases), [](const auto& caseInfo) {
+  std::string name = caseInfo.param.Page;
   std::replace(name.begin(), name.end(), '-', '_');
   return name;
 });
@@ -147,7 +156,7 @@ TEST(CodePage, IconvAgreesThatAsciiStaysAscii) {
   std::string ascii;
   for (int c = 1; c < 0x80; ++c) ascii.push_back(static_cast<char>(c));
   for (const std::string_view name : tagread::kCodePageNames) {
-    EXPECT_EQ(AsText(Convert(ascii, "UTF-8", std::string(name).c_str())), ascii) << name;
+    EXPECT_EQ(AsText(testsupport::ConvertCharset(ascii, "UTF-8", std::string(name).c_str())), ascii) << name;
   }
 }
 
@@ -196,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"Tis620Hole", "TIS-620", "ก", {0xFC}, "ข", "ก" + kReplacement + "ข"},
         // A letter that waits for an accent goes out before the replacement that follows it.
         BadCase{"Cp1258LetterBeforeHole", "Windows-1258", "Ca", {0x81}, "b", "Ca" + kReplacement + "b"}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& caseInfo) { return std::string(caseInfo.param.Name); });
 
 struct CutCase {
   const char* Page;
@@ -221,8 +230,8 @@ TEST_P(CutFieldTest, ShowsWholeCharactersAndOneReplacement) {
 INSTANTIATE_TEST_SUITE_P(CodePage, CutFieldTest,
                          ::testing::Values(CutCase{"CP932", "東"}, CutCase{"EUC-JP", "東"}, CutCase{"GB18030", "东"},
                                            CutCase{"Big5", "東"}, CutCase{"CP949", "동"}),
-                         [](const auto& info) {
-                           std::string name = info.param.Page;
+                         [](const auto& caseInfo) {
+                           std::string name = caseInfo.param.Page;
                            std::replace(name.begin(), name.end(), '-', '_');
                            return name;
                          });

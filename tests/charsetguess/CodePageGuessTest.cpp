@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "CharsetText.h"
+#include "CodePageGuess.h"
+
+namespace {
+
+tagread::CodePage Page(const char* name) { return tagread::CodePage::Find(name).value(); }
+
+// The texts of one file, each written in charset by iconv.
+tagread::ByteTextList Texts(const char* charset, const std::vector<std::string>& texts) {
+  tagread::ByteTextList list;
+  for (const std::string& text : texts) list.push_back({list.size(), testsupport::EncodeCharset(text, charset)});
+  return list;
+}
+
+struct GuessCase {
+  const char* Name;
+  const char* Charset;  // what the file was tagged in
+  std::vector<std::string> Texts;
+  const char* Page;  // where the guess lands
+};
+
+class GuessTest : public ::testing::TestWithParam<GuessCase> {};
+
+TEST_P(GuessTest, LandsOnItsPageOrOnLatin1) {
+  const GuessCase& c = GetParam();
+  const charsetguess::ResolvedCodePage resolved =
+      charsetguess::ResolveCodePage(tagread::CodePageChoice::Automatic(), Texts(c.Charset, c.Texts));
+  EXPECT_EQ(resolved.Page.Name(), c.Page);
+  EXPECT_TRUE(resolved.Guessed);
+}
+
+// Titles with their artist (and album) as a tag holds them. uchardet is sure of the longer
+// ones; short ones give it too little, and an answer that names no offered page, or no
+// answer, leaves ISO-8859-1.
+INSTANTIATE_TEST_SUITE_P(
+    CodePageGuess, GuessTest,
+    ::testing::Values(
+        GuessCase{"JapaneseShiftJis", "CP932", {"残酷な天使のテーゼ", "高橋洋子"}, "CP932"},
+        GuessCase{"JapaneseShiftJisWithKatakana", "CP932", {"さくら（独唱）", "森山直太朗", "ハナミズキ"}, "CP932"},
+        GuessCase{"JapaneseEucJp", "EUC-JP", {"世界に一つだけの花", "スマップ"}, "EUC-JP"},
+        GuessCase{"ChineseSimplified", "GB18030", {"月亮代表我的心", "邓丽君"}, "GB18030"},
+        GuessCase{"ChineseSimplifiedAlbum", "GB18030", {"青花瓷", "周杰伦", "我很忙"}, "GB18030"},
+        GuessCase{"ChineseSimplifiedShort", "GB18030", {"老鼠爱大米", "杨臣刚"}, "ISO-8859-1"},
+        GuessCase{"ChineseTraditional", "BIG5", {"月亮代表我的心", "鄧麗君", "甜蜜蜜"}, "Big5"},
+        GuessCase{"ChineseTraditionalAlbum", "BIG5", {"小幸運", "田馥甄", "我的少女時代 電影原聲帶"}, "Big5"},
+        GuessCase{"Korean", "CP949", {"강남스타일", "싸이"}, "CP949"},
+        GuessCase{"KoreanShort", "CP949", {"봄날", "방탄소년단"}, "CP949"},
+        GuessCase{"RussianWindows", "CP1251", {"Группа крови", "Кино", "Звезда по имени Солнце"}, "CP1251"},
+        GuessCase{"RussianKoi8", "KOI8-R", {"Группа крови", "Кино", "Звезда по имени Солнце"}, "KOI8-R"},
+        GuessCase{"RussianShort", "CP1251", {"Земфира", "Хочешь?"}, "ISO-8859-1"},
+        GuessCase{"GreekWindows", "CP1253", {"Άννα Βίσση", "Δόδεκα"}, "CP1253"},
+        GuessCase{"GreekIso", "ISO-8859-7", {"Μανώλης Χατζιδάκις", "Τα παιδιά του Πειραιά"}, "ISO-8859-7"},
+        GuessCase{"Icelandic", "ISO-8859-1", {"Sigur Rós", "Hoppípolla"}, "ISO-8859-1"},
+        GuessCase{"German", "ISO-8859-1", {"Die Ärzte", "Schrei nach Liebe"}, "ISO-8859-1"},
+        GuessCase{"WesternShort", "CP1252", {"Björk", "Jóga"}, "ISO-8859-1"}),
+    [](const auto& caseInfo) { return std::string(caseInfo.param.Name); });
+
+TEST(CodePageGuess, AsciiTextsAreNotGuessed) {
+  const auto ascii = Texts("ASCII", {"Yesterday", "The Beatles", "Help!"});
+  EXPECT_FALSE(charsetguess::GuessCodePage(ascii));
+  EXPECT_EQ(charsetguess::ResolveCodePage(tagread::CodePageChoice::Automatic(), ascii),
+            charsetguess::ResolvedCodePage{});
+  EXPECT_EQ(charsetguess::ResolveCodePage(tagread::CodePageChoice::Automatic(), {}), charsetguess::ResolvedCodePage{});
+}
+
+TEST(CodePageGuess, ChosenPageIsNoGuess) {
+  const auto japanese = Texts("CP932", {"残酷な天使のテーゼ", "高橋洋子"});
+  const charsetguess::ResolvedCodePage resolved =
+      charsetguess::ResolveCodePage(tagread::CodePageChoice::Fixed(Page("CP1251")), japanese);
+  EXPECT_EQ(resolved, (charsetguess::ResolvedCodePage{Page("CP1251"), false}));
+  EXPECT_EQ(charsetguess::ResolveCodePage(tagread::CodePageChoice{}, japanese), charsetguess::ResolvedCodePage{});
+}
+
+// ID3v1 fields hold 30 bytes, and a double-byte character often does not fit whole.
+TEST(CodePageGuess, FieldsCutInsideCharacterStillGuessed) {
+  auto texts = Texts("CP932", {"A残酷な天使のテーゼ（ディレクターズ）", "B高橋洋子とオーケストラのライブ録音"});
+  for (tagread::ByteText& text : texts) {
+    ASSERT_GT(text.Bytes.size(), 30u);
+    text.Bytes.resize(30);
+  }
+  EXPECT_EQ(charsetguess::GuessCodePage(texts), Page("CP932"));
+}
+
+TEST(CodePageGuess, LabelShowsGuess) {
+  EXPECT_EQ(charsetguess::CodePageLabel({Page("CP932"), true}), "CP932 (guess)");
+  EXPECT_EQ(charsetguess::CodePageLabel({Page("CP932"), false}), "CP932");
+  EXPECT_EQ(charsetguess::CodePageLabel({}), "ISO-8859-1");
+}
+
+}  // namespace
