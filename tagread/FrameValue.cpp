@@ -30,21 +30,21 @@ bool JoinsTwoStrings(std::string_view id) { return id == "USLT" || id == "COMM";
 
 }  // namespace
 
-void TagReader::DecodeFrameValue(std::string_view id, BodyWindow& window, std::size_t windowLength,
-                                 TagRecord& record) {
+std::span<const std::uint8_t> TagReader::DecodeFrameValue(std::string_view id, BodyWindow& window,
+                                                          std::size_t windowLength, TagRecord& record) {
   const std::size_t length = std::min(windowLength, kMaxWindowLength);
   if (!IsTextFrame(id)) {
     record.Encoding = "(Binary Data)";
     ShowZeroBytes(window, length);
     window[length] = 0;
     record.Attribute = DecodeLatin1(Bytes(window, 0, length));
-    return;
+    return {};
   }
   // An empty text frame has no encoding byte to name.
   if (length == 0) {
     record.Encoding.clear();
     record.Attribute.clear();
-    return;
+    return {};
   }
 
   const std::uint8_t encoding = window[0];
@@ -63,14 +63,14 @@ void TagReader::DecodeFrameValue(std::string_view id, BodyWindow& window, std::s
         value += '.';
         AppendUtf16(Bytes(window, skip + static_cast<std::size_t>(consumed) + 2, length), value);
       }
-      return;
+      return {};
     }
     case 3:
       record.Encoding = "3(UTF-8)";
       ShowZeroBytes(window, length);
       window[length] = 0;
       record.Attribute = DecodeUtf8(Bytes(window, skip, length));
-      return;
+      return {};
     default: {
       if (encoding == 0) {
         record.Encoding = "0(ISO-8859-1)";
@@ -81,8 +81,10 @@ void TagReader::DecodeFrameValue(std::string_view id, BodyWindow& window, std::s
       }
       ShowZeroBytes(window, length);
       window[length] = 0;
-      record.Attribute = DecodeLatin1(Bytes(window, skip, length));
-      return;
+      const std::span<const std::uint8_t> text = Bytes(window, skip, length);
+      record.Attribute = DecodeLatin1(text);
+      // Encoding 0 alone names a text stored byte for byte; an unknown byte keeps its byte view.
+      return encoding == 0 ? text : std::span<const std::uint8_t>();
     }
   }
 }

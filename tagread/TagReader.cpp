@@ -35,9 +35,10 @@ std::span<const std::uint8_t, 4> Four(const BodyWindow& window, std::size_t at) 
   return std::span<const std::uint8_t, 4>(window.data() + at, 4);
 }
 
-// An ID3v1 text field: up to its first zero byte, taken byte for byte.
-void AppendV1Text(RecordList& records, const char* label, const BodyWindow& window, std::size_t at,
-                  std::size_t width) {
+// An ID3v1 text field: up to its first zero byte, taken byte for byte; kept in texts too
+// when asked for.
+void AppendV1Text(RecordList& records, ByteTextList* texts, const char* label, const BodyWindow& window,
+                  std::size_t at, std::size_t width) {
   if (window[at] == 0) return;
   const auto begin = window.begin() + static_cast<std::ptrdiff_t>(at);
   const auto end = std::find(begin, begin + static_cast<std::ptrdiff_t>(width), std::uint8_t{0});
@@ -45,6 +46,7 @@ void AppendV1Text(RecordList& records, const char* label, const BodyWindow& wind
   record.TagName = label;
   record.Attribute = DecodeLatin1({begin, end});
   records.push_back(std::move(record));
+  if (texts) texts->push_back({records.size() - 1, {begin, end}});
 }
 
 void AppendV1Number(RecordList& records, const char* label, std::uint8_t value) {
@@ -55,13 +57,13 @@ void AppendV1Number(RecordList& records, const char* label, std::uint8_t value) 
   records.push_back(std::move(record));
 }
 
-void AppendV1Records(RecordList& records, const BodyWindow& window) {
+void AppendV1Records(RecordList& records, ByteTextList* texts, const BodyWindow& window) {
   if (std::memcmp(window.data(), "TAG", 3) != 0) return;
-  AppendV1Text(records, "[v1]title", window, 3, 30);
-  AppendV1Text(records, "[v1]artist", window, 33, 30);
-  AppendV1Text(records, "[v1]album", window, 63, 30);
-  AppendV1Text(records, "[v1]year", window, 93, 4);
-  AppendV1Text(records, "[v1]comment", window, 97, 30);  // a zero byte 125 ends it there
+  AppendV1Text(records, texts, "[v1]title", window, 3, 30);
+  AppendV1Text(records, texts, "[v1]artist", window, 33, 30);
+  AppendV1Text(records, texts, "[v1]album", window, 63, 30);
+  AppendV1Text(records, texts, "[v1]year", window, 93, 4);
+  AppendV1Text(records, texts, "[v1]comment", window, 97, 30);  // a zero byte 125 ends it there
   if (window[125] == 0) AppendV1Number(records, "[v1]track", window[126]);
   AppendV1Number(records, "[v1]genre", window[127]);
 }
@@ -80,7 +82,13 @@ bool ReadBlock(InputFile& file, std::span<std::uint8_t> buffer) {
   return false;
 }
 
-ReadStatus TagReader::ReadTags(const std::string& path, RecordList& records) {
+ReadStatus TagReader::ReadTags(const std::string& path, RecordList& records) { return Read(path, records, nullptr); }
+
+ReadStatus TagReader::ReadTags(const std::string& path, RecordList& records, ByteTextList& texts) {
+  return Read(path, records, &texts);
+}
+
+ReadStatus TagReader::Read(const std::string& path, RecordList& records, ByteTextList* texts) {
   const std::unique_ptr<InputFile> file = Opener(path);
   if (!file) return kCannotOpen;
   const std::uint64_t length = file->Length();
@@ -92,7 +100,7 @@ ReadStatus TagReader::ReadTags(const std::string& path, RecordList& records) {
 
   file->Seek(length - kID3v1Size);
   ReadBlock(*file, whole.first(kID3v1Size));
-  AppendV1Records(records, window);
+  AppendV1Records(records, texts, window);
 
   file->Seek(0);
   ReadBlock(*file, whole.first(kHeaderSize));
@@ -147,7 +155,9 @@ ReadStatus TagReader::ReadTags(const std::string& path, RecordList& records) {
       std::copy_n(record.Data.begin(), kMaxWindowLength, window.begin());
       windowLength = kMaxWindowLength;
     }
-    DecodeFrameValue(record.TagID, window, windowLength, record);  // the window no longer holds the ID
+    // The window no longer holds the ID.
+    const std::span<const std::uint8_t> text = DecodeFrameValue(record.TagID, window, windowLength, record);
+    if (texts && !text.empty()) texts->push_back({records.size() - 1, {text.begin(), text.end()}});
     unfinished.Records = nullptr;
   }
   return kReadOk;

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ByteTexts.h"
 #include "DeclaredIDList.h"
 #include "InputFile.h"
 #include "ReadStatus.h"
@@ -36,15 +37,22 @@ class TagReader {
   // std::bad_alloc; the records appended until then stay.
   ReadStatus ReadTags(const std::string& path, RecordList& records);
 
+  // As ReadTags, and appends to texts each text that the file stores byte for byte, so that
+  // DecodeByteTexts can show them in a code page.
+  ReadStatus ReadTags(const std::string& path, RecordList& records, ByteTextList& texts);
+
   // The names as the last ReadTags left them.
   const DeclaredIDList& DeclaredIDs() const { return IDList; }
 
   // Sets record.Encoding and record.Attribute from the first windowLength (0 to 1023)
-  // bytes of the window. Rewrites the window up to index windowLength + 1.
-  static void DecodeFrameValue(std::string_view id, BodyWindow& window, std::size_t windowLength,
-                               TagRecord& record);
+  // bytes of the window. Rewrites the window up to index windowLength + 1. Returns the
+  // bytes of the window that Attribute shows as a text byte for byte (encoding 0), else none.
+  static std::span<const std::uint8_t> DecodeFrameValue(std::string_view id, BodyWindow& window,
+                                                        std::size_t windowLength, TagRecord& record);
 
  private:
+  ReadStatus Read(const std::string& path, RecordList& records, ByteTextList* texts);
+
   InputFileOpener Opener;
   DeclaredIDList IDList;
 };
