@@ -1,6 +1,7 @@
 #include "Arguments.h"
 
 #include <getopt.h>
+#include <strings.h>
 
 #include <algorithm>
 #include <optional>
@@ -12,10 +13,10 @@ namespace {
 constexpr std::string_view kProgram = "orvalis-tags";
 
 constexpr std::string_view kSynopsis =
-    "Usage: orvalis-tags [--wide] FILE...\n"
-    "       orvalis-tags --json [--data] FILE...\n"
+    "Usage: orvalis-tags [--wide] [--charset NAME|auto] FILE...\n"
+    "       orvalis-tags --json [--data] [--charset NAME|auto] FILE...\n"
     "       orvalis-tags --export INDEX|ID[:N] --output OUT|- FILE\n"
-    "       orvalis-tags --help | --version\n";
+    "       orvalis-tags --charset list | --help | --version\n";
 
 constexpr std::string_view kMoreHelp = "Try 'orvalis-tags --help' for more.\n";
 
@@ -46,7 +47,7 @@ constexpr std::string_view kHelpEnd =
 
 // Every option, in the order --help shows them. A new option is a row here, a case in
 // OptionParse::Apply and, when it carries a setting, a member of Arguments.
-enum class OptionName { Json, Data, Wide, Export, Output, Help, Version };
+enum class OptionName { Json, Data, Wide, Charset, Export, Output, Help, Version };
 
 struct OptionSpec {
   OptionName Name;
@@ -65,6 +66,15 @@ constexpr OptionSpec kOptions[] = {
      "base64 as \"path_bytes\" after it, so that it can be opened again."},
     {OptionName::Data, "data", 0, "", "with --json: each record's body as \"Data\", in base64"},
     {OptionName::Wide, "wide", 0, "", "the table's lines whole on a terminal too"},
+    {OptionName::Charset, "charset", 0, "NAME",
+     "the code page of the texts a tag stores byte for byte\n"
+     "(ID3v1 fields, frames of encoding 0), which are otherwise\n"
+     "read as ISO-8859-1: CP932 for Shift_JIS, CP1251, GB18030...\n"
+     "'auto' guesses it for each file. A page other than\n"
+     "ISO-8859-1 is named in a line after the table's path and\n"
+     "as \"charset\" in --json, a guess as \"CP932 (guess)\".\n"
+     "Binary frames stay byte for byte; --export writes the\n"
+     "stored bytes whatever NAME is. 'list' prints the names."},
     {OptionName::Export, "export", 0, "WHAT",
      "write the body of one record of FILE to OUT. WHAT is the record's index (0-based, in "
      "listing order) or a frame ID: APIC is the first APIC frame, APIC:2 the second."},
@@ -175,6 +185,8 @@ class OptionParse {
       case OptionName::Wide:
         Parsed.Wide = true;
         break;
+      case OptionName::Charset:
+        return ApplyCharset(value);
       case OptionName::Export:
         if (Export) return Error("option --export given twice");
         Export = ParseRecordChoice(value);
@@ -197,7 +209,7 @@ class OptionParse {
     return std::nullopt;
   }
 
-  // Help and version need nothing else, so they win over every error.
+  // Help, version and the list of code pages need nothing else, so they win over every error.
   std::variant<Arguments, UsageError> Finish(std::vector<std::string> files,
                                              std::optional<UsageError> firstError) && {
     if (Only) {
@@ -226,7 +238,30 @@ class OptionParse {
   }
 
  private:
+  std::optional<UsageError> ApplyCharset(std::string_view value) {
+    if (value.size() == 4 && strncasecmp(value.data(), "list", 4) == 0) {
+      if (!Only) Only = Command::CodePages;
+      return std::nullopt;
+    }
+    if (CodePageGiven) return Error("option --charset given twice");
+    CodePageGiven = true;
+    const std::optional<tagread::CodePageChoice> choice = tagread::ParseCodePageChoice(value);
+    if (!choice) return Error("unknown code page '" + std::string(value) + "'; offered: " + OfferedNames() + ", auto");
+    Parsed.CodePage = *choice;
+    return std::nullopt;
+  }
+
+  static std::string OfferedNames() {
+    std::string names;
+    for (const std::string_view name : tagread::kCodePageNames) {
+      if (!names.empty()) names += ", ";
+      names += name;
+    }
+    return names;
+  }
+
   Arguments Parsed;
+  bool CodePageGiven = false;
   bool Json = false;
   std::optional<RecordChoice> Export;
   std::optional<std::string> Output;

@@ -119,7 +119,7 @@ void AppendBase64(std::span<const std::uint8_t> bytes, std::string& out) {
 }
 
 void AppendJsonLine(std::string_view path, int status, const tagread::RecordList& records, bool withData,
-                    std::string& out) {
+                    std::string& out, std::string_view codePage) {
   out += "{\"path\":";
   AppendJsonString(path, out);
   // U+FFFD in "path" loses bytes; their base64 lets a script open the file again.
@@ -131,6 +131,10 @@ void AppendJsonLine(std::string_view path, int status, const tagread::RecordList
   }
   out += ",\"status\":";
   out += std::to_string(status);
+  if (!codePage.empty()) {
+    out += ',';
+    AppendMember("charset", codePage, out);
+  }
   out += ",\"records\":[";
   for (std::size_t i = 0; i < records.size(); ++i) {
     const tagread::TagRecord& record = records[i];

@@ -12,6 +12,7 @@ namespace {
 
 constexpr std::size_t kColumnCount = 5;
 constexpr std::size_t kColumnGap = 2;
+constexpr std::string_view kCodePageLead = "Code page: ";
 constexpr std::string_view kEllipsis = "\xe2\x80\xa6";  // one column wide
 
 struct Cell {
@@ -65,7 +66,7 @@ void CutLine(std::string& out, std::size_t start, std::size_t width) {
 }  // namespace
 
 void AppendTagTable(std::string_view path, const tagread::RecordList& records, std::string& out,
-                    std::size_t lineWidth) {
+                    std::size_t lineWidth, std::string_view codePage) {
   std::vector<Row> rows;
   rows.reserve(records.size() + 1);
   rows.push_back({MakeCell("TagName"), MakeCell("TagID"), MakeCell("Size"), MakeCell("Encoding"),
@@ -81,6 +82,11 @@ void AppendTagTable(std::string_view path, const tagread::RecordList& records, s
 
   out += EscapeControls(path);
   out += '\n';
+  if (!codePage.empty()) {
+    out += kCodePageLead;
+    out += codePage;
+    out += '\n';
+  }
   for (const Row& row : rows) {
     const std::size_t start = out.size();
     AppendRow(row, widths, out);

@@ -13,9 +13,10 @@ namespace cli {
 // width, with the columns TagName, TagID, Size, Encoding, Attribute. Every text is passed
 // through EscapeControls, so nothing of a tag reaches the terminal as a control. A table
 // line wider than lineWidth columns is cut to it, its last column an ellipsis; the path's
-// line stays whole, as it names the file.
+// line stays whole, as it names the file. A codePage that is not empty is named in a line
+// of its own after the path's, "Code page: CP932 (guess)".
 inline constexpr std::size_t kWholeLines = std::numeric_limits<std::size_t>::max();
 void AppendTagTable(std::string_view path, const tagread::RecordList& records, std::string& out,
-                    std::size_t lineWidth = kWholeLines);
+                    std::size_t lineWidth = kWholeLines, std::string_view codePage = {});
 
 }  // namespace cli

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "Arguments.h"
+#include "ByteTexts.h"
+#include "CodePageGuess.h"
 #include "ExportFile.h"
 #include "FrameExport.h"
 #include "JsonLines.h"
@@ -75,15 +77,30 @@ std::string StatusMessage(const std::string& path, tagread::ReadStatus status) {
   return cli::ReadFailureCause(path, status) + " (" + tagread::LoadErrorText(status) + ")";
 }
 
-// The status of ReadTags, reported on stderr when not 0. A file fault or exhausted memory
-// is reported too and gives no status.
-std::optional<tagread::ReadStatus> ReadFileTags(const std::string& path, tagread::RecordList& records,
-                                                Output& output) {
+struct FileTags {
+  tagread::ReadStatus Status;
+  charsetguess::ResolvedCodePage CodePage;  // what the texts stored byte for byte are shown in
+};
+
+// The status of ReadTags, reported on stderr when not 0, with the code page that shows the
+// records' byte-for-byte texts. A file fault or exhausted memory is reported too and gives
+// no status.
+std::optional<FileTags> ReadFileTags(const std::string& path, tagread::CodePageChoice choice,
+                                     tagread::RecordList& records, Output& output) {
   try {
     tagread::TagReader reader;
-    const tagread::ReadStatus status = reader.ReadTags(path, records);
-    if (status != tagread::kReadOk) Report(output, path, StatusMessage(path, status));
-    return status;
+    FileTags tags{};
+    // ISO-8859-1 is how the reader decodes them anyway: nothing to keep or decode again.
+    if (choice == tagread::CodePageChoice()) {
+      tags.Status = reader.ReadTags(path, records);
+    } else {
+      tagread::ByteTextList texts;
+      tags.Status = reader.ReadTags(path, records, texts);
+      tags.CodePage = charsetguess::ResolveCodePage(choice, texts);
+      if (!tags.CodePage.Page.IsLatin1()) tagread::DecodeByteTexts(texts, tags.CodePage.Page, records);
+    }
+    if (tags.Status != tagread::kReadOk) Report(output, path, StatusMessage(path, tags.Status));
+    return tags;
   } catch (const std::system_error& error) {
     Report(output, path, error.what());
   } catch (const std::bad_alloc&) {
@@ -99,15 +116,17 @@ int ListFiles(const cli::Arguments& arguments, Output& output) {
   bool firstTable = true;
   for (const std::string& path : arguments.Files) {
     tagread::RecordList records;
-    const std::optional<tagread::ReadStatus> status = ReadFileTags(path, records, output);
-    if (!status || *status != tagread::kReadOk) exitCode = kExitFailed;
+    const std::optional<FileTags> tags = ReadFileTags(path, arguments.CodePage, records, output);
+    if (!tags || tags->Status != tagread::kReadOk) exitCode = kExitFailed;
     // A read that a fault ended lists nothing, as the window shows nothing then.
-    if (!status) continue;
+    if (!tags) continue;
+    // Named only when it is not the default, as a listing without a choice shows none.
+    const std::string codePage = tags->CodePage.Page.IsLatin1() ? "" : charsetguess::CodePageLabel(tags->CodePage);
     if (arguments.Mode == cli::Command::Json) {
-      cli::AppendJsonLine(path, *status, records, arguments.WithData, output.Buffer());
+      cli::AppendJsonLine(path, tags->Status, records, arguments.WithData, output.Buffer(), codePage);
     } else {
       if (!firstTable) output.Buffer() += '\n';
-      cli::AppendTagTable(path, records, output.Buffer(), lineWidth);
+      cli::AppendTagTable(path, records, output.Buffer(), lineWidth, codePage);
       firstTable = false;
     }
     output.FlushWhenFull();
@@ -155,8 +174,9 @@ int ExportRecord(const cli::Arguments& arguments, Output& output) {
   }
   const std::string& path = arguments.Files.front();
   tagread::RecordList records;
-  const std::optional<tagread::ReadStatus> status = ReadFileTags(path, records, output);
-  if (!status) return kExitFailed;
+  // The stored bytes are written, so no code page takes part.
+  const std::optional<FileTags> tags = ReadFileTags(path, tagread::CodePageChoice(), records, output);
+  if (!tags) return kExitFailed;
   // A non-zero status leaves no frame records behind, so only the refusals below follow it.
   const std::optional<std::size_t> index = cli::FindRecord(records, arguments.Export);
   if (!index) {
@@ -170,7 +190,7 @@ int ExportRecord(const cli::Arguments& arguments, Output& output) {
                ") is an ID3v1 field, which cannot be exported");
     return kExitFailed;
   }
-  const int readExit = *status == tagread::kReadOk ? kExitOk : kExitFailed;
+  const int readExit = tags->Status == tagread::kReadOk ? kExitOk : kExitFailed;
   if (toStandardOutput) {
     const int writeExit = WriteToStandardOutput(tagread::OutputBytes(record, ""), output);
     return writeExit != kExitOk ? writeExit : readExit;
@@ -210,6 +230,9 @@ int main(int argc, char** argv) {
       break;
     case cli::Command::Version:
       output.Buffer() = std::string(kProgram) + " " + std::string(kVersion) + "\n" + std::string(kLicence) + "\n";
+      break;
+    case cli::Command::CodePages:
+      for (const std::string_view name : tagread::kCodePageNames) output.Buffer().append(name).append("\n");
       break;
     case cli::Command::Export:
       return ExportRecord(arguments, output);
