@@ -3,12 +3,18 @@
 #include <uchardet/uchardet.h>
 
 #include <algorithm>
-#include <memory>
 #include <new>
+#include <string>
 #include <string_view>
 
 namespace charsetguess {
 namespace {
+
+// uchardet walks each byte through about a hundred probers, some 200 ns a byte: the first
+// 48 bytes of the texts (a title and the start of the next text, two dozen double-byte
+// characters) settle its answer, and a long lyrics frame would otherwise cost many times
+// the whole read.
+constexpr std::size_t kGuessBytes = 48;
 
 // uchardet's names for offered pages that it does not call by the offered name. Shift_JIS and
 // EUC-KR are read as their Windows supersets.
@@ -29,31 +35,58 @@ std::optional<tagread::CodePage> OfferedPage(std::string_view detected) {
   return tagread::CodePage::Find(detected);
 }
 
-bool HoldsHighBytes(const tagread::ByteTextList& texts) {
-  return std::any_of(texts.begin(), texts.end(), [](const tagread::ByteText& text) {
-    return std::any_of(text.Bytes.begin(), text.Bytes.end(), [](std::uint8_t b) { return b >= 0x80; });
-  });
+bool HoldsHighBytes(const tagread::ByteText& text) {
+  return std::any_of(text.Bytes.begin(), text.Bytes.end(), [](std::uint8_t b) { return b >= 0x80; });
 }
 
-struct DetectorDelete {
-  void operator()(uchardet_t detector) const { uchardet_delete(detector); }
+bool HoldsHighBytes(const tagread::ByteTextList& texts) {
+  return std::any_of(texts.begin(), texts.end(), [](const tagread::ByteText& text) { return HoldsHighBytes(text); });
+}
+
+// A new detector makes its hundred probers at the first byte above 0x7F, a fifth of what a
+// guess costs, so each thread makes one and resets it for the next file.
+class Detector {
+ public:
+  Detector() : Handle(uchardet_new()) {}
+  Detector(const Detector&) = delete;
+  Detector& operator=(const Detector&) = delete;
+  ~Detector() {
+    if (Handle) uchardet_delete(Handle);
+  }
+
+  // The detector, reset for a new text; raises std::bad_alloc when it could not be made.
+  uchardet_t Fresh() {
+    if (!Handle) throw std::bad_alloc();
+    uchardet_reset(Handle);
+    return Handle;
+  }
+
+ private:
+  uchardet_t Handle;
 };
+
+thread_local Detector detector;
 
 }  // namespace
 
 std::optional<tagread::CodePage> GuessCodePage(const tagread::ByteTextList& texts) {
   if (!HoldsHighBytes(texts)) return std::nullopt;
-  const std::unique_ptr<uchardet, DetectorDelete> detector(uchardet_new());
-  if (!detector) throw std::bad_alloc();
+  // One call for all texts: each call walks every prober uchardet holds. A line break
+  // between texts, so that the end of one and the start of the next never read as one
+  // character.
+  std::string joined;
   for (const tagread::ByteText& text : texts) {
-    // A line break between texts, so that the end of one and the start of the next never
-    // read as one character.
-    if (uchardet_handle_data(detector.get(), reinterpret_cast<const char*>(text.Bytes.data()), text.Bytes.size()) != 0 ||
-        uchardet_handle_data(detector.get(), "\n", 1) != 0)
-      throw std::bad_alloc();
+    // Texts of ASCII alone read the same in every page.
+    if (!HoldsHighBytes(text)) continue;
+    joined.append(text.Bytes.begin(), text.Bytes.end());
+    joined += '\n';
+    if (joined.size() >= kGuessBytes) break;
   }
-  uchardet_data_end(detector.get());
-  return OfferedPage(uchardet_get_charset(detector.get()));
+  joined.resize(std::min(joined.size(), kGuessBytes));
+  const uchardet_t fresh = detector.Fresh();
+  if (uchardet_handle_data(fresh, joined.data(), joined.size()) != 0) throw std::bad_alloc();
+  uchardet_data_end(fresh);
+  return OfferedPage(uchardet_get_charset(fresh));
 }
 
 ResolvedCodePage ResolveCodePage(tagread::CodePageChoice choice, const tagread::ByteTextList& texts) {

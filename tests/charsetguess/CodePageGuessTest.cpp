@@ -36,7 +36,7 @@ TEST_P(GuessTest, LandsOnItsPageOrOnLatin1) {
 }
 
 // Titles with their artist (and album) as a tag holds them. uchardet is sure of the longer
-// ones; short ones give it too little, and an answer that names no offered page, or no
+// ones; short ones may give it too little, and an answer that names no offered page, or no
 // answer, leaves ISO-8859-1.
 INSTANTIATE_TEST_SUITE_P(
     CodePageGuess, GuessTest,
@@ -53,12 +53,12 @@ INSTANTIATE_TEST_SUITE_P(
         GuessCase{"KoreanShort", "CP949", {"봄날", "방탄소년단"}, "CP949"},
         GuessCase{"RussianWindows", "CP1251", {"Группа крови", "Кино", "Звезда по имени Солнце"}, "CP1251"},
         GuessCase{"RussianKoi8", "KOI8-R", {"Группа крови", "Кино", "Звезда по имени Солнце"}, "KOI8-R"},
-        GuessCase{"RussianShort", "CP1251", {"Земфира", "Хочешь?"}, "ISO-8859-1"},
+        GuessCase{"RussianShort", "CP1251", {"Земфира", "Хочешь?"}, "CP1251"},
         GuessCase{"GreekWindows", "CP1253", {"Άννα Βίσση", "Δόδεκα"}, "CP1253"},
         GuessCase{"GreekIso", "ISO-8859-7", {"Μανώλης Χατζιδάκις", "Τα παιδιά του Πειραιά"}, "ISO-8859-7"},
         GuessCase{"Icelandic", "ISO-8859-1", {"Sigur Rós", "Hoppípolla"}, "ISO-8859-1"},
         GuessCase{"German", "ISO-8859-1", {"Die Ärzte", "Schrei nach Liebe"}, "ISO-8859-1"},
-        GuessCase{"WesternShort", "CP1252", {"Björk", "Jóga"}, "ISO-8859-1"}),
+        GuessCase{"WesternShort", "CP1252", {"Björk", "Jóga"}, "CP1252"}),
     [](const auto& caseInfo) { return std::string(caseInfo.param.Name); });
 
 TEST(CodePageGuess, AsciiTextsAreNotGuessed) {
