@@ -13,10 +13,11 @@ namespace {
 constexpr std::string_view kProgram = "orvalis-tags";
 
 constexpr std::string_view kSynopsis =
-    "Usage: orvalis-tags [--wide] [--charset NAME|auto] FILE...\n"
-    "       orvalis-tags --json [--data] [--charset NAME|auto] FILE...\n"
+    "Usage: orvalis-tags [--wide] FILE...\n"
+    "       orvalis-tags --json [--data] FILE...\n"
     "       orvalis-tags --export INDEX|ID[:N] --output OUT|- FILE\n"
-    "       orvalis-tags --charset list | --help | --version\n";
+    "       orvalis-tags --help | --version | --charset list\n"
+    "Listing takes --charset NAME|auto for texts in a legacy code page.\n";
 
 constexpr std::string_view kMoreHelp = "Try 'orvalis-tags --help' for more.\n";
 
