@@ -95,6 +95,13 @@ ResolvedCodePage ResolveCodePage(tagread::CodePageChoice choice, const tagread::
   return {GuessCodePage(texts).value_or(tagread::CodePage()), true};
 }
 
+ResolvedCodePage ApplyCodePage(tagread::CodePageChoice choice, const tagread::ByteTextList& texts,
+                               tagread::RecordList& records) {
+  const ResolvedCodePage resolved = ResolveCodePage(choice, texts);
+  tagread::DecodeByteTexts(texts, resolved.Page, records);
+  return resolved;
+}
+
 std::string CodePageLabel(ResolvedCodePage resolved) {
   std::string label(resolved.Page.Name());
   if (resolved.Guessed) label += " (guess)";

@@ -25,6 +25,11 @@ std::optional<tagread::CodePage> GuessCodePage(const tagread::ByteTextList& text
 // alone read the same in every page, so they are not guessed at.
 ResolvedCodePage ResolveCodePage(tagread::CodePageChoice choice, const tagread::ByteTextList& texts);
 
+// Resolves choice over texts and shows each text's record in that page, ISO-8859-1
+// included, so that a list read once can be shown again in another choice; returns the page.
+ResolvedCodePage ApplyCodePage(tagread::CodePageChoice choice, const tagread::ByteTextList& texts,
+                               tagread::RecordList& records);
+
 // The page's name, with " (guess)" after it when a guess chose it.
 std::string CodePageLabel(ResolvedCodePage resolved);
 

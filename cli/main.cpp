@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "Arguments.h"
-#include "ByteTexts.h"
 #include "CodePageGuess.h"
 #include "ExportFile.h"
 #include "FrameExport.h"
@@ -96,8 +95,7 @@ std::optional<FileTags> ReadFileTags(const std::string& path, tagread::CodePageC
     } else {
       tagread::ByteTextList texts;
       tags.Status = reader.ReadTags(path, records, texts);
-      tags.CodePage = charsetguess::ResolveCodePage(choice, texts);
-      if (!tags.CodePage.Page.IsLatin1()) tagread::DecodeByteTexts(texts, tags.CodePage.Page, records);
+      tags.CodePage = charsetguess::ApplyCodePage(choice, texts, records);
     }
     if (tags.Status != tagread::kReadOk) Report(output, path, StatusMessage(path, tags.Status));
     return tags;

@@ -87,6 +87,24 @@ TEST(CodePageGuess, FieldsCutInsideCharacterStillGuessed) {
   EXPECT_EQ(charsetguess::GuessCodePage(texts), Page("CP932"));
 }
 
+// What a window does when its choice changes: the list read once, shown again in each page.
+TEST(CodePageGuess, ApplyShowsRecordsAgainInEachChoice) {
+  tagread::RecordList records(3);
+  records[1].Attribute = "unchanged";
+  tagread::ByteTextList texts = Texts("CP932", {"残酷な天使のテーゼ", "高橋洋子"});
+  texts[0].Record = 0;
+  texts[1].Record = 2;
+  EXPECT_EQ(charsetguess::ApplyCodePage(tagread::CodePageChoice::Automatic(), texts, records),
+            (charsetguess::ResolvedCodePage{Page("CP932"), true}));
+  EXPECT_EQ(records[0].Attribute, "残酷な天使のテーゼ");
+  EXPECT_EQ(charsetguess::ApplyCodePage(tagread::CodePageChoice(), texts, records), charsetguess::ResolvedCodePage{});
+  EXPECT_EQ(records[2].Attribute, "\xC2\x8D\xC2\x82\xC2\x8B\xC2\xB4\xC2\x97m\xC2\x8Eq");  // 8D 82 8B B4 97 6D 8E 71 as ISO-8859-1
+  EXPECT_EQ(charsetguess::ApplyCodePage(tagread::CodePageChoice::Fixed(Page("CP932")), texts, records),
+            (charsetguess::ResolvedCodePage{Page("CP932"), false}));
+  EXPECT_EQ(records[2].Attribute, "高橋洋子");
+  EXPECT_EQ(records[1].Attribute, "unchanged");
+}
+
 TEST(CodePageGuess, LabelShowsGuess) {
   EXPECT_EQ(charsetguess::CodePageLabel({Page("CP932"), true}), "CP932 (guess)");
   EXPECT_EQ(charsetguess::CodePageLabel({Page("CP932"), false}), "CP932");
