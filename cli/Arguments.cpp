@@ -68,14 +68,12 @@ constexpr OptionSpec kOptions[] = {
     {OptionName::Data, "data", 0, "", "with --json: each record's body as \"Data\", in base64"},
     {OptionName::Wide, "wide", 0, "", "the table's lines whole on a terminal too"},
     {OptionName::Charset, "charset", 0, "NAME",
-     "the code page of the texts a tag stores byte for byte\n"
-     "(ID3v1 fields, frames of encoding 0), which are otherwise\n"
-     "read as ISO-8859-1: CP932 for Shift_JIS, CP1251, GB18030...\n"
-     "'auto' guesses it for each file. A page other than\n"
-     "ISO-8859-1 is named in a line after the table's path and\n"
-     "as \"charset\" in --json, a guess as \"CP932 (guess)\".\n"
-     "Binary frames stay byte for byte; --export writes the\n"
-     "stored bytes whatever NAME is. 'list' prints the names."},
+     "the code page of the texts a tag stores byte for byte (ID3v1 fields, frames of "
+     "encoding 0), which are otherwise read as ISO-8859-1: CP932 for Shift_JIS, CP1251, "
+     "GB18030... 'auto' guesses it for each file. A page other than ISO-8859-1 is named in a "
+     "line after the table's path and as \"charset\" in --json, a guess as \"CP932 (guess)\". "
+     "Binary frames stay byte for byte; --export writes the stored bytes whatever NAME is. "
+     "'list' prints the names."},
     {OptionName::Export, "export", 0, "WHAT",
      "write the body of one record of FILE to OUT. WHAT is the record's index (0-based, in "
      "listing order) or a frame ID: APIC is the first APIC frame, APIC:2 the second."},

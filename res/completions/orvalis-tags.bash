@@ -7,7 +7,7 @@ _orvalis_tags_mp3_files() {
 
 _orvalis_tags() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}
-  local options='--json --data --wide --export --output --help --version -h -V'
+  local options='--json --data --wide --charset --export --output --help --version -h -V'
   # bash splits "--output=x" into three words.
   [[ $prev == = && $COMP_CWORD -ge 2 ]] && prev=${COMP_WORDS[COMP_CWORD-2]}
 
@@ -19,6 +19,9 @@ _orvalis_tags() {
       return ;;
     --e | --ex | --exp | --expo | --expor | --export)
       COMPREPLY=()
+      return ;;
+    --c | --ch | --cha | --char | --chars | --charse | --charset)
+      mapfile -t COMPREPLY < <(compgen -W "auto list $("${COMP_WORDS[0]}" --charset list 2>/dev/null)" -- "$cur")
       return ;;
   esac
 
