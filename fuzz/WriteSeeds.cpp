@@ -239,7 +239,10 @@ int main(int argc, char** argv) {
   }
   const std::filesystem::path out = argv[1];
   const std::vector<NamedFrame> frames = Frames();
-  for (const auto& [name, bytes] : Images(frames)) Write(out / "ReadTagsFuzzer", name + ".mp3", bytes);
+  for (const auto& [name, bytes] : Images(frames)) {
+    Write(out / "ReadTagsFuzzer", name + ".mp3", bytes);
+    Write(out / "ByteTextsFuzzer", name + ".mp3", bytes);
+  }
   int n = 0;
   for (const NamedFrame& frame : frames) {
     Write(out / "FrameValueFuzzer", "frame-" + std::to_string(n++), fuzz::EncodeFrameValueInput(frame.ID, frame.Body));
