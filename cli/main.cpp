@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "Arguments.h"
+#include "AtomicWrite.h"
 #include "CodePageGuess.h"
-#include "ExportFile.h"
 #include "FrameExport.h"
 #include "JsonLines.h"
 #include "ReadFailure.h"
@@ -194,14 +194,14 @@ int ExportRecord(const cli::Arguments& arguments, Output& output) {
     return writeExit != kExitOk ? writeExit : readExit;
   }
   const auto bytes = tagread::OutputBytes(record, tagread::FileExtension(arguments.OutputPath));
-  const cli::ExportOutcome outcome = cli::WriteFileAtomically(arguments.OutputPath, bytes);
+  const tagread::WriteOutcome outcome = tagread::WriteFileAtomically(arguments.OutputPath, bytes);
   switch (outcome.Result) {
-    case cli::ExportResult::Written:
+    case tagread::WriteResult::Written:
       return readExit;
-    case cli::ExportResult::CannotOpen:
+    case tagread::WriteResult::CannotOpen:
       WriteError(output, "Error: File couldn't open!\n");
       return kExitFailed;
-    case cli::ExportResult::WriteFailed:
+    case tagread::WriteResult::WriteFailed:
       Report(output, arguments.OutputPath, std::string("not written: ") + std::strerror(outcome.Error));
       return kExitFailed;
   }

@@ -1,6 +1,6 @@
 // The export rule on any record and extension: the bytes to write always lie inside Data.
 #include <algorithm>
-#include <cctype>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,23 +13,19 @@ namespace {
 
 using fuzz::Require;
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
+// The reference checks are worded apart from the rule they check. Setting bit 0x20 folds
+// exactly the capital letters onto the small ones among the bytes spelled here.
+bool Spells(std::string_view text, std::string_view lower) {
+  if (text.size() != lower.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if ((text[i] | 0x20) != lower[i]) return false;
+  return true;
 }
 
-// The Size text read the way atoi reads it, with anything past limit as limit.
-std::size_t SizeCount(std::string_view text, std::size_t limit) {
-  std::size_t i = 0;
-  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  std::size_t value = 0;
-  for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
-    value = std::min(value * 10 + static_cast<std::size_t>(text[i] - '0'), limit);
-  }
-  return negative ? 0 : value;
+// The Size text through the C library's own reading, no more than limit.
+std::size_t SizeCount(const std::string& text, std::size_t limit) {
+  const long long value = std::strtoll(text.c_str(), nullptr, 10);
+  return value <= 0 ? 0 : static_cast<std::size_t>(std::min<unsigned long long>(static_cast<unsigned long long>(value), limit));
 }
 
 }  // namespace
@@ -40,14 +36,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   Require(tagread::CanOutput(record) == !record.TagID.empty(), "only frame rows export");
   const tagread::SaveDialogChoice choice = tagread::OutputFileChoice(record);
-  Require(EqualsIgnoringCase(record.TagID, "APIC") ? choice.DefaultExtension == "jpg" && choice.Filters.size() == 2
+  Require(Spells(record.TagID, "apic") ? choice.DefaultExtension == "jpg" && choice.Filters.size() == 2
                                                    : choice.DefaultExtension == "*" && choice.Filters.size() == 1,
           "picture dialog for APIC alone");
 
   const std::size_t skip = tagread::OutputSkip(record, input.Extension);
   if (record.Encoding.find("Binary") == std::string::npos)
     Require(skip == 1, "a text frame leaves out its encoding byte");
-  else if (!EqualsIgnoringCase(input.Extension, "jpg"))
+  else if (!Spells(input.Extension, "jpg"))
     Require(skip == 0, "a binary frame is written whole");
   else if (record.TagID != "APIC")
     Require(skip == 14, "a binary frame saved as jpg leaves out 14 bytes");

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "PathParts.h"
+
 namespace tagread {
 
 namespace {
@@ -28,10 +30,7 @@ std::string ExecutablePath() {
 }
 
 std::string ExecutableDirectory() {
-  const std::string path = ExecutablePath();
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return {};
-  return path.substr(0, slash + 1);
+  return std::string(FolderOf(ExecutablePath()));
 }
 
 }  // namespace tagread

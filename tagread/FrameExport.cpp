@@ -1,18 +1,15 @@
 #include "FrameExport.h"
 
 #include <algorithm>
-#include <cctype>
+
+#include "AsciiCase.h"
+#include "LeadingInteger.h"
+#include "PathParts.h"
 
 namespace tagread {
 namespace {
 
 constexpr std::size_t kFixedPictureSkip = 14;
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
 
 // The length of an APIC frame's leading fields: encoding byte, MIME type and its zero,
 // picture type, description and its terminator. 14 when they cannot be parsed.
@@ -36,17 +33,11 @@ std::size_t PictureLeadLength(const std::vector<std::uint8_t>& body) {
 }
 
 // The count that the Size text gives, read as atoi reads a decimal number, without its
-// 32-bit limit.
-std::uint64_t SizeCount(std::string_view size) {
-  std::size_t i = 0;
-  while (i < size.size() && std::isspace(static_cast<unsigned char>(size[i]))) ++i;
-  bool negative = false;
-  if (i < size.size() && (size[i] == '+' || size[i] == '-')) negative = size[i++] == '-';
-  std::uint64_t value = 0;
-  for (; i < size.size() && std::isdigit(static_cast<unsigned char>(size[i])); ++i) {
-    value = std::min<std::uint64_t>(value * 10 + static_cast<std::uint64_t>(size[i] - '0'), UINT32_MAX * 10ull);
-  }
-  return negative ? 0 : value;
+// 32-bit limit; no more than the body holds.
+std::size_t SizeCount(const TagRecord& record) {
+  const std::int64_t declared = ParseLeadingInteger(record.Size);
+  if (declared <= 0) return 0;
+  return static_cast<std::size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(declared), record.Data.size()));
 }
 
 }  // namespace
@@ -54,28 +45,26 @@ std::uint64_t SizeCount(std::string_view size) {
 bool CanOutput(const TagRecord& record) { return !record.TagID.empty(); }
 
 SaveDialogChoice OutputFileChoice(const TagRecord& record) {
-  if (EqualsIgnoringCase(record.TagID, "APIC"))
+  if (EqualsIgnoringAsciiCase(record.TagID, "APIC"))
     return {"jpg", {{"Jpeg File(*.jpg)", "*.jpg"}, {"All File(*.*)", "*.*"}}};
   return {"*", {{"All File(*.*)", "*.*"}}};
 }
 
 std::size_t OutputSkip(const TagRecord& record, std::string_view extension) {
   if (record.Encoding.find("Binary") == std::string::npos) return 1;
-  if (!EqualsIgnoringCase(extension, "jpg")) return 0;
+  if (!EqualsIgnoringAsciiCase(extension, "jpg")) return 0;
   return record.TagID == "APIC" ? PictureLeadLength(record.Data) : kFixedPictureSkip;
 }
 
 std::span<const std::uint8_t> OutputBytes(const TagRecord& record, std::string_view extension) {
-  const std::size_t count =
-      static_cast<std::size_t>(std::min<std::uint64_t>(SizeCount(record.Size), record.Data.size()));
+  const std::size_t count = SizeCount(record);
   const std::size_t skip = OutputSkip(record, extension);
   if (skip >= count) return {};
   return std::span<const std::uint8_t>(record.Data).subspan(skip, count - skip);
 }
 
 std::string_view FileExtension(std::string_view path) {
-  const std::size_t slash = path.rfind('/');
-  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  const std::string_view name = NameOf(path);
   const std::size_t dot = name.rfind('.');
   return dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
 }

@@ -1,4 +1,4 @@
-#include "ExportFile.h"
+#include "AtomicWrite.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,19 +8,15 @@
 #include <cstdlib>
 #include <memory>
 
-namespace cli {
+#include "PathParts.h"
+
+namespace tagread {
 namespace {
 
-constexpr const char* kTempName = ".orvalis-tags-XXXXXX";
+constexpr const char* kTempName = ".orvalis-XXXXXX";
 
-// The folder part of a path, "." when it has none.
-std::string FolderOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
+// Sets errno when it fails. A write that makes no progress would repeat for ever, so it
+// counts as an I/O error.
 bool WriteAll(int fd, std::span<const std::uint8_t> bytes) {
   while (!bytes.empty()) {
     const ssize_t n = write(fd, bytes.data(), bytes.size());
@@ -28,15 +24,13 @@ bool WriteAll(int fd, std::span<const std::uint8_t> bytes) {
       if (errno == EINTR) continue;
       return false;
     }
+    if (n == 0) {
+      errno = EIO;
+      return false;
+    }
     bytes = bytes.subspan(static_cast<std::size_t>(n));
   }
   return true;
-}
-
-mode_t NewFileMode() {
-  const mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
 }
 
 // The path a link names, so that the rename replaces the file and keeps the link.
@@ -47,28 +41,34 @@ std::string ResolvedTarget(const std::string& path) {
   return resolved ? std::string(resolved.get()) : path;  // a dangling link is replaced itself
 }
 
-ExportOutcome Failed(ExportResult result, int error) { return {result, error}; }
+WriteOutcome Failed(WriteResult result, int error) { return {result, error}; }
 
 }  // namespace
 
-ExportOutcome WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes) {
+mode_t DefaultNewFileMode() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+WriteOutcome WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes, mode_t newFileMode) {
   const std::string target = ResolvedTarget(path);
 
-  mode_t mode = NewFileMode();
+  mode_t mode = newFileMode;
   struct stat status {};
   if (stat(target.c_str(), &status) == 0) {
-    if (!S_ISREG(status.st_mode)) return Failed(ExportResult::CannotOpen, 0);
+    if (!S_ISREG(status.st_mode)) return Failed(WriteResult::CannotOpen, 0);
     // A file the user may not write is refused, as opening it for writing would be.
-    if (access(target.c_str(), W_OK) != 0) return Failed(ExportResult::CannotOpen, errno);
+    if (access(target.c_str(), W_OK) != 0) return Failed(WriteResult::CannotOpen, errno);
     mode = status.st_mode & 07777;
   } else if (errno != ENOENT) {
-    return Failed(ExportResult::CannotOpen, errno);
+    return Failed(WriteResult::CannotOpen, errno);
   }
 
-  const std::string folder = FolderOf(target);
-  std::string tempPath = folder + "/" + kTempName;
+  const std::string folder(FolderOf(target));
+  std::string tempPath = folder + kTempName;
   const int fd = mkstemp(tempPath.data());
-  if (fd < 0) return Failed(ExportResult::CannotOpen, errno);
+  if (fd < 0) return Failed(WriteResult::CannotOpen, errno);
 
   int error = 0;
   if (!WriteAll(fd, bytes) || fchmod(fd, mode) != 0 || fsync(fd) != 0) error = errno;
@@ -76,17 +76,21 @@ ExportOutcome WriteFileAtomically(const std::string& path, std::span<const std::
   if (error == 0 && rename(tempPath.c_str(), target.c_str()) != 0) error = errno;
   if (error != 0) {
     unlink(tempPath.c_str());
-    return Failed(ExportResult::WriteFailed, error);
+    return Failed(WriteResult::WriteFailed, error);
   }
 
   // Make the rename itself durable. The new file is in place already, so a folder that
-  // cannot be synced is not a failed export.
-  const int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  // cannot be synced is not a failed write.
+  const int folderFd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folderFd >= 0) {
     fsync(folderFd);
     close(folderFd);
   }
-  return {ExportResult::Written, 0};
+  return {WriteResult::Written, 0};
 }
 
-}  // namespace cli
+WriteOutcome WriteFileAtomically(const std::string& path, std::string_view text, mode_t newFileMode) {
+  return WriteFileAtomically(path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, newFileMode);
+}
+
+}  // namespace tagread

@@ -8,16 +8,19 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
-#include "ExportFile.h"
+#include "AtomicWrite.h"
 #include "FileSizeLimit.h"
 #include "TempFile.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-using cli::ExportResult;
+using tagread::WriteResult;
 using testsupport::TempFolder;
 
 Bytes ReadAll(const std::string& path) {
@@ -40,9 +43,9 @@ TEST(WriteFileAtomically, CreatesTheFileWithTheUsualMode) {
   TempFolder folder;
   const std::string target = folder.Join("out.jpg");
   const mode_t mask = umask(022);
-  const auto outcome = cli::WriteFileAtomically(target, Bytes{1, 2, 3});
+  const auto outcome = tagread::WriteFileAtomically(target, Bytes{1, 2, 3});
   umask(mask);
-  EXPECT_EQ(outcome.Result, ExportResult::Written);
+  EXPECT_EQ(outcome.Result, WriteResult::Written);
   EXPECT_EQ(ReadAll(target), (Bytes{1, 2, 3}));
   EXPECT_EQ(ModeOf(target), 0644u);
   EXPECT_EQ(folder.EntryCount(), 1u);
@@ -53,16 +56,35 @@ TEST(WriteFileAtomically, ReplacesAnExistingFileWholeAndKeepsItsMode) {
   const std::string target = folder.Join("out.bin");
   WriteAll(target, Bytes(100, 'x'));
   chmod(target.c_str(), 0600);
-  EXPECT_EQ(cli::WriteFileAtomically(target, Bytes{7}).Result, ExportResult::Written);
+  EXPECT_EQ(tagread::WriteFileAtomically(target, Bytes{7}).Result, WriteResult::Written);
   EXPECT_EQ(ReadAll(target), (Bytes{7}));
   EXPECT_EQ(ModeOf(target), 0600u);
+  EXPECT_EQ(folder.EntryCount(), 1u);
+}
+
+TEST(WriteFileAtomically, NewFileGetsTheModeItIsGiven) {
+  TempFolder folder;
+  const std::string target = folder.Join("settings.ini");
+  EXPECT_EQ(tagread::WriteFileAtomically(target, std::string_view("[a]\n"), 0600).Result, WriteResult::Written);
+  EXPECT_EQ(ReadAll(target), (Bytes{'[', 'a', ']', '\n'}));
+  EXPECT_EQ(ModeOf(target), 0600u);
+}
+
+TEST(WriteFileAtomically, RelativePathIsWrittenInTheCurrentFolder) {
+  TempFolder folder;
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(folder.Path());
+  const auto outcome = tagread::WriteFileAtomically("out.bin", Bytes{4});
+  std::filesystem::current_path(before);
+  EXPECT_EQ(outcome.Result, WriteResult::Written);
+  EXPECT_EQ(ReadAll(folder.Join("out.bin")), (Bytes{4}));
   EXPECT_EQ(folder.EntryCount(), 1u);
 }
 
 TEST(WriteFileAtomically, EmptyBytesGiveAnEmptyFile) {
   TempFolder folder;
   const std::string target = folder.Join("empty");
-  EXPECT_EQ(cli::WriteFileAtomically(target, {}).Result, ExportResult::Written);
+  EXPECT_EQ(tagread::WriteFileAtomically(target, std::span<const std::uint8_t>()).Result, WriteResult::Written);
   EXPECT_TRUE(std::filesystem::is_regular_file(target));
   EXPECT_EQ(std::filesystem::file_size(target), 0u);
 }
@@ -73,7 +95,7 @@ TEST(WriteFileAtomically, WritesThroughALinkAndKeepsTheLink) {
   const std::string link = folder.Join("link.jpg");
   WriteAll(real, Bytes{1});
   std::filesystem::create_symlink(real, link);
-  EXPECT_EQ(cli::WriteFileAtomically(link, Bytes{2, 2}).Result, ExportResult::Written);
+  EXPECT_EQ(tagread::WriteFileAtomically(link, Bytes{2, 2}).Result, WriteResult::Written);
   EXPECT_TRUE(std::filesystem::is_symlink(link));
   EXPECT_EQ(ReadAll(real), (Bytes{2, 2}));
 }
@@ -81,7 +103,7 @@ TEST(WriteFileAtomically, WritesThroughALinkAndKeepsTheLink) {
 TEST(WriteFileAtomically, MissingFolderCannotOpenAndCreatesNothing) {
   TempFolder folder;
   const std::string target = folder.Join("no-such-folder/out.jpg");
-  EXPECT_EQ(cli::WriteFileAtomically(target, Bytes{1}).Result, ExportResult::CannotOpen);
+  EXPECT_EQ(tagread::WriteFileAtomically(target, Bytes{1}).Result, WriteResult::CannotOpen);
   EXPECT_EQ(folder.EntryCount(), 0u);
 }
 
@@ -92,10 +114,12 @@ TEST(WriteFileAtomically, TargetThatIsNotARegularFileCannotOpen) {
   const std::string fifo = folder.Join("fifo");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
 
-  EXPECT_EQ(cli::WriteFileAtomically(sub, Bytes{1}).Result, ExportResult::CannotOpen);
-  EXPECT_EQ(cli::WriteFileAtomically(sub + "/", Bytes{1}).Result, ExportResult::CannotOpen);
-  EXPECT_EQ(cli::WriteFileAtomically(fifo, Bytes{1}).Result, ExportResult::CannotOpen);
-  EXPECT_EQ(cli::WriteFileAtomically("/dev/null", Bytes{1}).Result, ExportResult::CannotOpen);
+  for (const std::string& target : {sub, sub + "/", fifo, std::string("/dev/null")}) {
+    const tagread::WriteOutcome outcome = tagread::WriteFileAtomically(target, Bytes{1});
+    EXPECT_EQ(outcome.Result, WriteResult::CannotOpen) << target;
+    EXPECT_EQ(outcome.Error, 0) << target;
+    EXPECT_EQ(tagread::WriteFileAtomically(target, std::string_view("text")).Result, WriteResult::CannotOpen) << target;
+  }
   EXPECT_TRUE(std::filesystem::is_directory(sub));
   EXPECT_TRUE(std::filesystem::is_fifo(fifo));
   EXPECT_EQ(folder.EntryCount(), 2u);
@@ -107,7 +131,7 @@ TEST(WriteFileAtomically, ReadOnlyTargetCannotOpenForAnOrdinaryUser) {
   const std::string target = folder.Join("locked");
   WriteAll(target, Bytes{9});
   chmod(target.c_str(), 0444);
-  EXPECT_EQ(cli::WriteFileAtomically(target, Bytes{1}).Result, ExportResult::CannotOpen);
+  EXPECT_EQ(tagread::WriteFileAtomically(target, Bytes{1}).Result, WriteResult::CannotOpen);
   EXPECT_EQ(ReadAll(target), (Bytes{9}));
 }
 
@@ -116,12 +140,12 @@ TEST(WriteFileAtomically, FailedWriteKeepsTheOldFileAndLeavesNoTemporary) {
   TempFolder folder;
   const std::string target = folder.Join("out.jpg");
   WriteAll(target, Bytes{5, 5, 5});
-  cli::ExportOutcome outcome{};
+  tagread::WriteOutcome outcome{};
   {
     testsupport::FileSizeLimit limit(16);
-    outcome = cli::WriteFileAtomically(target, Bytes(4096, 0xAB));
+    outcome = tagread::WriteFileAtomically(target, Bytes(4096, 0xAB));
   }
-  EXPECT_EQ(outcome.Result, ExportResult::WriteFailed);
+  EXPECT_EQ(outcome.Result, WriteResult::WriteFailed);
   EXPECT_EQ(outcome.Error, EFBIG);
   EXPECT_EQ(ReadAll(target), (Bytes{5, 5, 5}));
   EXPECT_EQ(folder.EntryCount(), 1u);
