@@ -31,18 +31,4 @@ inline std::size_t CodePoints(std::string_view text) {
   return n;
 }
 
-// Each byte as the character with that code, written plainly for comparison.
-inline std::string Latin1(std::span<const std::uint8_t> bytes) {
-  std::string out;
-  for (const std::uint8_t b : bytes) {
-    if (b < 0x80) {
-      out.push_back(static_cast<char>(b));
-    } else {
-      out.push_back(static_cast<char>(0xC0 | (b >> 6)));
-      out.push_back(static_cast<char>(0x80 | (b & 0x3F)));
-    }
-  }
-  return out;
-}
-
 }  // namespace fuzz

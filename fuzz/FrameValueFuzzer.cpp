@@ -6,6 +6,7 @@
 
 #include "Checks.h"
 #include "FrameValueInput.h"
+#include "Latin1Text.h"
 #include "TagReader.h"
 
 namespace {
@@ -18,7 +19,7 @@ bool IsTextFrame(const std::string& id) { return id[0] == 'T' || id[0] == 'C' ||
 std::string ZerosAsStops(std::span<const std::uint8_t> body) {
   std::string bytes(body.begin(), body.end());
   std::replace(bytes.begin(), bytes.end(), '\0', '.');
-  return fuzz::Latin1({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+  return testsupport::Latin1AsUtf8({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
 }
 
 void CheckValue(const std::string& id, std::span<const std::uint8_t> body, const tagread::TagRecord& record) {

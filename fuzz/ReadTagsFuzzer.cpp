@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Checks.h"
+#include "Latin1Text.h"
 #include "MemFile.h"
 #include "TagReader.h"
 
@@ -72,7 +73,7 @@ std::vector<V1Field> ReadV1(const std::uint8_t* block) {
   const auto text = [&](const char* label, std::size_t at, std::size_t width) {
     if (block[at] == 0) return;
     const std::size_t n = static_cast<std::size_t>(std::find(block + at, block + at + width, 0) - (block + at));
-    fields.push_back({label, fuzz::Latin1({block + at, n})});
+    fields.push_back({label, testsupport::Latin1AsUtf8({block + at, n})});
   };
   text("[v1]title", 3, 30);
   text("[v1]artist", 33, 30);

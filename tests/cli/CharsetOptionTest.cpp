@@ -121,9 +121,9 @@ TEST(CharsetOption, JsonNamesPageAfterStatus) {
 
 // ---- The tool -------------------------------------------------------------------------
 
-hostile::ProgramRun RunTool(std::vector<std::string> args) {
+testsupport::ProgramRun RunTool(std::vector<std::string> args) {
   args.insert(args.begin(), ORVALIS_TAGS_PATH);
-  return hostile::RunProgram(args);
+  return testsupport::RunProgram(args);
 }
 
 std::string Field(const char* text, const char* charset) {

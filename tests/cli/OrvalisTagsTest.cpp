@@ -1,10 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -14,11 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "Id3Image.h"
 #include "JsonLines.h"
 #include "TempFile.h"
-
-extern char** environ;
 
 namespace {
 
@@ -27,49 +21,16 @@ using testsupport::Id3Image;
 using testsupport::TempFile;
 using testsupport::TempFolder;
 
-struct RunResult {
-  int ExitCode = -1;
-  std::string Out, Err;
-};
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 Bytes ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Runs the built tool with stdout and stderr in files, so neither can fill a pipe.
-RunResult RunTool(const std::vector<std::string>& args) {
-  TempFolder capture;
-  const std::string outPath = capture.Join("out"), errPath = capture.Join("err");
-  std::vector<std::string> argvText = {ORVALIS_TAGS_PATH};
-  argvText.insert(argvText.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& arg : argvText) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  RunResult result;
-  if (spawned != 0) {
-    ADD_FAILURE() << "cannot start " << ORVALIS_TAGS_PATH;
-    return result;
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  result.Out = ReadText(outPath);
-  result.Err = ReadText(errPath);
-  return result;
+// Runs the built tool to its end with what it wrote to stdout and stderr.
+testsupport::ProgramRun RunTool(const std::vector<std::string>& args) {
+  std::vector<std::string> command = {ORVALIS_TAGS_PATH};
+  command.insert(command.end(), args.begin(), args.end());
+  return testsupport::RunProgram(command);
 }
 
 const Bytes kImage = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0x00, 0x01, 0x7F, 0xFF, 0xD9};
@@ -97,7 +58,7 @@ Bytes SampleMp3() {
 
 TEST(OrvalisTags, JsonListsEveryRecordAsStrings) {
   const TempFile mp3(SampleMp3());
-  const RunResult run = RunTool({"--json", mp3.Path()});
+  const testsupport::ProgramRun run = RunTool({"--json", mp3.Path()});
   EXPECT_EQ(run.ExitCode, 0) << run.Err;
   EXPECT_EQ(run.Err, "");
   ASSERT_EQ(run.Out.find("{\"path\":\"" + mp3.Path() + "\",\"status\":0,\"records\":[" +
@@ -116,7 +77,7 @@ TEST(OrvalisTags, JsonListsEveryRecordAsStrings) {
 
 TEST(OrvalisTags, JsonDataCarriesTheBodyInBase64) {
   const TempFile mp3(Id3Image().V2Header(3).Frame("PRIV", {0xFF, 0xD8, 0xFF, 0xE0}).PadTo(512));
-  const RunResult run = RunTool({"--json", "--data", mp3.Path()});
+  const testsupport::ProgramRun run = RunTool({"--json", "--data", mp3.Path()});
   EXPECT_EQ(run.ExitCode, 0) << run.Err;
   // The Attribute shows each byte as the character with its code: ÿØÿà.
   EXPECT_NE(run.Out.find("\"Size\":\"4\",\"Encoding\":\"(Binary Data)\","
@@ -128,7 +89,7 @@ TEST(OrvalisTags, JsonDataCarriesTheBodyInBase64) {
 TEST(OrvalisTags, UnreadableFileIsReportedAndTheOthersStillListed) {
   const TempFile mp3(SampleMp3());
   const TempFile tooShort(Bytes(100, 0));
-  const RunResult run = RunTool({"--json", "/no/such/file.mp3", mp3.Path(), tooShort.Path()});
+  const testsupport::ProgramRun run = RunTool({"--json", "/no/such/file.mp3", mp3.Path(), tooShort.Path()});
   EXPECT_EQ(run.ExitCode, 1);
   EXPECT_NE(run.Err.find("orvalis-tags: /no/such/file.mp3: No such file or directory "
                          "(タグの読み込み時にエラーが発生しました(-1)。)\n"),
@@ -145,7 +106,7 @@ TEST(OrvalisTags, UnreadableFileIsReportedAndTheOthersStillListed) {
 
 TEST(OrvalisTags, TableEscapesControlsSoNoneReachesTheTerminal) {
   const TempFile mp3(SampleMp3());
-  const RunResult run = RunTool({mp3.Path()});
+  const testsupport::ProgramRun run = RunTool({mp3.Path()});
   EXPECT_EQ(run.ExitCode, 0) << run.Err;
   EXPECT_EQ(run.Out.find(mp3.Path() + "\nTagName "), 0u) << run.Out;
   EXPECT_NE(run.Out.find("  a\\x1b[2Jb\n"), std::string::npos) << run.Out;
@@ -164,7 +125,7 @@ void PrintTo(const UsageRun& c, std::ostream* os) { *os << c.Name; }
 class OrvalisTagsUsageTest : public ::testing::TestWithParam<UsageRun> {};
 
 TEST_P(OrvalisTagsUsageTest, ExitsTwoWithTheUsageOnStderr) {
-  const RunResult run = RunTool(GetParam().Args);
+  const testsupport::ProgramRun run = RunTool(GetParam().Args);
   EXPECT_EQ(run.ExitCode, 2);
   EXPECT_EQ(run.Out, "");
   const std::string causeLine = GetParam().Cause.empty() ? "" : "orvalis-tags: " + GetParam().Cause + "\n";
@@ -178,13 +139,13 @@ INSTANTIATE_TEST_SUITE_P(Runs, OrvalisTagsUsageTest, ::testing::Values(
   [](const auto& test) { return std::string(test.param.Name); });
 
 TEST(OrvalisTags, HelpAndVersionGoToStdout) {
-  const RunResult version = RunTool({"--version"});
+  const testsupport::ProgramRun version = RunTool({"--version"});
   EXPECT_EQ(version.ExitCode, 0);
   EXPECT_EQ(version.Out,
             "orvalis-tags 1.0.0\n"
             "Copyright (c) 2026 The Orvalis developers. Released under the MIT License.\n");
   EXPECT_EQ(RunTool({"-V"}).Out, version.Out);
-  const RunResult help = RunTool({"--help"});
+  const testsupport::ProgramRun help = RunTool({"--help"});
   EXPECT_EQ(help.ExitCode, 0);
   EXPECT_EQ(help.Out.find("Usage: orvalis-tags"), 0u);
   EXPECT_EQ(help.Err, "");
@@ -205,7 +166,7 @@ TEST_P(OrvalisTagsExportTest, WritesTheBodyByTheExtension) {
   const TempFile mp3(SampleMp3());
   TempFolder folder;
   const std::string out = folder.Join(GetParam().OutName);
-  const RunResult run = RunTool({"--export", GetParam().Index, "--output", out, mp3.Path()});
+  const testsupport::ProgramRun run = RunTool({"--export", GetParam().Index, "--output", out, mp3.Path()});
   EXPECT_EQ(run.ExitCode, 0) << run.Err;
   EXPECT_EQ(run.Out, "");
   EXPECT_EQ(ReadBytes(out), GetParam().Expected);
@@ -227,7 +188,7 @@ TEST(OrvalisTags, ExportReplacesAnExistingFile) {
   TempFolder folder;
   const std::string out = folder.Join("cover.jpg");
   std::ofstream(out) << std::string(1000, 'x');
-  const RunResult run = RunTool({"--export", "2", "--output", out, mp3.Path()});
+  const testsupport::ProgramRun run = RunTool({"--export", "2", "--output", out, mp3.Path()});
   EXPECT_EQ(run.ExitCode, 0) << run.Err;
   EXPECT_EQ(ReadBytes(out), kImage);
 }
@@ -235,7 +196,7 @@ TEST(OrvalisTags, ExportReplacesAnExistingFile) {
 TEST(OrvalisTags, ExportIntoAMissingFolderCannotOpenAndWritesNothing) {
   const TempFile mp3(SampleMp3());
   TempFolder folder;
-  const RunResult run = RunTool({"--export", "2", "--output", folder.Join("missing/cover.jpg"), mp3.Path()});
+  const testsupport::ProgramRun run = RunTool({"--export", "2", "--output", folder.Join("missing/cover.jpg"), mp3.Path()});
   EXPECT_EQ(run.ExitCode, 1);
   EXPECT_EQ(run.Err, "Error: File couldn't open!\n");
   EXPECT_EQ(folder.EntryCount(), 0u);
@@ -255,7 +216,7 @@ TEST_P(OrvalisTagsRefusedExportTest, ExitsOneAndWritesNothing) {
   TempFolder folder;
   std::vector<std::string> args = GetParam().Args;
   args.insert(args.end(), {"--output", folder.Join("out.bin"), mp3.Path()});
-  const RunResult run = RunTool(args);
+  const testsupport::ProgramRun run = RunTool(args);
   EXPECT_EQ(run.ExitCode, 1);
   EXPECT_NE(run.Err.find(GetParam().ErrPart), std::string::npos) << run.Err;
   EXPECT_EQ(folder.EntryCount(), 0u);
@@ -271,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(Runs, OrvalisTagsRefusedExportTest, ::testing::Values(
 
 TEST(OrvalisTags, ExportToDashWritesTheWholeBodyToStdout) {
   const TempFile mp3(SampleMp3());
-  const RunResult picture = RunTool({"--export", "APIC", "--output", "-", mp3.Path()});
+  const testsupport::ProgramRun picture = RunTool({"--export", "APIC", "--output", "-", mp3.Path()});
   EXPECT_EQ(picture.ExitCode, 0) << picture.Err;
   EXPECT_EQ(picture.Err, "");
   const Bytes body = ApicBody();
@@ -282,7 +243,7 @@ TEST(OrvalisTags, ExportToDashWritesTheWholeBodyToStdout) {
 TEST(OrvalisTags, PathThatIsNotUtf8ComesWholeAsPathBytes) {
   TempFolder folder;
   const std::string path = folder.Write("caf\xe9.mp3", SampleMp3());
-  const RunResult run = RunTool({"--json", path});
+  const testsupport::ProgramRun run = RunTool({"--json", path});
   EXPECT_EQ(run.ExitCode, 0) << run.Err;
   std::string base64;
   cli::AppendBase64(std::span(reinterpret_cast<const std::uint8_t*>(path.data()), path.size()), base64);
@@ -296,7 +257,7 @@ TEST(OrvalisTags, PathThatIsNotUtf8ComesWholeAsPathBytes) {
 
 TEST(OrvalisTags, ExportFromAnUnreadableFileReportsItsStatus) {
   TempFolder folder;
-  const RunResult run = RunTool({"--export", "0", "--output", folder.Join("out.bin"), "/no/such/file.mp3"});
+  const testsupport::ProgramRun run = RunTool({"--export", "0", "--output", folder.Join("out.bin"), "/no/such/file.mp3"});
   EXPECT_EQ(run.ExitCode, 1);
   EXPECT_NE(run.Err.find("タグの読み込み時にエラーが発生しました(-1)。"), std::string::npos) << run.Err;
   EXPECT_NE(run.Err.find("the file has no records"), std::string::npos) << run.Err;

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <string>
 
-#include "Checks.h"
 #include "FileFingerprint.h"
+#include "TextConvert.h"
 #include "TagReader.h"
 
 namespace hostile {
@@ -20,7 +20,7 @@ inline std::string FirstBrokenPromise(const tagread::RecordList& records) {
     const tagread::TagRecord& record = records[i];
     const std::string where = "record " + std::to_string(i) + ": ";
     for (const std::string* text : {&record.TagName, &record.Attribute, &record.Encoding, &record.TagID, &record.Size})
-      if (!fuzz::IsValidUtf8(*text)) return where + "a text that is not UTF-8";
+      if (!tagread::IsValidUtf8({reinterpret_cast<const std::uint8_t*>(text->data()), text->size()})) return where + "a text that is not UTF-8";
     if (record.TagID.empty()) {
       if (inFrames) return where + "an ID3v1 record after a frame";
       if (!record.Data.empty() || !record.Size.empty()) return where + "an ID3v1 record with frame data";

@@ -19,6 +19,9 @@ namespace {
 
 using testsupport::Bytes;
 using testsupport::Id3Image;
+using testsupport::ProgramRun;
+using testsupport::RunLimits;
+using testsupport::RunProgram;
 using testsupport::TempFolder;
 
 const std::string kTool = ORVALIS_TAGS_PATH;

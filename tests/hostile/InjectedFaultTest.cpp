@@ -15,8 +15,11 @@
 namespace hostile {
 namespace {
 
+using testsupport::ForwardingInputFile;
 using testsupport::Id3Image;
+using testsupport::OpenWrapped;
 using testsupport::TempFile;
+using testsupport::WithBadByte;
 
 // A bad byte anywhere in the tag: ReadTags raises EIO, and the records appended before it
 // are exactly those of the frames that lie whole before the bad byte, behind what the list

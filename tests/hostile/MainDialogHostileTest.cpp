@@ -10,22 +10,18 @@
 #include <QLineEdit>
 #include <QTreeView>
 #include <QtTest>
-#include <atomic>
 #include <cerrno>
-#include <chrono>
-#include <condition_variable>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <sstream>
 #include <system_error>
-#include <thread>
 #include <utility>
 
 #include "AllocationProbe.h"
 #include "BadByteFile.h"
 #include "FakePrompts.h"
+#include "FifoWatchdog.h"
 #include "FileFingerprint.h"
 #include "FileSizeLimit.h"
 #include "FrameExport.h"
@@ -92,40 +88,6 @@ std::string Describe(const FileFingerprint& print) {
   text << print;
   return text.str();
 }
-
-// Opens the FIFO's writing end if the load still waits on it after a while: a reader
-// blocked there then sees the end, and the test fails rather than hangs.
-class FifoWatchdog {
- public:
-  explicit FifoWatchdog(std::string path) : Path(std::move(path)), Watcher([this] { Watch(); }) {}
-  FifoWatchdog(const FifoWatchdog&) = delete;
-  FifoWatchdog& operator=(const FifoWatchdog&) = delete;
-  ~FifoWatchdog() {
-    {
-      const std::lock_guard lock(Mutex);
-      Done = true;
-    }
-    Wake.notify_one();
-    Watcher.join();
-  }
-  bool Fired() const { return HasFired; }
-
- private:
-  void Watch() {
-    std::unique_lock lock(Mutex);
-    if (Wake.wait_for(lock, std::chrono::seconds(10), [this] { return Done; })) return;
-    HasFired = true;
-    const int fd = open(Path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd >= 0) close(fd);
-  }
-
-  std::string Path;
-  std::mutex Mutex;
-  std::condition_variable Wake;
-  bool Done = false;
-  std::atomic<bool> HasFired{false};
-  std::thread Watcher;
-};
 
 enum class Hostile { Folder, Fifo, DevZero, SymlinkLoop, CutInPicture, CutBelowMinimum, ManyFrames };
 
@@ -295,7 +257,7 @@ class MainDialogHostileTest : public QObject {
     // While the box is open the list shows the records it holds, and no others.
     std::vector<std::pair<int, std::size_t>> duringBox;
     Prompts->WhileMessageShown = [&] { duringBox.emplace_back(Rows(), Dialog->Records.size()); };
-    Dialog->Opener = hostile::WithBadByte(path, badByte);
+    Dialog->Opener = testsupport::WithBadByte(path, badByte);
     Dialog->LoadFile(path);
 
     QCOMPARE(Prompts->Messages.size(), std::size_t{1});
@@ -322,7 +284,7 @@ class MainDialogHostileTest : public QObject {
       if (std::exchange(nested, true)) return;
       Dialog->LoadFile(other);
     };
-    Dialog->Opener = hostile::WithBadByte(bad, Tag.Frames[7].End - 700);
+    Dialog->Opener = testsupport::WithBadByte(bad, Tag.Frames[7].End - 700);
     Dialog->LoadFile(bad);
 
     QVERIFY(nested);
@@ -355,7 +317,7 @@ class MainDialogHostileTest : public QObject {
       Dialog->LoadFile(path);
       QCOMPARE(probe.Refused(), std::size_t{1});
     } else {
-      Dialog->Opener = hostile::WithBadByte(path, Tag.Frames[7].End - 700, hostile::ReadFault::NoMemory);
+      Dialog->Opener = testsupport::WithBadByte(path, Tag.Frames[7].End - 700, testsupport::ReadFault::NoMemory);
       Dialog->LoadFile(path);
     }
     QCOMPARE(Prompts->Messages.size(), std::size_t{1});
@@ -494,7 +456,7 @@ class MainDialogHostileTest : public QObject {
     }
     bool blocked = false;
     {
-      std::optional<FifoWatchdog> watchdog;
+      std::optional<testsupport::FifoWatchdog> watchdog;
       if (kind == Hostile::Fifo) watchdog.emplace(path);
       Dialog->LoadFile(path);
       blocked = watchdog && watchdog->Fired();

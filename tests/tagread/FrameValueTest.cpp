@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Latin1Text.h"
 #include "TagReader.h"
 #include "TagRecord.h"
 
@@ -216,17 +217,10 @@ TEST(FrameValue, BinaryValueHasOneCharacterPerWindowByte) {
   Bytes body(tagread::kMaxWindowLength);
   for (std::size_t i = 0; i < body.size(); ++i) body[i] = static_cast<std::uint8_t>(i);
   const TagRecord record = Decode("APIC", body);
-  std::string expected;
-  for (const std::uint8_t b : body) {
-    if (b == 0)
-      expected += '.';
-    else if (b < 0x80)
-      expected += static_cast<char>(b);
-    else
-      expected += {static_cast<char>(0xC0 | (b >> 6)), static_cast<char>(0x80 | (b & 0x3F))};
-  }
+  Bytes shown = body;
+  std::replace(shown.begin(), shown.end(), std::uint8_t{0}, std::uint8_t{'.'});
   EXPECT_EQ(record.Encoding, kBinary);
-  EXPECT_EQ(record.Attribute, expected);
+  EXPECT_EQ(record.Attribute, testsupport::Latin1AsUtf8(shown));
 }
 
 TEST(FrameValue, FullWindowOfLatin1Text) {

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "Latin1Text.h"
 #include "ReadImage.h"
 #include "ReadStatus.h"
 
@@ -35,17 +37,9 @@ Bytes Pattern(std::size_t size) {
 }
 
 // How a binary frame shows its bytes: zero as a full stop, the rest as Latin-1 characters.
-std::string Shown(const Bytes& bytes) {
-  std::string text;
-  for (const std::uint8_t b : bytes) {
-    if (b == 0)
-      text += '.';
-    else if (b < 0x80)
-      text += static_cast<char>(b);
-    else
-      text += {static_cast<char>(0xC0 | (b >> 6)), static_cast<char>(0x80 | (b & 0x3F))};
-  }
-  return text;
+std::string Shown(Bytes bytes) {
+  std::replace(bytes.begin(), bytes.end(), std::uint8_t{0}, std::uint8_t{'.'});
+  return testsupport::Latin1AsUtf8(bytes);
 }
 
 TEST(FrameWalk, ListsFramesInFileOrder) {

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Latin1Text.h"
 #include "TextConvert.h"
 
 namespace {
@@ -204,19 +205,9 @@ TEST(DecodeLatin1, GivesOneCharacterPerByte) {
 TEST(DecodeLatin1, SameCharactersAtEveryLengthAndMix) {
   for (const std::size_t length : {1u, 7u, 8u, 9u, 16u, 1023u, 1024u, 1025u, 5000u}) {
     Bytes bytes(length);
-    std::string expected;
-    for (std::size_t i = 0; i < length; ++i) {
-      // Runs of ASCII longer than eight bytes between high bytes, and every byte value.
-      const auto b = static_cast<std::uint8_t>(i % 11 < 9 ? 'a' + i % 26 : (i * 37) % 256);
-      bytes[i] = b;
-      if (b < 0x80) {
-        expected += static_cast<char>(b);
-      } else {
-        expected += static_cast<char>(0xC0 | (b >> 6));
-        expected += static_cast<char>(0x80 | (b & 0x3F));
-      }
-    }
-    EXPECT_EQ(tagread::DecodeLatin1(bytes), expected) << length << " bytes";
+    // Runs of ASCII longer than eight bytes between high bytes, and every byte value.
+    for (std::size_t i = 0; i < length; ++i) bytes[i] = static_cast<std::uint8_t>(i % 11 < 9 ? 'a' + i % 26 : (i * 37) % 256);
+    EXPECT_EQ(tagread::DecodeLatin1(bytes), testsupport::Latin1AsUtf8(bytes)) << length << " bytes";
   }
 }
 

@@ -8,7 +8,7 @@
 
 #include "InputFile.h"
 
-namespace hostile {
+namespace testsupport {
 
 // A real file seen through a wrapper: everything passes to it unless a fault overrides.
 class ForwardingInputFile : public tagread::InputFile {
@@ -35,4 +35,4 @@ tagread::InputFileOpener OpenWrapped(std::string target, Args... args) {
   };
 }
 
-}  // namespace hostile
+}  // namespace testsupport

@@ -11,7 +11,7 @@
 
 extern char** environ;
 
-namespace hostile {
+namespace testsupport {
 
 struct ProgramRun {
   int ExitCode = -1;  // -1 when a signal ended it
@@ -85,4 +85,4 @@ inline ProgramRun RunProgram(const std::vector<std::string>& args, const RunLimi
   return run;
 }
 
-}  // namespace hostile
+}  // namespace testsupport

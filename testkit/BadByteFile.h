@@ -6,7 +6,7 @@
 
 #include "ForwardingInputFile.h"
 
-namespace hostile {
+namespace testsupport {
 
 // What the read that starts at the bad byte raises: an I/O error as over a bad sector, or
 // exhausted memory, as when the file layer cannot have its read buffer.
@@ -40,4 +40,4 @@ inline tagread::InputFileOpener WithBadByte(const std::string& path, std::uint64
   return OpenWrapped<BadByteFile>(path, badByte, fault);
 }
 
-}  // namespace hostile
+}  // namespace testsupport
