@@ -1,20 +1,24 @@
-// make-samples OUTDIR: writes demo.mp3 (ID3v2.3), demo-v24.mp3 (ID3v2.4) and cover.jpg, the
-// picture both tags embed, so a test can compare an exported picture with it byte for byte.
+// make-samples OUTDIR COVER: writes demo.mp3 (ID3v2.3), demo-v24.mp3 (ID3v2.4) and
+// cover.jpg, a copy of the JPEG COVER that both tags embed, so a test can compare an exported
+// picture with it byte for byte.
 #include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <stdexcept>
 #include <vector>
 
-#include "DemoCover.h"
 #include "DemoFile.h"
-#include "TinyJpeg.h"
 
 namespace {
 
-constexpr int kCoverQuality = 90;
+std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path.string());
+  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
 
 void WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -26,14 +30,14 @@ void WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: make-samples OUTDIR\n";
+  if (argc != 3) {
+    std::cerr << "usage: make-samples OUTDIR COVER\n";
     return 2;
   }
   try {
     const std::filesystem::path outDir = argv[1];
     std::filesystem::create_directories(outDir);
-    const std::vector<std::uint8_t> jpeg = samples::EncodeJpeg(samples::DrawDemoCover(), kCoverQuality);
+    const std::vector<std::uint8_t> jpeg = ReadFile(argv[2]);
     WriteFile(outDir / "cover.jpg", jpeg);
     WriteFile(outDir / "demo.mp3", samples::BuildDemoFile(3, jpeg));
     WriteFile(outDir / "demo-v24.mp3", samples::BuildDemoFile(4, jpeg));

@@ -2,12 +2,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
-#include "DemoCover.h"
 #include "DemoFile.h"
-#include "TinyJpeg.h"
 
 namespace {
 
@@ -26,9 +26,24 @@ struct VersionCase {
   std::vector<std::string> FrameIDs;
 };
 
+// The committed cover, as make-samples embeds it.
+Bytes Cover() {
+  std::ifstream in(ORVALIS_DEMO_COVER, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+// A baseline JFIF picture, whole: its start, its JFIF segment and its end.
+TEST(DemoCover, IsAWholeJfifPicture) {
+  const Bytes cover = Cover();
+  ASSERT_GT(cover.size(), 20u);
+  EXPECT_EQ(Bytes(cover.begin(), cover.begin() + 4), (Bytes{0xFF, 0xD8, 0xFF, 0xE0}));
+  EXPECT_EQ(std::string(cover.begin() + 6, cover.begin() + 11), std::string("JFIF\0", 5));
+  EXPECT_EQ(Bytes(cover.end() - 2, cover.end()), (Bytes{0xFF, 0xD9}));
+}
+
 class DemoFileTest : public ::testing::TestWithParam<VersionCase> {
  protected:
-  const Bytes Jpeg = samples::EncodeJpeg(samples::DrawDemoCover(), 90);
+  const Bytes Jpeg = Cover();
 };
 
 // The tests of the tools trust these files; a wrong size field here would hide frames there.
@@ -83,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Every text encoding appears in each file, so the tools show all four labels on one load.
 TEST(DemoFile, CarriesAllFourTextEncodings) {
-  const Bytes jpeg = samples::EncodeJpeg(samples::DrawDemoCover(), 90);
+  const Bytes jpeg = Cover();
   for (std::uint8_t version : {3, 4}) {
     const Bytes file = samples::BuildDemoFile(version, jpeg);
     std::vector<bool> seen(4, false);
