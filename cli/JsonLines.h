@@ -11,7 +11,8 @@ namespace cli {
 
 // Appends text as a quoted JSON string. Invalid UTF-8 (only a path can hold it) becomes
 // U+FFFD, so the output is always valid UTF-8; '"', '\\', newline and tab get their short
-// escapes, the other C0 controls \u00XX, and every other character stays as it is.
+// escapes, the other C0 controls, DEL and the C1 controls \u00XX, as a terminal that shows
+// the JSON would act on them raw; every other character stays as it is.
 void AppendJsonString(std::string_view text, std::string& out);
 
 // Appends the standard base64 form of the bytes, with '=' padding.
