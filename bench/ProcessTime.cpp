@@ -8,9 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <cstring>
-#include <numeric>
 #include <stdexcept>
 
 namespace bench {
@@ -42,11 +40,7 @@ double TimeProcess(const std::vector<std::string>& command, const char* outputPa
 }
 
 Figure Summarise(const char* name, const std::vector<double>& runs) {
-  const double mean = std::accumulate(runs.begin(), runs.end(), 0.0) / static_cast<double>(runs.size());
-  double squares = 0;
-  for (const double run : runs) squares += (run - mean) * (run - mean);
-  const double deviation = runs.size() > 1 ? std::sqrt(squares / static_cast<double>(runs.size() - 1)) : 0;
-  return {name, *std::min_element(runs.begin(), runs.end()), mean > 0 ? deviation / mean : 0};
+  return {name, *std::min_element(runs.begin(), runs.end()), Spread(runs)};
 }
 
 }  // namespace bench

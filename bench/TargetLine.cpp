@@ -1,6 +1,8 @@
 #include "TargetLine.h"
 
+#include <cmath>
 #include <cstdio>
+#include <numeric>
 
 namespace bench {
 namespace {
@@ -16,6 +18,14 @@ std::string Described(const Figure& figure) {
 }
 
 }  // namespace
+
+double Spread(const std::vector<double>& runs) {
+  if (runs.size() < 2) return 0;
+  const double mean = std::accumulate(runs.begin(), runs.end(), 0.0) / static_cast<double>(runs.size());
+  double squares = 0;
+  for (const double run : runs) squares += (run - mean) * (run - mean);
+  return mean > 0 ? std::sqrt(squares / static_cast<double>(runs.size() - 1)) / mean : 0;
+}
 
 std::string FormatSeconds(double seconds) {
   char text[32];

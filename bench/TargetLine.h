@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace bench {
 
@@ -12,6 +13,9 @@ struct Figure {
   double Seconds = 0;
   double Spread = 0;
 };
+
+// The coefficient of variation of runs, 0 for fewer than two or a mean of 0.
+double Spread(const std::vector<double>& runs);
 
 // A spread above this marks a figure as noisy in the printed line.
 inline constexpr double kNoisySpread = 0.05;

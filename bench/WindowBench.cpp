@@ -12,10 +12,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <exception>
-#include <numeric>
 #include <optional>
 #include <string>
 #include <vector>
@@ -56,11 +54,7 @@ class SilentPrompts : public viewer::UserPrompts {
 // The median of the runs, with their spread.
 bench::Figure Summarise(const char* name, std::vector<double> runs) {
   std::sort(runs.begin(), runs.end());
-  const double mean = std::accumulate(runs.begin(), runs.end(), 0.0) / static_cast<double>(runs.size());
-  double squares = 0;
-  for (const double run : runs) squares += (run - mean) * (run - mean);
-  const double deviation = runs.size() > 1 ? std::sqrt(squares / static_cast<double>(runs.size() - 1)) : 0;
-  return {name, runs[runs.size() / 2], mean > 0 ? deviation / mean : 0};
+  return {name, runs[runs.size() / 2], bench::Spread(runs)};
 }
 
 // The rows are ready when the model shows every record and the view has laid out and
