@@ -77,7 +77,7 @@ double TimeReadTags(const std::string& path, tagread::RecordList& records) {
   records.clear();
   tagread::RecordList read;
   tagread::TagReader reader;
-  if (reader.ReadTags(path, read) != 0) throw std::runtime_error("ReadTags failed");
+  if (reader.ReadTags(path, read) != tagread::kReadOk) throw std::runtime_error("ReadTags failed");
   records = std::move(read);
   return ThreadSeconds() - start;
 }

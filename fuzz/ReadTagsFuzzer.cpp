@@ -61,7 +61,7 @@ struct Frame {
 };
 
 struct Expected {
-  int Status = 0;
+  tagread::ReadStatus Status = tagread::kReadOk;
   std::vector<V1Field> V1;
   std::string VersionLabel;
   std::vector<Frame> Frames;
@@ -88,7 +88,7 @@ std::vector<V1Field> ReadV1(const std::uint8_t* block) {
 Expected Reread(const std::uint8_t* data, std::size_t size) {
   Expected expected;
   if (size < 512) {
-    expected.Status = -2;
+    expected.Status = tagread::kFileTooShort;
     return expected;
   }
   expected.V1 = ReadV1(data + size - 128);
@@ -100,13 +100,13 @@ Expected Reread(const std::uint8_t* data, std::size_t size) {
     std::uint64_t skip;
     if (version == 3) {
       skip = Be32(data + at);
-      if (skip + 4 > 1024) expected.Status = -4;
+      if (skip + 4 > 1024) expected.Status = tagread::kExtendedHeaderTooLarge;
     } else {
       const std::uint32_t length = Syncsafe(data + at);
-      if (length > 1024) expected.Status = -4;
+      if (length > 1024) expected.Status = tagread::kExtendedHeaderTooLarge;
       skip = length < 4 ? 0 : length - 4;
     }
-    if (expected.Status != 0) return expected;
+    if (expected.Status != tagread::kReadOk) return expected;
     at = static_cast<std::size_t>(std::min<std::uint64_t>(at + 4 + skip, size));
   }
   for (;;) {
@@ -135,7 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   before.Data = {1, 2, 3};
   tagread::RecordList records{before};
   tagread::TagReader reader(list.Path());
-  const int status = reader.ReadTags(mp3.Path(), records);
+  const tagread::ReadStatus status = reader.ReadTags(mp3.Path(), records);
   const Expected expected = Reread(data, size);
 
   Require(status == expected.Status, "status as the bytes give it");

@@ -18,7 +18,7 @@ inline constexpr std::string_view kTestIDList =
     "PRIV Private frame\n";
 
 struct ReadResult {
-  int Status = 0;
+  tagread::ReadStatus Status = tagread::kReadOk;
   tagread::RecordList Records;
 };
 

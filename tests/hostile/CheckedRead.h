@@ -6,10 +6,13 @@
 #include <string>
 
 #include "FileFingerprint.h"
+#include "ReadImage.h"
 #include "TextConvert.h"
 #include "TagReader.h"
 
 namespace hostile {
+
+using testsupport::ReadResult;
 
 // The first promise that a record list breaks, or empty when it keeps them all: every text
 // is UTF-8, ID3v1 records come first, a frame's TagID is four characters in 0x30-0x5A and
@@ -35,11 +38,6 @@ inline std::string FirstBrokenPromise(const tagread::RecordList& records) {
   }
   return {};
 }
-
-struct ReadResult {
-  int Status = 0;
-  tagread::RecordList Records;
-};
 
 // Reads the file with the list beside the test, and checks that the records keep their
 // promises and that the file is exactly as it was before.

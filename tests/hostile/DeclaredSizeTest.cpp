@@ -56,7 +56,7 @@ TEST_P(DeclaredFrameSizeTest, ClaimBeyondTheFileEndsTheWalkAndAllocatesNothingFo
   AllocationProbe probe;
   const ReadResult result = ReadChecked(file.Path());
   EXPECT_LE(probe.Largest(), std::max(kFileSize, kFileBuffer));
-  EXPECT_EQ(result.Status, 0);
+  EXPECT_EQ(result.Status, tagread::kReadOk);
   const bool listed = c.How == Claim::ExactlyToTheEnd;
   ASSERT_EQ(result.Records.size(), kV1Records + 1 + (listed ? 1 : 0));
   EXPECT_EQ(result.Records[kV1Records].Attribute, "Kept");
@@ -82,7 +82,7 @@ struct ExtendedCase {
   std::uint8_t Version;
   std::uint32_t SizeField;  // the four bytes of the extended header's size, most significant first
   std::size_t Skipped;      // bytes between the size field and the first frame
-  int Status;
+  tagread::ReadStatus Status;
 };
 
 void PrintTo(const ExtendedCase& c, std::ostream* out) { *out << c.Name; }
@@ -105,7 +105,7 @@ TEST_P(ExtendedHeaderSizeTest, SkipsExactlyItsLengthOrRefusesIt) {
   const ReadResult result = ReadChecked(file.Path());
   EXPECT_LE(probe.Largest(), std::max(kFileSize, kFileBuffer));
   EXPECT_EQ(result.Status, c.Status);
-  if (c.Status == 0) {
+  if (c.Status == tagread::kReadOk) {
     ASSERT_EQ(result.Records.size(), kV1Records + 1);
     EXPECT_EQ(result.Records.back().Attribute, "Found");
   } else {
@@ -116,23 +116,23 @@ TEST_P(ExtendedHeaderSizeTest, SkipsExactlyItsLengthOrRefusesIt) {
 // Version 3 counts the size without its own four bytes; the others with them, so a size
 // below 4 skips nothing beyond the field.
 INSTANTIATE_TEST_SUITE_P(Sizes, ExtendedHeaderSizeTest, ::testing::Values(
-    ExtendedCase{"V4Size0", 4, 0, 0, 0},
-    ExtendedCase{"V4Size1", 4, 1, 0, 0},
-    ExtendedCase{"V4Size2", 4, 2, 0, 0},
-    ExtendedCase{"V4Size3", 4, 3, 0, 0},
-    ExtendedCase{"V4Size1024", 4, 0x00000800, 1020, 0},       // syncsafe 1024
-    ExtendedCase{"V4Size1025", 4, 0x00000801, 0, -4},
-    ExtendedCase{"V4SizeFFFFFFFF", 4, 0xFFFFFFFF, 0, -4},
-    ExtendedCase{"V2Size1024", 2, 0x00000800, 1020, 0},
-    ExtendedCase{"V3Size0", 3, 0, 0, 0},
-    ExtendedCase{"V3Size1", 3, 1, 1, 0},
-    ExtendedCase{"V3Size2", 3, 2, 2, 0},
-    ExtendedCase{"V3Size3", 3, 3, 3, 0},
-    ExtendedCase{"V3Size1020", 3, 1020, 1020, 0},             // 1024 bytes with the field
-    ExtendedCase{"V3Size1021", 3, 1021, 0, -4},
-    ExtendedCase{"V3Size1024", 3, 1024, 0, -4},
-    ExtendedCase{"V3Size1025", 3, 1025, 0, -4},
-    ExtendedCase{"V3SizeFFFFFFFF", 3, 0xFFFFFFFF, 0, -4}),
+    ExtendedCase{"V4Size0", 4, 0, 0, tagread::kReadOk},
+    ExtendedCase{"V4Size1", 4, 1, 0, tagread::kReadOk},
+    ExtendedCase{"V4Size2", 4, 2, 0, tagread::kReadOk},
+    ExtendedCase{"V4Size3", 4, 3, 0, tagread::kReadOk},
+    ExtendedCase{"V4Size1024", 4, 0x00000800, 1020, tagread::kReadOk},  // syncsafe 1024
+    ExtendedCase{"V4Size1025", 4, 0x00000801, 0, tagread::kExtendedHeaderTooLarge},
+    ExtendedCase{"V4SizeFFFFFFFF", 4, 0xFFFFFFFF, 0, tagread::kExtendedHeaderTooLarge},
+    ExtendedCase{"V2Size1024", 2, 0x00000800, 1020, tagread::kReadOk},
+    ExtendedCase{"V3Size0", 3, 0, 0, tagread::kReadOk},
+    ExtendedCase{"V3Size1", 3, 1, 1, tagread::kReadOk},
+    ExtendedCase{"V3Size2", 3, 2, 2, tagread::kReadOk},
+    ExtendedCase{"V3Size3", 3, 3, 3, tagread::kReadOk},
+    ExtendedCase{"V3Size1020", 3, 1020, 1020, tagread::kReadOk},  // 1024 bytes with the field
+    ExtendedCase{"V3Size1021", 3, 1021, 0, tagread::kExtendedHeaderTooLarge},
+    ExtendedCase{"V3Size1024", 3, 1024, 0, tagread::kExtendedHeaderTooLarge},
+    ExtendedCase{"V3Size1025", 3, 1025, 0, tagread::kExtendedHeaderTooLarge},
+    ExtendedCase{"V3SizeFFFFFFFF", 3, 0xFFFFFFFF, 0, tagread::kExtendedHeaderTooLarge}),
   [](const auto& caseInfo) { return std::string(caseInfo.param.Name); });
 
 }  // namespace

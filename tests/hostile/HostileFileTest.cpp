@@ -95,7 +95,7 @@ TEST_P(OddPathTest, ReadsLikeAPlainName) {
 
   const ReadResult plain = ReadChecked(plainPath);
   const ReadResult result = ReadChecked(odd);
-  EXPECT_EQ(result.Status, 0);
+  EXPECT_EQ(result.Status, tagread::kReadOk);
   ASSERT_EQ(result.Records.size(), plain.Records.size());
   for (std::size_t i = 0; i < plain.Records.size(); ++i) EXPECT_EQ(result.Records[i].Data, plain.Records[i].Data);
 }
@@ -120,7 +120,7 @@ TEST(OddPath, SymlinkToARegularFileIsFollowed) {
   const TempFolder folder;
   std::filesystem::create_symlink(folder.Write("real.mp3", MakeRealisticTag().Image), folder.Join("link.mp3"));
   const ReadResult result = ReadChecked(folder.Join("link.mp3"));
-  EXPECT_EQ(result.Status, 0);
+  EXPECT_EQ(result.Status, tagread::kReadOk);
   EXPECT_EQ(result.Records.size(), RealisticTag::kV1Records + MakeRealisticTag().Frames.size());
 }
 
@@ -149,7 +149,7 @@ TEST(SparseFile, Over4GiBReadsTheTagsAtBothEnds) {
   const std::string path = MakeSparseFile(folder, kOver4GiB, tag, v1);
   if (path.empty()) GTEST_SKIP() << "the temporary folder cannot hold a sparse file over 4 GiB";
   const ReadResult result = ReadChecked(path);
-  EXPECT_EQ(result.Status, 0);
+  EXPECT_EQ(result.Status, tagread::kReadOk);
   ASSERT_EQ(result.Records.size(), 2u);
   EXPECT_EQ(result.Records[0].TagName, "[v1]title");
   EXPECT_EQ(result.Records[0].Attribute, "End");
@@ -181,7 +181,7 @@ TEST(SparseFile, BodyLargerThanTheMemoryRaisesBadAlloc) {
 TEST(ManyFrames, HundredThousandFramesAreListedInOrder) {
   const TempFolder folder;
   const ReadResult result = ReadChecked(folder.Write("many.mp3", ManyFramesTag::Image()));
-  EXPECT_EQ(result.Status, 0);
+  EXPECT_EQ(result.Status, tagread::kReadOk);
   ASSERT_EQ(result.Records.size(), ManyFramesTag::kFrames);
   for (std::uint32_t i = 0; i < ManyFramesTag::kFrames; ++i) {
     const tagread::TagRecord& record = result.Records[i];

@@ -40,7 +40,7 @@ TEST(ReadFault, AtEveryByteOfTheTagRaisesAndKeepsTheRecordsBefore) {
     tagread::TagReader reader(tagread::DefaultDeclaredIDListPath(), WithBadByte(file.Path(), bad));
     bool raised = false;
     try {
-      EXPECT_EQ(reader.ReadTags(file.Path(), records), 0);
+      EXPECT_EQ(reader.ReadTags(file.Path(), records), tagread::kReadOk);
     } catch (const std::system_error& error) {
       raised = true;
       EXPECT_EQ(error.code(), std::errc::io_error);
@@ -106,7 +106,7 @@ TEST_P(ShrunkFileTest, BodyCutShortEndsTheWalkWithoutItsRecord) {
   const TempFile file(Id3Image().V2Header(3).Frame("TIT2", {0x00, 'F', 'i', 'r', 's', 't'})
                           .FrameHeader("APIC", GetParam().BodySize).Field("image", 100).PadTo(1024));
   const ReadResult result = ReadChecked(file.Path(), ClaimingLength(file.Path(), 1 << 20));
-  EXPECT_EQ(result.Status, 0);
+  EXPECT_EQ(result.Status, tagread::kReadOk);
   ASSERT_EQ(result.Records.size(), 1u);
   EXPECT_EQ(result.Records[0].Attribute, "First");
 }

@@ -27,7 +27,7 @@ TEST(TruncatedFile, EveryPrefixListsTheFramesThatLieWholeBeforeTheCut) {
   ASSERT_EQ(CountTagMarks(tag.Image), 1u) << "only the ID3v1 block may hold \"TAG\"";
   const TempFile file(tag.Image);
   const ReadResult whole = ReadChecked(file.Path());
-  ASSERT_EQ(whole.Status, 0);
+  ASSERT_EQ(whole.Status, tagread::kReadOk);
   ASSERT_EQ(whole.Records.size(), RealisticTag::kV1Records + tag.Frames.size());
 
   // Shortest last: each step only cuts the same file shorter.
@@ -40,7 +40,7 @@ TEST(TruncatedFile, EveryPrefixListsTheFramesThatLieWholeBeforeTheCut) {
       EXPECT_TRUE(cut.Records.empty());
       continue;
     }
-    EXPECT_EQ(cut.Status, 0);
+    EXPECT_EQ(cut.Status, tagread::kReadOk);
     const std::size_t v1 = length == tag.Image.size() ? RealisticTag::kV1Records : 0;
     const auto frames = static_cast<std::size_t>(std::count_if(
         tag.Frames.begin(), tag.Frames.end(), [&](const RealisticTag::Frame& frame) { return frame.End <= length; }));

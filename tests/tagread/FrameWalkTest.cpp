@@ -138,7 +138,7 @@ struct ExtendedCase {
   std::uint8_t Major;
   Bytes SizeField;
   std::size_t Skipped;  // bytes after the size field
-  int Status;
+  tagread::ReadStatus Status;
 };
 
 class ExtendedHeaderTest : public ::testing::TestWithParam<ExtendedCase> {};

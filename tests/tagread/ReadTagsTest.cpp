@@ -58,7 +58,7 @@ TagRecord Earlier() {
 struct LengthCase {
   const char* Name;
   std::size_t Length;
-  int Status;
+  tagread::ReadStatus Status;
   std::size_t Records;
 };
 
