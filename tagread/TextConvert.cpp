@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 
 namespace tagread {
 namespace {
@@ -34,37 +33,19 @@ char* PutUtf8(char* p, char32_t c) {
 bool IsHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool IsLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
-std::uint64_t LoadWord(const std::uint8_t* p) {
-  std::uint64_t word;
-  std::memcpy(&word, p, sizeof word);
-  return word;
-}
-
-constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
-
 // Writes bytes as Latin-1 text in UTF-8 at p and returns the end: at most two bytes each.
-// Eight ASCII bytes go in one step; the rest without a branch per byte, since binary bodies
-// mix both kinds at random: each writes two bytes, and the next one's first byte covers the
-// second when it needed one. The last byte writes only its own, so nothing lands past the end.
+// No branch per byte, since binary bodies mix both kinds at random: each writes two bytes,
+// and the next one's first byte covers the second when it needed none. The last byte writes
+// only its own, so nothing lands past the end.
 char* PutLatin1(std::span<const std::uint8_t> bytes, char* p) {
   if (bytes.empty()) return p;
-  const std::uint8_t* in = bytes.data();
-  const std::uint8_t* const last = in + bytes.size() - 1;
-  while (in < last) {
-    if (last - in >= 8 && (LoadWord(in) & kHighBits) == 0) {
-      std::memcpy(p, in, 8);
-      in += 8;
-      p += 8;
-      continue;
-    }
-    for (const std::uint8_t* stop = std::min(last, in + 8); in < stop; ++in) {
-      const unsigned b = *in, wide = b >> 7;
-      p[0] = static_cast<char>(b + wide * ((0xC0 | (b >> 6)) - b));  // a product, not a branch
-      p[1] = static_cast<char>(0x80 | (b & 0x3F));
-      p += 1 + wide;
-    }
+  for (const std::uint8_t b : bytes.first(bytes.size() - 1)) {
+    const unsigned wide = b >> 7u;
+    p[0] = static_cast<char>(b + wide * ((0xC0u | (b >> 6u)) - b));  // a product, not a branch
+    p[1] = static_cast<char>(0x80u | (b & 0x3Fu));
+    p += 1 + wide;
   }
-  return PutUtf8(p, *last);
+  return PutUtf8(p, bytes.back());
 }
 
 }  // namespace
@@ -264,15 +245,7 @@ void AppendUtf8(std::string& out, char32_t c) {
 
 bool IsValidUtf8(std::span<const std::uint8_t> bytes) {
   unsigned state = kAccept;
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    if (state == kAccept && bytes.size() - i >= 8 && (LoadWord(bytes.data() + i) & kHighBits) == 0) {
-      i += 8;
-      continue;
-    }
-    for (const std::size_t stop = std::min(bytes.size(), i + 8); i < stop; ++i)
-      state = NextState(state, bytes[i]);
-  }
+  for (const std::uint8_t b : bytes) state = NextState(state, b);
   return state == kAccept;
 }
 
