@@ -6,6 +6,7 @@
 
 #include "Checks.h"
 #include "CodePage.h"
+#include "Latin1Text.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(fuzz::CodePoints(text) <= size, "at most one character per byte");
     Require(holdsZero || text.find('\0') == std::string::npos, "no NUL that the bytes did not hold");
     if (ascii) Require(text == std::string(bytes.begin(), bytes.end()), "ASCII passes unchanged");
-    if (page.IsLatin1()) Require(text == fuzz::Latin1(bytes), "ISO-8859-1 is byte for byte");
+    if (page.IsLatin1()) Require(text == testsupport::Latin1AsUtf8(bytes), "ISO-8859-1 is byte for byte");
   }
   return 0;
 }
