@@ -1,0 +1,14 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "FileLayout.h"
+
+namespace taglayout {
+
+// Reads the declared list at listPath once, for every layout that follows; nullopt when the
+// list cannot be opened.
+std::optional<DeclaredNameLookup> LoadDeclaredNames(const std::string& listPath);
+
+}  // namespace taglayout

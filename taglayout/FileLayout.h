@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "FileMapping.h"
+#include "LayoutNode.h"
+
+namespace taglayout {
+
+// The declared name of a four-character frame ID, as the list names it.
+using DeclaredNameLookup = std::function<std::string(std::string_view id)>;
+
+// A file's mapping and its layout, whose nodes view into the mapping.
+struct FileLayout {
+  FileMapping Mapping;
+  taglayout::Layout Layout;
+};
+
+// Lays out bytes that stay alive and unchanged as long as the layout: every node's Bytes
+// views into them. Nothing outside bytes is read; the same bytes give the same layout.
+Layout LayOut(std::span<const std::uint8_t> bytes, const DeclaredNameLookup& declaredName);
+
+// Maps the file and lays it out; nullopt when it cannot be mapped (see FileMapping::Open).
+std::optional<FileLayout> LayOutFile(const std::string& path, const DeclaredNameLookup& declaredName);
+
+}  // namespace taglayout

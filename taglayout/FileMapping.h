@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace taglayout {
+
+// A regular file mapped read-only and shared with the file: nothing is copied and nothing
+// is ever written. The mapping lives as long as the object; moving keeps the same bytes.
+class FileMapping {
+ public:
+  // Maps a regular file; a folder, FIFO, device or a path that cannot be opened gives
+  // nullopt. A mapping fault raises std::system_error.
+  static std::optional<FileMapping> Open(const std::string& path);
+
+  FileMapping(FileMapping&& other) noexcept;
+  FileMapping& operator=(FileMapping&& other) noexcept;
+  FileMapping(const FileMapping&) = delete;
+  FileMapping& operator=(const FileMapping&) = delete;
+  ~FileMapping();
+
+  // The whole file; empty for an empty file.
+  std::span<const std::uint8_t> Bytes() const { return {Address, Size}; }
+
+ private:
+  FileMapping(const std::uint8_t* address, std::size_t size) : Address(address), Size(size) {}
+  void Release();
+
+  const std::uint8_t* Address = nullptr;
+  std::size_t Size = 0;
+};
+
+}  // namespace taglayout

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace taglayout {
+
+// What a node is. Every byte of a file belongs to a node of the root's children.
+enum class NodeKind {
+  File,            // the root: the whole file
+  Id3v2,           // one ID3v2 tag, header to footer
+  Header,          // a tag header, or the first MPEG frame header of the audio
+  ExtendedHeader,
+  Frame,
+  Field,           // one field of a frame, a header or a block
+  Padding,
+  Footer,
+  Audio,
+  Apev2,
+  Lyrics3,
+  Id3v1,
+  Unknown,         // bytes that belong to nothing, or that the walk could not read
+};
+
+// The name a node's kind has in the output: "file", "id3v2", "extended-header", ...
+std::string_view KindName(NodeKind kind);
+
+// What a frame header says, beside the node that holds the frame.
+struct FrameDetails {
+  std::string ID;                  // three characters in ID3v2.2, else four
+  std::string DeclaredName;        // from the declared list; empty for an ID3v2.2 frame
+  std::uint32_t DeclaredSize = 0;  // as the header gives it, before any bound
+  std::uint16_t FlagBytes = 0;     // status byte, then format byte; 0 in ID3v2.2
+  std::vector<std::string> Flags;  // the set flags by name, in bit order
+};
+
+// A picture's format and pixel size, from its first bytes alone.
+struct PictureDetails {
+  std::string Format;  // "JPEG", "PNG", "GIF"; empty when the bytes are none of them
+  std::uint32_t Width = 0;
+  std::uint32_t Height = 0;
+  bool Decoded = false;  // false: the format or its pixel size could not be read
+};
+
+// One stretch of the file. Offset and Length are in the file; a node always lies inside its
+// parent and the file, and its children are in order and do not overlap.
+struct LayoutNode {
+  NodeKind Kind = NodeKind::Unknown;
+  std::string Label;
+  std::uint64_t Offset = 0;
+  std::uint64_t Length = 0;
+  std::string Value;                   // the decoded value in UTF-8; empty where none applies
+  std::span<const std::uint8_t> Bytes; // the stored bytes: a view into the laid-out bytes
+  // The bytes once unsynchronisation is undone, where the node's stored bytes carry it;
+  // empty otherwise. Fields of such a node are decoded from these.
+  std::vector<std::uint8_t> DecodedBytes;
+  std::optional<FrameDetails> Frame;       // for a Frame node
+  std::optional<PictureDetails> Picture;   // for the image field of a picture frame
+  std::vector<LayoutNode> Children;
+};
+
+// What a careful reader would flag, at the node it concerns.
+struct Finding {
+  std::uint64_t NodeOffset = 0;
+  // Child indices from the root down to the node; empty for the root itself.
+  std::vector<std::size_t> NodePath;
+  std::string Text;
+};
+
+// The layout of one file's bytes.
+struct Layout {
+  LayoutNode Root;
+  std::vector<Finding> Findings;  // in the order of the nodes they point at
+};
+
+// The node that NodePath names inside root; nullptr when the path leads nowhere.
+const LayoutNode* NodeAt(const LayoutNode& root, std::span<const std::size_t> nodePath);
+
+// The path of the smallest node holding the byte at offset; empty (the root) when no child
+// holds it, and for an offset outside the root.
+std::vector<std::size_t> SmallestNodeHolding(const LayoutNode& root, std::uint64_t offset);
+
+}  // namespace taglayout
