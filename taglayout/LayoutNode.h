@@ -2,7 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -59,8 +59,9 @@ struct LayoutNode {
   // The bytes once unsynchronisation is undone, where the node's stored bytes carry it;
   // empty otherwise. Fields of such a node are decoded from these.
   std::vector<std::uint8_t> DecodedBytes;
-  std::optional<FrameDetails> Frame;       // for a Frame node
-  std::optional<PictureDetails> Picture;   // for the image field of a picture frame
+  // Held apart so that the many nodes without them stay small.
+  std::unique_ptr<FrameDetails> Frame;      // for a Frame node
+  std::unique_ptr<PictureDetails> Picture;  // for the image field of a picture frame
   std::vector<LayoutNode> Children;
 };
 

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "LayoutNode.h"
+
+namespace taglayout {
+
+// A node being built with the findings about it and below it, their paths relative to it.
+struct Draft {
+  LayoutNode Node;
+  std::vector<Finding> Findings;
+
+  Draft(NodeKind kind, std::string label, std::uint64_t offset, std::uint64_t length, std::string value = {}) {
+    Node.Kind = kind;
+    Node.Label = std::move(label);
+    Node.Offset = offset;
+    Node.Length = length;
+    Node.Value = std::move(value);
+  }
+
+  std::uint64_t End() const { return Node.Offset + Node.Length; }
+
+  // A finding about this node.
+  void Flag(std::string text) { Findings.push_back({Node.Offset, {}, std::move(text)}); }
+
+  // A finding about the child at index.
+  void FlagChild(std::size_t index, std::string text) {
+    Findings.push_back({Node.Children[index].Offset, {index}, std::move(text)});
+  }
+
+  // Appends a child; its index.
+  std::size_t Add(LayoutNode child) {
+    Node.Children.push_back(std::move(child));
+    return Node.Children.size() - 1;
+  }
+
+  std::size_t Add(NodeKind kind, std::string label, std::uint64_t offset, std::uint64_t length,
+                  std::string value = {}) {
+    return Add(std::move(Draft(kind, std::move(label), offset, length, std::move(value)).Node));
+  }
+
+  // Appends a drafted child and takes over its findings.
+  std::size_t Adopt(Draft&& child) {
+    const std::size_t index = Node.Children.size();
+    for (Finding& finding : child.Findings) {
+      finding.NodePath.insert(finding.NodePath.begin(), index);
+      Findings.push_back(std::move(finding));
+    }
+    Node.Children.push_back(std::move(child.Node));
+    return index;
+  }
+};
+
+}  // namespace taglayout

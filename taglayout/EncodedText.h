@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace taglayout {
+
+// "0 ISO-8859-1", "1 UTF-16", "2 UTF-16BE", "3 UTF-8"; "N unknown" for any other byte.
+std::string EncodingLabel(std::uint8_t encoding);
+
+// Encodings 1 and 2 count in two-byte units, ended by two zero bytes.
+bool IsWideEncoding(std::uint8_t encoding);
+
+// Where the text that starts at from ends: TextEnd before the terminator, End after it.
+// Without a terminator both are bytes.size() and Terminated is false.
+struct TextExtent {
+  std::size_t TextEnd = 0;
+  std::size_t End = 0;
+  bool Terminated = false;
+};
+TextExtent FindTerminator(std::span<const std::uint8_t> bytes, std::size_t from, std::uint8_t encoding);
+
+// The text in UTF-8: Latin-1 byte for byte (also for an unknown encoding), UTF-16 with its
+// mark honoured, UTF-8 with invalid bytes as U+FFFD.
+std::string DecodeText(std::span<const std::uint8_t> bytes, std::uint8_t encoding);
+
+// Why the bytes are not valid text in their encoding; empty when they are.
+std::string TextFault(std::span<const std::uint8_t> bytes, std::uint8_t encoding);
+
+}  // namespace taglayout

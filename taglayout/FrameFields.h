@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "Draft.h"
+#include "SourceBytes.h"
+
+namespace taglayout {
+
+// What a frame's fields say about the frame as a whole.
+struct FrameContent {
+  std::string Value;       // the frame's main value: its text, URL, picture, ...
+  std::string Descriptor;  // what tells frames of one ID apart (a description); empty if none
+  bool EmptyText = false;  // a text frame without any text
+};
+
+// Adds the fields of a frame's body to frame, decoded by the frame's family as the ID3v2
+// documents define them; any other frame gets its raw body. body holds the bytes after the
+// frame header and its additions, unsynchronisation undone.
+FrameContent AddFrameFields(Draft& frame, std::string_view id, int majorVersion, const SourceBytes& body);
+
+}  // namespace taglayout

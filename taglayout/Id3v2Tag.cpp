@@ -1,0 +1,455 @@
+#include "Id3v2Tag.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <unordered_set>
+
+#include "ByteOrder.h"
+#include "FrameFields.h"
+#include "SourceBytes.h"
+#include "TextConvert.h"
+
+namespace taglayout {
+namespace {
+
+constexpr std::uint64_t kHeaderSize = 10;
+
+struct FlagName {
+  std::uint8_t Bit;
+  const char* Name;
+};
+
+constexpr FlagName kTagFlags2[] = {{0x80, "unsynchronisation"}, {0x40, "compression"}};
+constexpr FlagName kTagFlags3[] = {{0x80, "unsynchronisation"}, {0x40, "extended header"}, {0x20, "experimental"}};
+constexpr FlagName kTagFlags4[] = {
+    {0x80, "unsynchronisation"}, {0x40, "extended header"}, {0x20, "experimental"}, {0x10, "footer"}};
+constexpr FlagName kStatusFlags3[] = {
+    {0x80, "tag alter preservation"}, {0x40, "file alter preservation"}, {0x20, "read only"}};
+constexpr FlagName kFormatFlags3[] = {{0x80, "compression"}, {0x40, "encryption"}, {0x20, "grouping"}};
+constexpr FlagName kStatusFlags4[] = {
+    {0x40, "tag alter preservation"}, {0x20, "file alter preservation"}, {0x10, "read only"}};
+constexpr FlagName kFormatFlags4[] = {{0x40, "grouping"},
+                                      {0x08, "compression"},
+                                      {0x04, "encryption"},
+                                      {0x02, "unsynchronisation"},
+                                      {0x01, "data length indicator"}};
+constexpr FlagName kExtendedFlags4[] = {{0x40, "update"}, {0x20, "CRC"}, {0x10, "restrictions"}};
+
+// Frames a tag may hold only once.
+constexpr std::array<std::string_view, 18> kSingleFrames = {
+    "MCDI", "ETCO", "MLLT", "SYTC", "RVRB", "PCNT", "RBUF", "POSS", "OWNE", "SEEK", "ASPI",
+    "MCI",  "ETC",  "MLL",  "STC",  "REV",  "CNT",  "BUF"};
+
+// Frames of which a tag may hold one for each descriptor (a description, a language).
+constexpr std::array<std::string_view, 16> kDescribedFrames = {
+    "TXXX", "WXXX", "COMM", "USLT", "APIC", "UFID", "POPM", "GEOB",
+    "TXX",  "WXX",  "COM",  "ULT",  "PIC",  "UFI",  "POP",  "GEO"};
+
+// Appends the names of the set flags; the set bits that have no name.
+std::uint8_t AppendFlagNames(std::uint8_t flags, std::span<const FlagName> names, std::vector<std::string>& out) {
+  std::uint8_t known = 0;
+  for (const FlagName& name : names) {
+    known |= name.Bit;
+    if (flags & name.Bit) out.emplace_back(name.Name);
+  }
+  return flags & static_cast<std::uint8_t>(~known);
+}
+
+std::string JoinNames(const std::vector<std::string>& names) {
+  if (names.empty()) return "none";
+  std::string text;
+  for (const std::string& name : names) {
+    if (!text.empty()) text += ", ";
+    text += name;
+  }
+  return text;
+}
+
+std::string Hex(unsigned value) {
+  char text[8];
+  std::snprintf(text, sizeof text, "0x%02X", value);
+  return text;
+}
+
+bool IsFrameIDByte(std::uint8_t b) { return (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9'); }
+
+bool IsFrameID(std::span<const std::uint8_t> id) { return std::all_of(id.begin(), id.end(), IsFrameIDByte); }
+
+std::uint32_t BigEndian(std::span<const std::uint8_t> bytes) {
+  std::uint32_t value = 0;
+  for (const std::uint8_t b : bytes) value = (value << 8) | b;
+  return value;
+}
+
+// One ID3v2 tag being laid out: its bytes after the header (unsynchronisation undone where
+// the whole tag carries it) and the frames seen so far.
+class TagWalker {
+ public:
+  TagWalker(Draft& tag, std::span<const std::uint8_t> file, int majorVersion, const DeclaredNameLookup& declaredName)
+      : Tag(tag), File(file), Version(majorVersion), DeclaredName(declaredName) {}
+
+  // A child of the tag over source bytes [begin, end); its index.
+  std::size_t Add(Draft& parent, NodeKind kind, std::string label, std::size_t begin, std::size_t end,
+                  std::string value = {}) const {
+    const std::uint64_t offset = Source.FileOffset(begin);
+    return parent.Add(kind, std::move(label), offset, Source.FileOffset(end) - offset, std::move(value));
+  }
+
+  std::size_t ExtendedHeader();
+  void Frames(std::size_t position);
+
+  SourceBytes Source;
+  bool FramesUnsynchronised = false;  // ID3v2.4: the tag flag sets it for every frame
+  bool TagResynchronised = false;     // before ID3v2.4: Source is the tag with it undone
+
+ private:
+  std::size_t ExtendedHeader3(Draft& header, std::size_t length);
+  std::size_t ExtendedHeader4(Draft& header, std::size_t length);
+  // The declared size of the frame at position; plain is set when an ID3v2.4 size was
+  // written as a plain integer.
+  std::uint32_t FrameSize(std::size_t position, bool& plain) const;
+  bool FrameFollows(std::uint64_t next) const;
+  Draft Frame(std::size_t position, std::size_t headerLength, std::uint32_t size, bool plainSize);
+  void FlagRepeat(Draft& frame, const std::string& id, const std::string& descriptor);
+
+  Draft& Tag;
+  std::span<const std::uint8_t> File;
+  int Version;
+  const DeclaredNameLookup& DeclaredName;
+  std::unordered_set<std::string> Seen;
+};
+
+std::size_t TagWalker::ExtendedHeader() {
+  const std::size_t available = Source.size();
+  if (available < 4) {
+    const std::size_t index = Add(Tag, NodeKind::ExtendedHeader, "extended header", 0, available);
+    Tag.FlagChild(index, "the tag ends inside its extended header");
+    return available;
+  }
+  const auto sizeBytes = std::span<const std::uint8_t, 4>(Source.Bytes.data(), 4);
+  // ID3v2.3 counts the bytes after the size field, ID3v2.4 the whole header.
+  const std::uint64_t declared =
+      Version == 3 ? std::uint64_t{tagread::DecodeUInt32BE(sizeBytes)} + 4 : tagread::DecodeSyncsafe32(sizeBytes);
+  const std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>(declared, available));
+  Draft header(NodeKind::ExtendedHeader, "extended header", Source.FileOffset(0),
+               Source.FileOffset(std::max<std::size_t>(length, 4)) - Source.FileOffset(0));
+  const std::size_t end = Version == 3 ? ExtendedHeader3(header, length) : ExtendedHeader4(header, std::max<std::size_t>(length, 4));
+  if (declared > available) header.Flag("the extended header runs past the end of the tag");
+  Tag.Adopt(std::move(header));
+  return end;
+}
+
+std::size_t TagWalker::ExtendedHeader3(Draft& header, std::size_t length) {
+  const auto b = Source.Bytes;
+  const std::size_t size = Add(header, NodeKind::Field, "size", 0, 4, std::to_string(length - 4));
+  if (length != 10 && length != 14) header.FlagChild(size, "an ID3v2.3 extended header holds 6 or 10 bytes after its size");
+  if (length < 6) return length;
+  const bool crc = b[4] & 0x80;
+  Add(header, NodeKind::Field, "flags", 4, 6, crc ? "CRC" : "none");
+  if (length < 10) return length;
+  Add(header, NodeKind::Field, "padding size", 6, 10, std::to_string(BigEndian(b.subspan(6, 4))));
+  if (crc && length >= 14) Add(header, NodeKind::Field, "CRC", 10, 14, Hex(BigEndian(b.subspan(10, 4))));
+  return length;
+}
+
+std::size_t TagWalker::ExtendedHeader4(Draft& header, std::size_t length) {
+  const auto b = Source.Bytes;
+  const std::size_t size = Add(header, NodeKind::Field, "size", 0, 4, std::to_string(length));
+  if (length < 6) {
+    header.FlagChild(size, "an ID3v2.4 extended header holds at least 6 bytes");
+    return length;
+  }
+  Add(header, NodeKind::Field, "flag bytes", 4, 5, std::to_string(b[4]));
+  std::vector<std::string> names;
+  const std::uint8_t unknown = AppendFlagNames(b[5], kExtendedFlags4, names);
+  const std::size_t flags = Add(header, NodeKind::Field, "flags", 5, 6, JoinNames(names));
+  if (unknown) header.FlagChild(flags, "undefined extended header flag bits set: " + Hex(unknown));
+  // Each set flag's data: a length byte, then that many bytes.
+  std::size_t at = 6;
+  for (const FlagName& flag : kExtendedFlags4) {
+    if (!(b[5] & flag.Bit)) continue;
+    if (at >= length) {
+      header.Flag(std::string("the extended header ends before the data of its ") + flag.Name + " flag");
+      break;
+    }
+    const std::size_t dataEnd = std::min(length, at + 1 + b[at]);
+    std::string value;
+    if (flag.Bit == 0x20) {
+      std::uint64_t crc = 0;
+      for (std::size_t i = at + 1; i < dataEnd; ++i) crc = (crc << 7) | (b[i] & 0x7F);
+      value = Hex(static_cast<unsigned>(crc));
+    } else if (flag.Bit == 0x10 && dataEnd > at + 1) {
+      value = "restrictions " + Hex(b[at + 1]);
+    }
+    Add(header, NodeKind::Field, flag.Name, at, dataEnd, value);
+    at = dataEnd;
+  }
+  return length;
+}
+
+std::uint32_t TagWalker::FrameSize(std::size_t position, bool& plain) const {
+  const auto b = Source.Bytes.subspan(position);
+  plain = false;
+  if (Version == 2) return BigEndian(b.subspan(3, 3));
+  const auto sizeBytes = std::span<const std::uint8_t, 4>(b.data() + 4, 4);
+  const std::uint32_t plainSize = tagread::DecodeUInt32BE(sizeBytes);
+  if (Version == 3) return plainSize;
+  const bool syncsafe = std::none_of(sizeBytes.begin(), sizeBytes.end(), [](std::uint8_t x) { return x & 0x80; });
+  const std::uint32_t syncsafeSize = tagread::DecodeSyncsafe32(sizeBytes);
+  // Some writers put plain integers in ID3v2.4 frame headers: taken so when the bytes cannot
+  // be syncsafe, or when only the plain reading meets a frame, padding or the tag's end.
+  const std::uint64_t next = position + kHeaderSize;
+  if (!syncsafe || (syncsafeSize != plainSize && !FrameFollows(next + syncsafeSize) && FrameFollows(next + plainSize))) {
+    plain = true;
+    return plainSize;
+  }
+  return syncsafeSize;
+}
+
+bool TagWalker::FrameFollows(std::uint64_t next) const {
+  if (next > Source.size()) return false;
+  if (next == Source.size() || Source.Bytes[next] == 0) return true;
+  return next + 4 <= Source.size() && IsFrameID(Source.Bytes.subspan(next, 4));
+}
+
+void TagWalker::Frames(std::size_t position) {
+  const std::size_t idLength = Version == 2 ? 3 : 4;
+  const std::size_t headerLength = Version == 2 ? 6 : 10;
+  const auto b = Source.Bytes;
+  while (position < b.size()) {
+    const std::size_t remaining = b.size() - position;
+    if (b[position] == 0) {
+      const std::size_t index = Add(Tag, NodeKind::Padding, "padding", position, b.size());
+      const auto junk = std::find_if(b.begin() + static_cast<std::ptrdiff_t>(position), b.end(),
+                                     [](std::uint8_t x) { return x != 0; });
+      if (junk != b.end())
+        Tag.FlagChild(index, "the padding holds non-zero bytes, the first at offset " +
+                                 std::to_string(Source.FileOffset(static_cast<std::size_t>(junk - b.begin()))));
+      return;
+    }
+    if (remaining < headerLength || !IsFrameID(b.subspan(position, idLength))) {
+      const std::size_t index = Add(Tag, NodeKind::Unknown, "not a frame", position, b.size());
+      Tag.FlagChild(index, remaining < headerLength
+                               ? "the tag ends with " + std::to_string(remaining) + " bytes, too few for a frame header"
+                               : "no frame ID here (\"" + tagread::DecodeLatin1(b.subspan(position, idLength)) +
+                                     "\"): the tag's frames end before its declared size");
+      return;
+    }
+    bool plain = false;
+    const std::uint32_t size = FrameSize(position, plain);
+    Draft frame = Frame(position, headerLength, size, plain);
+    position = static_cast<std::size_t>(std::min<std::uint64_t>(b.size(), position + headerLength + std::uint64_t{size}));
+    Tag.Adopt(std::move(frame));
+  }
+}
+
+Draft TagWalker::Frame(std::size_t position, std::size_t headerLength, std::uint32_t size, bool plainSize) {
+  const auto b = Source.Bytes;
+  const std::size_t idLength = headerLength == 6 ? 3 : 4;
+  const std::size_t available = b.size() - position - headerLength;
+  const std::size_t bodyLength = std::min<std::uint64_t>(size, available);
+  const std::size_t end = position + headerLength + bodyLength;
+
+  auto details = std::make_unique<FrameDetails>();
+  details->ID = tagread::DecodeLatin1(b.subspan(position, idLength));
+  if (Version > 2 && DeclaredName) details->DeclaredName = DeclaredName(details->ID);
+  details->DeclaredSize = size;
+  std::uint8_t status = 0, format = 0;
+  std::uint8_t unknownStatus = 0, unknownFormat = 0;
+  if (Version > 2) {
+    status = b[position + 8];
+    format = b[position + 9];
+    details->FlagBytes = static_cast<std::uint16_t>((status << 8) | format);
+    unknownStatus = AppendFlagNames(status, Version == 3 ? std::span<const FlagName>(kStatusFlags3) : kStatusFlags4, details->Flags);
+    unknownFormat = AppendFlagNames(format, Version == 3 ? std::span<const FlagName>(kFormatFlags3) : kFormatFlags4, details->Flags);
+  }
+  std::string label = details->ID;
+  if (!details->DeclaredName.empty()) label += " " + details->DeclaredName;
+  const std::uint64_t offset = Source.FileOffset(position);
+  Draft frame(NodeKind::Frame, std::move(label), offset, Source.FileOffset(end) - offset);
+
+  Add(frame, NodeKind::Field, "ID", position, position + idLength, details->ID);
+  const std::size_t sizeField = Add(frame, NodeKind::Field, "size", position + idLength, position + idLength + (Version == 2 ? 3 : 4),
+                                    std::to_string(size));
+  if (plainSize) frame.FlagChild(sizeField, "the frame size is a plain integer, not syncsafe as ID3v2.4 requires");
+  if (Version > 2) {
+    const std::size_t flags = Add(frame, NodeKind::Field, "flags", position + 8, position + 10, JoinNames(details->Flags));
+    if (unknownStatus || unknownFormat)
+      frame.FlagChild(flags, "undefined frame flag bits set: " + Hex(unknownStatus) + " in the status byte, " +
+                                 Hex(unknownFormat) + " in the format byte");
+  }
+  if (size > available) {
+    const bool pastFile = Source.FileOffset(position + headerLength) + std::uint64_t{size} > File.size();
+    frame.Flag("the frame declares " + std::to_string(size) + " bytes and runs past the end of the " +
+               (pastFile ? "file" : "tag"));
+  }
+
+  // Additions to the header, in the order of their flags.
+  const bool compressed = Version == 3 ? (format & 0x80) : (format & 0x08);
+  const bool encrypted = Version == 3 ? (format & 0x40) : (format & 0x04);
+  const bool grouped = Version == 3 ? (format & 0x20) : (format & 0x40);
+  const bool lengthIndicated = Version == 4 && (format & 0x01);
+  std::size_t at = position + headerLength;
+  std::optional<std::uint32_t> dataLength;
+  auto addition = [&](const char* name, std::size_t length) {
+    if (end - at < length) {
+      const std::size_t index = Add(frame, NodeKind::Field, name, at, end);
+      frame.FlagChild(index, std::string("the frame ends inside its ") + name);
+      at = end;
+      return false;
+    }
+    std::string value;
+    if (length == 4) {
+      const auto four = std::span<const std::uint8_t, 4>(b.data() + at, 4);
+      const std::uint32_t number = Version == 4 ? tagread::DecodeSyncsafe32(four) : tagread::DecodeUInt32BE(four);
+      value = std::to_string(number);
+      if (Version == 4) dataLength = number;
+    } else {
+      value = std::to_string(b[at]);
+    }
+    Add(frame, NodeKind::Field, name, at, at + length, value);
+    at += length;
+    return true;
+  };
+  if (Version == 3) {
+    if (compressed) addition("decompressed size", 4);
+    if (encrypted) addition("encryption method", 1);
+    if (grouped) addition("group", 1);
+  } else if (Version == 4) {
+    if (grouped) addition("group", 1);
+    if (encrypted) addition("encryption method", 1);
+    if (lengthIndicated) addition("data length indicator", 4);
+  }
+
+  SourceBytes data = Source.Slice(at, end);
+  ResyncedBytes resynced;
+  if (Version == 4 && ((format & 0x02) || FramesUnsynchronised)) {
+    resynced = Resynchronise(data);
+    data = resynced.Source();
+    frame.Node.DecodedBytes.assign(b.begin() + static_cast<std::ptrdiff_t>(position), b.begin() + static_cast<std::ptrdiff_t>(at));
+    frame.Node.DecodedBytes.insert(frame.Node.DecodedBytes.end(), resynced.Bytes.begin(), resynced.Bytes.end());
+  } else if (TagResynchronised) {
+    frame.Node.DecodedBytes.assign(b.begin() + static_cast<std::ptrdiff_t>(position), b.begin() + static_cast<std::ptrdiff_t>(end));
+  }
+
+  if (compressed || encrypted) {
+    const std::uint64_t dataOffset = data.FileOffset(0);
+    frame.Add(NodeKind::Field, compressed ? "compressed data" : "encrypted data", dataOffset,
+              data.FileOffset(data.size()) - dataOffset, std::to_string(data.size()) + " bytes, not decoded");
+  } else {
+    const FrameContent content = AddFrameFields(frame, details->ID, Version, data);
+    frame.Node.Value = content.Value;
+    if (content.EmptyText) frame.Flag("an empty text frame");
+    FlagRepeat(frame, details->ID, content.Descriptor);
+    if (dataLength && *dataLength != data.size())
+      frame.Flag("the data length indicator gives " + std::to_string(*dataLength) + " bytes, the frame holds " +
+                 std::to_string(data.size()));
+  }
+  frame.Node.Frame = std::move(details);
+  return frame;
+}
+
+void TagWalker::FlagRepeat(Draft& frame, const std::string& id, const std::string& descriptor) {
+  const bool described = std::find(kDescribedFrames.begin(), kDescribedFrames.end(), id) != kDescribedFrames.end();
+  const bool single = (id[0] == 'T' && !described) || std::find(kSingleFrames.begin(), kSingleFrames.end(), id) != kSingleFrames.end();
+  if (!single && !described) return;
+  std::string key = id;
+  if (described) key.append(1, '\0').append(descriptor);
+  if (Seen.insert(std::move(key)).second) return;
+  frame.Flag(single ? "a second " + id + " frame: a tag holds only one"
+                    : "a second " + id + " frame with the same description: a tag holds one for each");
+}
+
+}  // namespace
+
+bool StartsId3v2Tag(std::span<const std::uint8_t> file, std::uint64_t offset) {
+  return offset + 4 <= file.size() && std::memcmp(file.data() + offset, "ID3", 3) == 0 && file[offset + 3] != 0xFF;
+}
+
+Draft LayOutId3v2Tag(std::span<const std::uint8_t> file, std::uint64_t offset, std::uint64_t limit,
+                     const DeclaredNameLookup& declaredName) {
+  const std::uint64_t available = limit - offset;
+  if (available < kHeaderSize) {
+    Draft tag(NodeKind::Id3v2, "ID3v2 tag", offset, available);
+    const std::size_t index = tag.Add(NodeKind::Header, "ID3v2 header", offset, available);
+    tag.FlagChild(index, "the file ends inside the ID3v2 header");
+    return tag;
+  }
+  const auto h = file.subspan(static_cast<std::size_t>(offset), kHeaderSize);
+  const int version = h[3];
+  const std::uint8_t flags = h[5];
+  const auto sizeBytes = std::span<const std::uint8_t, 4>(h.data() + 6, 4);
+  const bool syncsafe = std::none_of(sizeBytes.begin(), sizeBytes.end(), [](std::uint8_t x) { return x & 0x80; });
+  const std::uint64_t size = tagread::DecodeSyncsafe32(sizeBytes);
+  const bool footer = version >= 4 && (flags & 0x10);
+  const std::uint64_t declaredEnd = offset + kHeaderSize + size + (footer ? kHeaderSize : 0);
+  const std::uint64_t end = std::min(declaredEnd, limit);
+
+  const std::string name = "ID3v2." + std::to_string(version);
+  Draft tag(NodeKind::Id3v2, name + " tag", offset, end - offset,
+            name + "." + std::to_string(h[4]) + ", " + std::to_string(size) + " bytes after the header");
+  Draft header(NodeKind::Header, "ID3v2 header", offset, kHeaderSize);
+  header.Add(NodeKind::Field, "identifier", offset, 3, "ID3");
+  header.Add(NodeKind::Field, "version", offset + 3, 2, std::to_string(version) + "." + std::to_string(h[4]));
+  std::vector<std::string> names;
+  const std::span<const FlagName> known = version == 2 ? std::span<const FlagName>(kTagFlags2)
+                                          : version == 3 ? std::span<const FlagName>(kTagFlags3)
+                                                         : std::span<const FlagName>(kTagFlags4);
+  const std::uint8_t unknown = AppendFlagNames(flags, known, names);
+  const std::size_t flagField = header.Add(NodeKind::Field, "flags", offset + 5, 1, JoinNames(names));
+  if (unknown) header.FlagChild(flagField, "undefined tag flag bits set: " + Hex(unknown));
+  const std::size_t sizeField = header.Add(NodeKind::Field, "size", offset + 6, 4, std::to_string(size));
+  if (!syncsafe) header.FlagChild(sizeField, "the tag size is not syncsafe: a byte has its top bit set");
+  header.Node.Value = name + ", flags " + JoinNames(names);
+  tag.Adopt(std::move(header));
+
+  if (declaredEnd > limit)
+    tag.Flag("the tag declares " + std::to_string(size) + " bytes and runs past the end of the " +
+             (declaredEnd > file.size() ? std::string("file") : std::string("space before the blocks after it")));
+  const std::uint64_t bodyBegin = offset + kHeaderSize;
+  if (version < 2 || version > 4) {
+    if (end > bodyBegin) tag.Add(NodeKind::Unknown, "tag body", bodyBegin, end - bodyBegin);
+    tag.Flag("an ID3v2 version that this reading does not know: " + std::to_string(version));
+    return tag;
+  }
+  const bool footerFits = footer && declaredEnd <= limit;
+  const std::uint64_t bodyEnd = footerFits ? end - kHeaderSize : end;
+  const SourceBytes stored{file.subspan(static_cast<std::size_t>(bodyBegin), static_cast<std::size_t>(bodyEnd - bodyBegin)), bodyBegin};
+  if (version == 2 && (flags & 0x40)) {
+    if (bodyEnd > bodyBegin) tag.Add(NodeKind::Field, "compressed tag body", bodyBegin, bodyEnd - bodyBegin, "not decoded");
+    return tag;
+  }
+
+  TagWalker walker(tag, file, version, declaredName);
+  walker.Source = stored;
+  ResyncedBytes resynced;
+  if ((flags & 0x80) && version < 4) {
+    resynced = Resynchronise(stored);
+    walker.Source = resynced.Source();
+    walker.TagResynchronised = true;
+    tag.Node.DecodedBytes.assign(h.begin(), h.end());
+    tag.Node.DecodedBytes.insert(tag.Node.DecodedBytes.end(), resynced.Bytes.begin(), resynced.Bytes.end());
+  }
+  walker.FramesUnsynchronised = version == 4 && (flags & 0x80);
+  std::size_t position = 0;
+  if (version > 2 && (flags & 0x40)) position = walker.ExtendedHeader();
+  walker.Frames(position);
+
+  if (footerFits) {
+    Draft foot(NodeKind::Footer, "ID3v2 footer", bodyEnd, kHeaderSize);
+    const auto f = file.subspan(static_cast<std::size_t>(bodyEnd), kHeaderSize);
+    const std::size_t id = foot.Add(NodeKind::Field, "identifier", bodyEnd, 3, tagread::DecodeLatin1(f.first(3)));
+    if (std::memcmp(f.data(), "3DI", 3) != 0) foot.FlagChild(id, "no footer (\"3DI\") where the header announces one");
+    foot.Add(NodeKind::Field, "version", bodyEnd + 3, 2, std::to_string(f[3]) + "." + std::to_string(f[4]));
+    foot.Add(NodeKind::Field, "flags", bodyEnd + 5, 1, Hex(f[5]));
+    foot.Add(NodeKind::Field, "size", bodyEnd + 6, 4,
+             std::to_string(tagread::DecodeSyncsafe32(std::span<const std::uint8_t, 4>(f.data() + 6, 4))));
+    tag.Adopt(std::move(foot));
+  }
+  return tag;
+}
+
+}  // namespace taglayout

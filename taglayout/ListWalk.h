@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace taglayout {
+
+// Where the list's own frame walk ends and why: the offset of the bytes it could not take
+// as a frame.
+struct ListStop {
+  std::uint64_t Offset = 0;
+  std::string Reason;
+};
+
+// The list's walk over the ID3v2 tag at the start of the file, as the reader does it (a
+// ten-byte header each, IDs of the characters 0x30 to 0x5A, a frame that the file holds in
+// full, no regard for the tag's size); nullopt when the list reads no ID3v2 frames at all.
+std::optional<ListStop> FindListStop(std::span<const std::uint8_t> file);
+
+}  // namespace taglayout
