@@ -1,0 +1,72 @@
+#include "InspectJson.h"
+
+#include "JsonLines.h"
+
+namespace cli {
+namespace {
+
+void AppendNumberMember(std::string_view name, std::uint64_t value, std::string& out) {
+  out += ",\"";
+  out += name;
+  out += "\":";
+  out += std::to_string(value);
+}
+
+void AppendStringMember(std::string_view name, std::string_view value, std::string& out) {
+  out += ",\"";
+  out += name;
+  out += "\":";
+  AppendJsonString(value, out);
+}
+
+void AppendNode(const taglayout::LayoutNode& node, std::string& out) {
+  out += "{\"kind\":";
+  AppendJsonString(taglayout::KindName(node.Kind), out);
+  AppendStringMember("label", node.Label, out);
+  AppendNumberMember("offset", node.Offset, out);
+  AppendNumberMember("length", node.Length, out);
+  AppendStringMember("value", node.Value, out);
+  if (node.Frame) {
+    AppendStringMember("id", node.Frame->ID, out);
+    AppendNumberMember("size", node.Frame->DeclaredSize, out);
+    out += ",\"flags\":[";
+    for (std::size_t i = 0; i < node.Frame->Flags.size(); ++i) {
+      if (i > 0) out += ',';
+      AppendJsonString(node.Frame->Flags[i], out);
+    }
+    out += ']';
+  }
+  if (node.Picture) {
+    out += ",\"picture\":{\"format\":";
+    AppendJsonString(node.Picture->Format, out);
+    AppendNumberMember("width", node.Picture->Width, out);
+    AppendNumberMember("height", node.Picture->Height, out);
+    out += node.Picture->Decoded ? ",\"decoded\":true}" : ",\"decoded\":false}";
+  }
+  out += ",\"children\":[";
+  for (std::size_t i = 0; i < node.Children.size(); ++i) {
+    if (i > 0) out += ',';
+    AppendNode(node.Children[i], out);
+  }
+  out += "]}";
+}
+
+}  // namespace
+
+void AppendInspectJson(std::string_view path, const taglayout::Layout& layout, std::string& out) {
+  out += "{\"path\":";
+  AppendJsonString(path, out);
+  out += ",\"layout\":";
+  AppendNode(layout.Root, out);
+  out += ",\"findings\":[";
+  for (std::size_t i = 0; i < layout.Findings.size(); ++i) {
+    if (i > 0) out += ',';
+    out += "{\"node_offset\":";
+    out += std::to_string(layout.Findings[i].NodeOffset);
+    AppendStringMember("text", layout.Findings[i].Text, out);
+    out += '}';
+  }
+  out += "]}\n";
+}
+
+}  // namespace cli
