@@ -28,6 +28,7 @@ void AppendNode(const taglayout::LayoutNode& node, std::string& out) {
   AppendStringMember("value", node.Value, out);
   if (node.Frame) {
     AppendStringMember("id", node.Frame->ID, out);
+    AppendStringMember("name", node.Frame->DeclaredName, out);
     AppendNumberMember("size", node.Frame->DeclaredSize, out);
     out += ",\"flags\":[";
     for (std::size_t i = 0; i < node.Frame->Flags.size(); ++i) {

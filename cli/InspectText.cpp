@@ -51,6 +51,11 @@ class TreeWriter {
     AppendNumber(node.Length, NumberWidth, line);
     line.append(kIndent + kIndent * depth, ' ');
     Text(node.Label, line);
+    if (node.Frame && !node.Frame->DeclaredName.empty()) {
+      line += " (";
+      Text(node.Frame->DeclaredName, line);
+      line += ')';
+    }
     if (!node.Value.empty()) {
       line += ": ";
       Text(node.Value, line);

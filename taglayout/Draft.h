@@ -27,11 +27,13 @@ struct Draft {
   std::uint64_t End() const { return Node.Offset + Node.Length; }
 
   // A finding about this node.
-  void Flag(std::string text) { Findings.push_back({Node.Offset, {}, std::move(text)}); }
+  void Flag(std::string text) { Findings.push_back({Node.Offset, NewPath(), std::move(text)}); }
 
   // A finding about the child at index.
   void FlagChild(std::size_t index, std::string text) {
-    Findings.push_back({Node.Children[index].Offset, {index}, std::move(text)});
+    std::vector<std::size_t> path = NewPath();
+    path.push_back(index);
+    Findings.push_back({Node.Children[index].Offset, std::move(path), std::move(text)});
   }
 
   // Appends a child; its index.
@@ -55,6 +57,15 @@ struct Draft {
     Node.Children.push_back(std::move(child.Node));
     return index;
   }
+
+ private:
+  // Room for the indices that the adopting parents put in front, so none has to move it.
+  static std::vector<std::size_t> NewPath() {
+    std::vector<std::size_t> path;
+    path.reserve(kPathRoom);
+    return path;
+  }
+  static constexpr std::size_t kPathRoom = 4;
 };
 
 }  // namespace taglayout

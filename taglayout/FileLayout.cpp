@@ -101,8 +101,9 @@ Layout LayOut(std::span<const std::uint8_t> bytes, const DeclaredNameLookup& dec
   ViewBytes(layout.Root, bytes);
   layout.Findings = std::move(root.Findings);
   for (Finding& finding : layout.Findings) finding.NodeOffset = NodeAt(layout.Root, finding.NodePath)->Offset;
-  std::stable_sort(layout.Findings.begin(), layout.Findings.end(),
-                   [](const Finding& a, const Finding& b) { return a.NodePath < b.NodePath; });
+  const auto byNode = [](const Finding& a, const Finding& b) { return a.NodePath < b.NodePath; };
+  if (!std::is_sorted(layout.Findings.begin(), layout.Findings.end(), byNode))
+    std::stable_sort(layout.Findings.begin(), layout.Findings.end(), byNode);
   return layout;
 }
 

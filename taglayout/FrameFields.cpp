@@ -1,7 +1,6 @@
 #include "FrameFields.h"
 
 #include <array>
-#include <cstdio>
 
 #include "EncodedText.h"
 #include "GenreNames.h"
@@ -45,10 +44,10 @@ std::string HexPreview(std::span<const std::uint8_t> bytes) {
   std::string text = std::to_string(bytes.size()) + (bytes.size() == 1 ? " byte" : " bytes");
   if (bytes.empty()) return text;
   text += ':';
-  char hex[4];
+  static constexpr char kDigits[] = "0123456789ABCDEF";
   for (std::size_t i = 0; i < bytes.size() && i < kPreviewBytes; ++i) {
-    std::snprintf(hex, sizeof hex, " %02X", bytes[i]);
-    text += hex;
+    const char hex[3] = {' ', kDigits[bytes[i] >> 4], kDigits[bytes[i] & 0x0F]};
+    text.append(hex, 3);
   }
   if (bytes.size() > kPreviewBytes) text += " ...";
   return text;
@@ -203,8 +202,10 @@ FrameContent TextFields(FieldReader& reader, std::string_view id, int majorVersi
         reader.Frame.Node.Children.back().Value = text;
       }
     }
-    if (!content.Value.empty()) content.Value += " / ";
-    content.Value += text;
+    if (count == 1)
+      content.Value = std::move(text);
+    else
+      content.Value.append(" / ").append(text);
     if (majorVersion < 4 && !reader.AtEnd()) {
       reader.Raw("after the terminator");
       break;
@@ -237,6 +238,30 @@ FrameContent PictureFields(FieldReader& reader, bool oldPicture) {
 }
 
 }  // namespace
+
+std::size_t TypicalFieldCount(std::string_view id) {
+  switch (FamilyOf(id)) {
+    case Family::Text:
+    case Family::Private:
+    case Family::UniqueID:
+      return 2;
+    case Family::UserText:
+    case Family::UserUrl:
+    case Family::Popularimeter:
+      return 3;
+    case Family::Comment:
+      return 4;
+    case Family::Picture:
+    case Family::OldPicture:
+    case Family::Object:
+      return 5;
+    case Family::Url:
+    case Family::PlayCounter:
+    case Family::Other:
+      break;
+  }
+  return 1;
+}
 
 FrameContent AddFrameFields(Draft& frame, std::string_view id, int majorVersion, const SourceBytes& body) {
   FieldReader reader(frame, body);

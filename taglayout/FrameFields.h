@@ -20,4 +20,7 @@ struct FrameContent {
 // frame header and its additions, unsynchronisation undone.
 FrameContent AddFrameFields(Draft& frame, std::string_view id, int majorVersion, const SourceBytes& body);
 
+// How many fields AddFrameFields gives a well-formed frame of the ID.
+std::size_t TypicalFieldCount(std::string_view id);
+
 }  // namespace taglayout

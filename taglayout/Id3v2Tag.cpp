@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
 
 #include "ByteOrder.h"
 #include "FrameFields.h"
@@ -119,7 +119,7 @@ class TagWalker {
   std::span<const std::uint8_t> File;
   int Version;
   const DeclaredNameLookup& DeclaredName;
-  std::unordered_set<std::string> Seen;
+  std::unordered_map<std::string, int> Seen;  // frames by ID and descriptor, counted
 };
 
 std::size_t TagWalker::ExtendedHeader() {
@@ -219,31 +219,39 @@ void TagWalker::Frames(std::size_t position) {
   const std::size_t idLength = Version == 2 ? 3 : 4;
   const std::size_t headerLength = Version == 2 ? 6 : 10;
   const auto b = Source.Bytes;
-  while (position < b.size()) {
-    const std::size_t remaining = b.size() - position;
-    if (b[position] == 0) {
-      const std::size_t index = Add(Tag, NodeKind::Padding, "padding", position, b.size());
-      const auto junk = std::find_if(b.begin() + static_cast<std::ptrdiff_t>(position), b.end(),
-                                     [](std::uint8_t x) { return x != 0; });
-      if (junk != b.end())
-        Tag.FlagChild(index, "the padding holds non-zero bytes, the first at offset " +
-                                 std::to_string(Source.FileOffset(static_cast<std::size_t>(junk - b.begin()))));
-      return;
-    }
-    if (remaining < headerLength || !IsFrameID(b.subspan(position, idLength))) {
-      const std::size_t index = Add(Tag, NodeKind::Unknown, "not a frame", position, b.size());
-      Tag.FlagChild(index, remaining < headerLength
-                               ? "the tag ends with " + std::to_string(remaining) + " bytes, too few for a frame header"
-                               : "no frame ID here (\"" + tagread::DecodeLatin1(b.subspan(position, idLength)) +
-                                     "\"): the tag's frames end before its declared size");
-      return;
-    }
+  // The frames are found first, so the tag's children are allocated once.
+  struct FramePlace {
+    std::size_t Position;
+    std::uint32_t Size;
+    bool PlainSize;
+  };
+  std::vector<FramePlace> places;
+  while (position < b.size() && b[position] != 0 && b.size() - position >= headerLength &&
+         IsFrameID(b.subspan(position, idLength))) {
     bool plain = false;
     const std::uint32_t size = FrameSize(position, plain);
-    Draft frame = Frame(position, headerLength, size, plain);
+    places.push_back({position, size, plain});
     position = static_cast<std::size_t>(std::min<std::uint64_t>(b.size(), position + headerLength + std::uint64_t{size}));
-    Tag.Adopt(std::move(frame));
   }
+  Tag.Node.Children.reserve(Tag.Node.Children.size() + places.size() + 2);
+  for (const FramePlace& place : places) Tag.Adopt(Frame(place.Position, headerLength, place.Size, place.PlainSize));
+  if (position >= b.size()) return;
+
+  const std::size_t remaining = b.size() - position;
+  if (b[position] == 0) {
+    const std::size_t index = Add(Tag, NodeKind::Padding, "padding", position, b.size());
+    const auto junk = std::find_if(b.begin() + static_cast<std::ptrdiff_t>(position), b.end(),
+                                   [](std::uint8_t x) { return x != 0; });
+    if (junk != b.end())
+      Tag.FlagChild(index, "the padding holds non-zero bytes, the first at offset " +
+                               std::to_string(Source.FileOffset(static_cast<std::size_t>(junk - b.begin()))));
+    return;
+  }
+  const std::size_t index = Add(Tag, NodeKind::Unknown, "not a frame", position, b.size());
+  Tag.FlagChild(index, remaining < headerLength
+                           ? "the tag ends with " + std::to_string(remaining) + " bytes, too few for a frame header"
+                           : "no frame ID here (\"" + tagread::DecodeLatin1(b.subspan(position, idLength)) +
+                                 "\"): the tag's frames end before its declared size");
 }
 
 Draft TagWalker::Frame(std::size_t position, std::size_t headerLength, std::uint32_t size, bool plainSize) {
@@ -266,21 +274,25 @@ Draft TagWalker::Frame(std::size_t position, std::size_t headerLength, std::uint
     unknownStatus = AppendFlagNames(status, Version == 3 ? std::span<const FlagName>(kStatusFlags3) : kStatusFlags4, details->Flags);
     unknownFormat = AppendFlagNames(format, Version == 3 ? std::span<const FlagName>(kFormatFlags3) : kFormatFlags4, details->Flags);
   }
-  std::string label = details->ID;
-  if (!details->DeclaredName.empty()) label += " " + details->DeclaredName;
   const std::uint64_t offset = Source.FileOffset(position);
-  Draft frame(NodeKind::Frame, std::move(label), offset, Source.FileOffset(end) - offset);
+  Draft frame(NodeKind::Frame, details->ID, offset, Source.FileOffset(end) - offset);
+  // What the header adds after itself (ID3v2.2 has no flags).
+  const bool compressed = Version == 3 ? (format & 0x80) : (format & 0x08);
+  const bool encrypted = Version == 3 ? (format & 0x40) : (format & 0x04);
+  const bool grouped = Version == 3 ? (format & 0x20) : (format & 0x40);
+  const bool lengthIndicated = Version == 4 && (format & 0x01);
+  // Room for the header, its additions and the body's fields, so that the children are
+  // allocated once: growing them one by one took a sixth of the layout of 100,000 frames.
+  frame.Node.Children.reserve(1 + compressed + encrypted + grouped + lengthIndicated + TypicalFieldCount(details->ID));
 
-  Add(frame, NodeKind::Field, "ID", position, position + idLength, details->ID);
-  const std::size_t sizeField = Add(frame, NodeKind::Field, "size", position + idLength, position + idLength + (Version == 2 ? 3 : 4),
-                                    std::to_string(size));
-  if (plainSize) frame.FlagChild(sizeField, "the frame size is a plain integer, not syncsafe as ID3v2.4 requires");
-  if (Version > 2) {
-    const std::size_t flags = Add(frame, NodeKind::Field, "flags", position + 8, position + 10, JoinNames(details->Flags));
-    if (unknownStatus || unknownFormat)
-      frame.FlagChild(flags, "undefined frame flag bits set: " + Hex(unknownStatus) + " in the status byte, " +
-                                 Hex(unknownFormat) + " in the format byte");
-  }
+  // One node for the header: its ID, size and flags are the frame's details.
+  std::string headerValue = "size " + std::to_string(size);
+  if (!details->Flags.empty()) headerValue += ", " + JoinNames(details->Flags);
+  const std::size_t header = Add(frame, NodeKind::Header, "frame header", position, position + headerLength, std::move(headerValue));
+  if (plainSize) frame.FlagChild(header, "the frame size is a plain integer, not syncsafe as ID3v2.4 requires");
+  if (unknownStatus || unknownFormat)
+    frame.FlagChild(header, "undefined frame flag bits set: " + Hex(unknownStatus) + " in the status byte, " +
+                                Hex(unknownFormat) + " in the format byte");
   if (size > available) {
     const bool pastFile = Source.FileOffset(position + headerLength) + std::uint64_t{size} > File.size();
     frame.Flag("the frame declares " + std::to_string(size) + " bytes and runs past the end of the " +
@@ -288,10 +300,6 @@ Draft TagWalker::Frame(std::size_t position, std::size_t headerLength, std::uint
   }
 
   // Additions to the header, in the order of their flags.
-  const bool compressed = Version == 3 ? (format & 0x80) : (format & 0x08);
-  const bool encrypted = Version == 3 ? (format & 0x40) : (format & 0x04);
-  const bool grouped = Version == 3 ? (format & 0x20) : (format & 0x40);
-  const bool lengthIndicated = Version == 4 && (format & 0x01);
   std::size_t at = position + headerLength;
   std::optional<std::uint32_t> dataLength;
   auto addition = [&](const char* name, std::size_t length) {
@@ -340,8 +348,8 @@ Draft TagWalker::Frame(std::size_t position, std::size_t headerLength, std::uint
     frame.Add(NodeKind::Field, compressed ? "compressed data" : "encrypted data", dataOffset,
               data.FileOffset(data.size()) - dataOffset, std::to_string(data.size()) + " bytes, not decoded");
   } else {
-    const FrameContent content = AddFrameFields(frame, details->ID, Version, data);
-    frame.Node.Value = content.Value;
+    FrameContent content = AddFrameFields(frame, details->ID, Version, data);
+    frame.Node.Value = std::move(content.Value);
     if (content.EmptyText) frame.Flag("an empty text frame");
     FlagRepeat(frame, details->ID, content.Descriptor);
     if (dataLength && *dataLength != data.size())
@@ -358,7 +366,9 @@ void TagWalker::FlagRepeat(Draft& frame, const std::string& id, const std::strin
   if (!single && !described) return;
   std::string key = id;
   if (described) key.append(1, '\0').append(descriptor);
-  if (Seen.insert(std::move(key)).second) return;
+  // The first copy too many is flagged; a tag that repeats a frame thousands of times gets
+  // one finding for it, not thousands.
+  if (++Seen[std::move(key)] != 2) return;
   frame.Flag(single ? "a second " + id + " frame: a tag holds only one"
                     : "a second " + id + " frame with the same description: a tag holds one for each");
 }

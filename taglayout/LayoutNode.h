@@ -51,7 +51,7 @@ struct PictureDetails {
 // parent and the file, and its children are in order and do not overlap.
 struct LayoutNode {
   NodeKind Kind = NodeKind::Unknown;
-  std::string Label;
+  std::string Label;  // a frame's is its ID; its declared name is in Frame
   std::uint64_t Offset = 0;
   std::uint64_t Length = 0;
   std::string Value;                   // the decoded value in UTF-8; empty where none applies

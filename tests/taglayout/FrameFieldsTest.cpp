@@ -20,7 +20,7 @@ struct FieldCase {
   std::uint8_t Version;
   const char* ID;
   Bytes Body;
-  std::vector<Field> Fields;            // the fields after the ID, size and flags
+  std::vector<Field> Fields;            // the fields after the frame header
   std::string FrameValue;
   // Parts of the texts of every finding, in order. The list reads an ID3v2.2 tag as if its
   // headers had ten bytes, so it stops at the first.
@@ -52,8 +52,10 @@ TEST_P(FrameFieldsTest, DecodesEachField) {
   const taglayout::LayoutNode& frame = *laidOut.Frame;
   ASSERT_TRUE(frame.Frame);
   EXPECT_EQ(frame.Frame->ID, c.ID);
-  const std::size_t headerFields = c.Version == 2 ? 2 : 3;
+  constexpr std::size_t headerFields = 1;
   ASSERT_EQ(frame.Children.size(), headerFields + c.Fields.size());
+  EXPECT_EQ(frame.Children[0].Kind, taglayout::NodeKind::Header);
+  EXPECT_EQ(frame.Children[0].Length, c.Version == 2 ? 6u : 10u);
   std::uint64_t next = frame.Children[headerFields].Offset;
   for (std::size_t i = 0; i < c.Fields.size(); ++i) {
     const taglayout::LayoutNode& field = frame.Children[headerFields + i];
@@ -179,12 +181,13 @@ TEST(FrameFields, FrameDetailsNameFlagsBySetBits) {
   const taglayout::LayoutNode& node = layout.Root.Children[0].Children[1];
   ASSERT_TRUE(node.Frame);
   EXPECT_EQ(node.Frame->DeclaredName, "name of TIT2");
-  EXPECT_EQ(node.Label, "TIT2 name of TIT2");
+  EXPECT_EQ(node.Label, "TIT2");
   EXPECT_EQ(node.Frame->DeclaredSize, 3u);
   EXPECT_EQ(node.Frame->FlagBytes, 0x6040);
   EXPECT_EQ(node.Frame->Flags, (std::vector<std::string>{"tag alter preservation", "file alter preservation", "grouping"}));
-  EXPECT_EQ(node.Children[3].Label, "group");
-  EXPECT_EQ(node.Children[3].Value, "7");
+  EXPECT_EQ(node.Children[0].Value, "size 3, tag alter preservation, file alter preservation, grouping");
+  EXPECT_EQ(node.Children[1].Label, "group");
+  EXPECT_EQ(node.Children[1].Value, "7");
   EXPECT_EQ(node.Value, "A");
   EXPECT_TRUE(layout.Findings.empty());
 }

@@ -64,8 +64,8 @@ TEST(Unsynchronisation, StoredBytesWithoutItHaveNoDecodedCopy) {
 
 TEST(NodeSearch, SmallestNodeHoldingAByte) {
   const taglayout::Layout layout = LayOutImage(WithAudioAndV1(Tag(3, Join({Frame("TIT2", kSong), Bytes(10, 0)}))));
-  EXPECT_EQ(taglayout::SmallestNodeHolding(layout.Root, 22), (std::vector<std::size_t>{0, 1, 4}));  // text
-  EXPECT_EQ(taglayout::SmallestNodeHolding(layout.Root, 10), (std::vector<std::size_t>{0, 1, 0}));  // ID
+  EXPECT_EQ(taglayout::SmallestNodeHolding(layout.Root, 22), (std::vector<std::size_t>{0, 1, 2}));  // text
+  EXPECT_EQ(taglayout::SmallestNodeHolding(layout.Root, 10), (std::vector<std::size_t>{0, 1, 0}));  // header
   EXPECT_EQ(taglayout::SmallestNodeHolding(layout.Root, 30), (std::vector<std::size_t>{0, 2}));     // padding
   EXPECT_EQ(taglayout::SmallestNodeHolding(layout.Root, 100), (std::vector<std::size_t>{1}));       // audio
   EXPECT_TRUE(taglayout::SmallestNodeHolding(layout.Root, 768).empty());

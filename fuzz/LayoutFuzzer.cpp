@@ -1,0 +1,58 @@
+// The layout of the input's bytes, held to its promises: every node inside its parent and
+// the bytes, children in order and apart, each node's bytes its own stretch, findings at
+// nodes that exist, and the same layout for the same bytes. AddressSanitizer sees any read
+// outside the input, which is its own exact-size allocation.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Checks.h"
+#include "FileLayout.h"
+
+namespace {
+
+using fuzz::Require;
+
+std::string Name(std::string_view id) { return "name " + std::string(id); }
+
+void CheckNode(const taglayout::LayoutNode& node, std::span<const std::uint8_t> bytes) {
+  Require(node.Offset <= bytes.size() && node.Length <= bytes.size() - node.Offset, "a node lies inside the bytes");
+  Require(node.Bytes.data() == bytes.data() + node.Offset || node.Length == 0, "a node's bytes are its stretch");
+  Require(node.Bytes.size() == node.Length, "a node's bytes are as long as the node");
+  Require(fuzz::IsValidUtf8(node.Label) && fuzz::IsValidUtf8(node.Value), "labels and values are UTF-8");
+  std::uint64_t next = node.Offset;
+  for (const taglayout::LayoutNode& child : node.Children) {
+    Require(child.Offset >= next, "children are in order and do not overlap");
+    Require(child.Length <= node.Offset + node.Length - child.Offset, "a child lies inside its parent");
+    next = child.Offset + child.Length;
+    CheckNode(child, bytes);
+  }
+}
+
+void CheckSame(const taglayout::LayoutNode& a, const taglayout::LayoutNode& b) {
+  Require(a.Kind == b.Kind && a.Label == b.Label && a.Offset == b.Offset && a.Length == b.Length && a.Value == b.Value &&
+              a.DecodedBytes == b.DecodedBytes && a.Children.size() == b.Children.size(),
+          "the same bytes give the same layout");
+  for (std::size_t i = 0; i < a.Children.size(); ++i) CheckSame(a.Children[i], b.Children[i]);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::span<const std::uint8_t> bytes(data, size);
+  const taglayout::Layout layout = taglayout::LayOut(bytes, Name);
+  Require(layout.Root.Offset == 0 && layout.Root.Length == size, "the root is the whole input");
+  CheckNode(layout.Root, bytes);
+  for (const taglayout::Finding& finding : layout.Findings) {
+    const taglayout::LayoutNode* node = taglayout::NodeAt(layout.Root, finding.NodePath);
+    Require(node != nullptr && node->Offset == finding.NodeOffset, "a finding points at its node");
+    Require(fuzz::IsValidUtf8(finding.Text), "findings are UTF-8");
+  }
+  const taglayout::Layout again = taglayout::LayOut(bytes, Name);
+  CheckSame(layout.Root, again.Root);
+  Require(layout.Findings.size() == again.Findings.size(), "the same bytes give the same findings");
+  return 0;
+}
