@@ -15,6 +15,7 @@ constexpr std::string_view kProgram = "orvalis-tags";
 constexpr std::string_view kSynopsis =
     "Usage: orvalis-tags [--wide] FILE...\n"
     "       orvalis-tags --json [--data] FILE...\n"
+    "       orvalis-tags --inspect [--json | --wide] FILE...\n"
     "       orvalis-tags --export INDEX|ID[:N] --output OUT|- FILE\n"
     "       orvalis-tags --help | --version | --charset list\n"
     "Listing takes --charset NAME|auto for texts in a legacy code page.\n";
@@ -48,7 +49,7 @@ constexpr std::string_view kHelpEnd =
 
 // Every option, in the order --help shows them. A new option is a row here, a case in
 // OptionParse::Apply and, when it carries a setting, a member of Arguments.
-enum class OptionName { Json, Data, Wide, Charset, Export, Output, Help, Version };
+enum class OptionName { Json, Data, Wide, Charset, Inspect, Export, Output, Help, Version };
 
 struct OptionSpec {
   OptionName Name;
@@ -74,6 +75,15 @@ constexpr OptionSpec kOptions[] = {
      "line after the table's path and as \"charset\" in --json, a guess as \"CP932 (guess)\". "
      "Binary frames stay byte for byte; --export writes the stored bytes whatever NAME is. "
      "'list' prints the names."},
+    {OptionName::Inspect, "inspect", 0, "",
+     "every byte of each FILE explained: its layout as an\n"
+     "indented tree of offset, length, label and value (ID3v2\n"
+     "headers, frames and their fields, padding, audio, APEv2,\n"
+     "Lyrics3, ID3v1, bytes of nothing), then its findings.\n"
+     "With --json one object per FILE and line:\n"
+     "{\"path\":...,\"layout\":NODE,\"findings\":[{\"node_offset\":\n"
+     "...,\"text\":...}]}, each NODE {\"kind\",\"label\",\"offset\",\n"
+     "\"length\",\"value\",\"children\"}; see the README."},
     {OptionName::Export, "export", 0, "WHAT",
      "write the body of one record of FILE to OUT. WHAT is the record's index (0-based, in "
      "listing order) or a frame ID: APIC is the first APIC frame, APIC:2 the second."},
@@ -186,6 +196,9 @@ class OptionParse {
         break;
       case OptionName::Charset:
         return ApplyCharset(value);
+      case OptionName::Inspect:
+        Inspect = true;
+        break;
       case OptionName::Export:
         if (Export) return Error("option --export given twice");
         Export = ParseRecordChoice(value);
@@ -221,18 +234,23 @@ class OptionParse {
     if (Export || Output) {
       if (!Export) return Error("--output needs --export");
       if (!Output) return Error("--export needs --output OUT");
-      if (Json || Parsed.WithData || Parsed.Wide)
-        return Error("--export cannot be combined with --json, --data or --wide");
+      if (Json || Parsed.WithData || Parsed.Wide || Inspect)
+        return Error("--export cannot be combined with --json, --data, --wide or --inspect");
       if (Parsed.Files.size() != 1) return Error("--export takes exactly one FILE");
       Parsed.Mode = Command::Export;
       Parsed.Export = std::move(*Export);
       Parsed.OutputPath = std::move(*Output);
       return std::move(Parsed);
     }
+    if (Parsed.WithData && Inspect) return Error("--data is for the record list, not --inspect");
+    if (CodePageGiven && Inspect) return Error("--charset is for the record list, not --inspect");
     if (Parsed.WithData && !Json) return Error("--data needs --json");
-    if (Parsed.Wide && Json) return Error("--wide is for the table, not --json");
+    if (Parsed.Wide && Json) return Error("--wide is for the table and the tree, not --json");
     if (Parsed.Files.empty()) return Error("no FILE given");
-    Parsed.Mode = Json ? Command::Json : Command::List;
+    if (Inspect)
+      Parsed.Mode = Json ? Command::InspectJson : Command::Inspect;
+    else
+      Parsed.Mode = Json ? Command::Json : Command::List;
     return std::move(Parsed);
   }
 
@@ -262,6 +280,7 @@ class OptionParse {
   Arguments Parsed;
   bool CodePageGiven = false;
   bool Json = false;
+  bool Inspect = false;
   std::optional<RecordChoice> Export;
   std::optional<std::string> Output;
   std::optional<Command> Only;

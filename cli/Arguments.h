@@ -10,12 +10,12 @@
 
 namespace cli {
 
-enum class Command { List, Json, Export, Help, Version, CodePages };
+enum class Command { List, Json, Inspect, InspectJson, Export, Help, Version, CodePages };
 
 struct Arguments {
   Command Mode = Command::List;
   bool WithData = false;           // --data, only with --json
-  bool Wide = false;               // --wide: table values whole on a terminal too
+  bool Wide = false;               // --wide: table and tree lines whole on a terminal too
   tagread::CodePageChoice CodePage;  // --charset: for the texts stored byte for byte
   RecordChoice Export = std::size_t{0};
   std::string OutputPath;          // --output, only with --export; "-" is stdout

@@ -2,13 +2,15 @@
 
 #include <algorithm>
 
-#include "TerminalText.h"
 #include "TextConvert.h"
 
 namespace cli {
 namespace {
 
 constexpr std::size_t kIndent = 2;
+// Bytes of a text kept for a cut line: more than any terminal shows, so a frame of
+// megabytes is not escaped whole for one line.
+constexpr std::size_t kBytesPerColumn = 8;
 
 std::size_t DigitCount(std::uint64_t value) {
   std::size_t digits = 1;
@@ -25,77 +27,62 @@ void AppendNumber(std::uint64_t value, std::size_t width, std::string& line) {
   line += digits;
 }
 
-// The longest start of valid UTF-8 text that takes at most columns terminal columns.
-std::string_view CutToColumns(std::string_view text, std::size_t columns) {
-  std::size_t used = 0;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    std::size_t next = at + 1;
-    while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80) ++next;
-    used += DisplayWidth(text.substr(at, next - at));
-    if (used > columns) break;
-    at = next;
-  }
-  return text.substr(0, at);
-}
-
 class TreeWriter {
  public:
-  TreeWriter(std::size_t numberWidth, std::size_t columns, std::string& out)
-      : NumberWidth(numberWidth), Columns(columns), Out(out) {}
+  TreeWriter(std::size_t numberWidth, std::size_t lineWidth, std::string& out)
+      : NumberWidth(numberWidth), LineWidth(lineWidth), Out(out) {}
 
   void Node(const taglayout::LayoutNode& node, std::size_t depth) {
-    std::string line;
-    AppendNumber(node.Offset, NumberWidth, line);
-    line += ' ';
-    AppendNumber(node.Length, NumberWidth, line);
-    line.append(kIndent + kIndent * depth, ' ');
-    Text(node.Label, line);
+    const std::size_t start = Out.size();
+    AppendNumber(node.Offset, NumberWidth, Out);
+    Out += ' ';
+    AppendNumber(node.Length, NumberWidth, Out);
+    Out.append(kIndent + kIndent * depth, ' ');
+    Text(node.Label);
     if (node.Frame && !node.Frame->DeclaredName.empty()) {
-      line += " (";
-      Text(node.Frame->DeclaredName, line);
-      line += ')';
+      Out += " (";
+      Text(node.Frame->DeclaredName);
+      Out += ')';
     }
     if (!node.Value.empty()) {
-      line += ": ";
-      Text(node.Value, line);
+      Out += ": ";
+      Text(node.Value);
     }
-    Line(line);
+    EndLine(start);
     for (const taglayout::LayoutNode& child : node.Children) Node(child, depth + 1);
   }
 
   void Finding(const taglayout::Finding& finding) {
-    std::string line;
-    AppendNumber(finding.NodeOffset, NumberWidth, line);
-    line.append(kIndent, ' ');
-    Text(finding.Text, line);
-    Line(line);
+    const std::size_t start = Out.size();
+    AppendNumber(finding.NodeOffset, NumberWidth, Out);
+    Out.append(kIndent, ' ');
+    Text(finding.Text);
+    EndLine(start);
   }
 
  private:
-  // Escaped, after cutting a long value at a few bytes per column, so a frame of megabytes
-  // is not escaped whole for one line.
-  void Text(std::string_view text, std::string& line) const {
-    if (Columns > 0) text = tagread::CutUtf8(text, 4 * Columns);
-    line += EscapeControls(text);
+  void Text(std::string_view text) {
+    if (LineWidth != kWholeLines) text = tagread::CutUtf8(text, kBytesPerColumn * LineWidth);
+    Out += EscapeControls(text);
   }
 
-  void Line(const std::string& line) {
-    Out += Columns > 0 ? CutToColumns(line, Columns) : std::string_view(line);
+  void EndLine(std::size_t start) {
     Out += '\n';
+    CutLine(Out, start, LineWidth);
   }
 
   std::size_t NumberWidth;
-  std::size_t Columns;
+  std::size_t LineWidth;
   std::string& Out;
 };
 
 }  // namespace
 
-void AppendInspectText(std::string_view path, const taglayout::Layout& layout, std::size_t columns, std::string& out) {
+void AppendInspectText(std::string_view path, const taglayout::Layout& layout, std::string& out,
+                       std::size_t lineWidth) {
   out += EscapeControls(path);
   out += '\n';
-  TreeWriter writer(DigitCount(layout.Root.Length), columns, out);
+  TreeWriter writer(DigitCount(layout.Root.Length), lineWidth, out);
   writer.Node(layout.Root, 0);
   out += layout.Findings.empty() ? "findings: none\n" : "findings:\n";
   for (const taglayout::Finding& finding : layout.Findings) writer.Finding(finding);

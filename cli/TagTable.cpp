@@ -13,7 +13,6 @@ namespace {
 constexpr std::size_t kColumnCount = 5;
 constexpr std::size_t kColumnGap = 2;
 constexpr std::string_view kCodePageLead = "Code page: ";
-constexpr std::string_view kEllipsis = "\xe2\x80\xa6";  // one column wide
 
 struct Cell {
   std::string Text;
@@ -36,30 +35,6 @@ void AppendRow(const Row& row, const std::array<std::size_t, kColumnCount>& widt
     out += row[column].Text;
     if (column + 1 < used) out.append(widths[column] - row[column].Width + kColumnGap, ' ');
   }
-  out += '\n';
-}
-
-std::size_t SequenceLength(char lead) {
-  const auto byte = static_cast<unsigned char>(lead);
-  return byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
-}
-
-// Cuts the line that starts at out[start] (escaped, so valid UTF-8, ending in '\n') to
-// width columns, a character wider than the room left staying out whole.
-void CutLine(std::string& out, std::size_t start, std::size_t width) {
-  const std::string_view line(out.data() + start, out.size() - start - 1);
-  if (DisplayWidth(line) <= width) return;
-  const std::size_t room = width == 0 ? 0 : width - 1;
-  std::size_t used = 0, at = 0;
-  while (at < line.size()) {
-    const std::size_t length = SequenceLength(line[at]);
-    const std::size_t columns = DisplayWidth(line.substr(at, length));
-    if (used + columns > room) break;
-    used += columns;
-    at += length;
-  }
-  out.resize(start + at);
-  out += kEllipsis;
   out += '\n';
 }
 
@@ -90,7 +65,7 @@ void AppendTagTable(std::string_view path, const tagread::RecordList& records, s
   for (const Row& row : rows) {
     const std::size_t start = out.size();
     AppendRow(row, widths, out);
-    if (lineWidth != kWholeLines) CutLine(out, start, lineWidth);
+    CutLine(out, start, lineWidth);
   }
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 
 #include <cstddef>
-#include <limits>
 #include <string>
 #include <string_view>
 
 #include "TagRecord.h"
+#include "TerminalText.h"
 
 namespace cli {
 
@@ -15,7 +15,6 @@ namespace cli {
 // line wider than lineWidth columns is cut to it, its last column an ellipsis; the path's
 // line stays whole, as it names the file. A codePage that is not empty is named in a line
 // of its own after the path's, "Code page: CP932 (guess)".
-inline constexpr std::size_t kWholeLines = std::numeric_limits<std::size_t>::max();
 void AppendTagTable(std::string_view path, const tagread::RecordList& records, std::string& out,
                     std::size_t lineWidth = kWholeLines, std::string_view codePage = {});
 

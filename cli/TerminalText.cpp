@@ -8,6 +8,7 @@ namespace cli {
 namespace {
 
 constexpr char kHexDigits[] = "0123456789abcdef";
+constexpr std::string_view kEllipsis = "\xe2\x80\xa6";  // one column wide
 
 void AppendHexEscape(std::string& out, std::string_view prefix, std::uint8_t value) {
   out.append(prefix);
@@ -41,6 +42,11 @@ bool InRanges(const Range (&ranges)[N], char32_t c) {
   for (const Range& range : ranges)
     if (c >= range.First && c <= range.Last) return true;
   return false;
+}
+
+std::size_t SequenceLength(char lead) {
+  const auto byte = static_cast<unsigned char>(lead);
+  return byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
 }
 
 }  // namespace
@@ -88,5 +94,24 @@ std::size_t DisplayWidth(std::string_view text) {
   }
   return width;
 }
+
+void CutLine(std::string& out, std::size_t start, std::size_t width) {
+  if (width == kWholeLines) return;
+  const std::string_view line(out.data() + start, out.size() - start - 1);
+  if (DisplayWidth(line) <= width) return;
+  const std::size_t room = width == 0 ? 0 : width - 1;
+  std::size_t used = 0, at = 0;
+  while (at < line.size()) {
+    const std::size_t length = SequenceLength(line[at]);
+    const std::size_t columns = DisplayWidth(line.substr(at, length));
+    if (used + columns > room) break;
+    used += columns;
+    at += length;
+  }
+  out.resize(start + at);
+  out += kEllipsis;
+  out += '\n';
+}
+
 
 }  // namespace cli

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -13,5 +14,13 @@ std::string EscapeControls(std::string_view text);
 // Terminal columns of valid UTF-8 text: East Asian wide and fullwidth characters take two,
 // combining marks none, every other character one.
 std::size_t DisplayWidth(std::string_view text);
+
+// A line width that cuts nothing.
+inline constexpr std::size_t kWholeLines = std::numeric_limits<std::size_t>::max();
+
+// Cuts the line that starts at out[start] (escaped, so valid UTF-8, ending in '\n') to
+// width columns, its last column an ellipsis; a character wider than the room left stays
+// out whole. kWholeLines leaves the line as it is.
+void CutLine(std::string& out, std::size_t start, std::size_t width);
 
 }  // namespace cli

@@ -14,7 +14,11 @@
 #include "Arguments.h"
 #include "AtomicWrite.h"
 #include "CodePageGuess.h"
+#include "DeclaredNames.h"
+#include "FileLayout.h"
 #include "FrameExport.h"
+#include "InspectJson.h"
+#include "InspectText.h"
 #include "JsonLines.h"
 #include "ReadFailure.h"
 #include "ReadStatus.h"
@@ -138,6 +142,49 @@ int ListFiles(const cli::Arguments& arguments, Output& output) {
   return exitCode;
 }
 
+// The layout of each file, as a tree or as JSON. Without the declared list the frames
+// have no names; a file that cannot be mapped is reported with the reason.
+int InspectFiles(const cli::Arguments& arguments, Output& output) {
+  const std::optional<taglayout::DeclaredNameLookup> names =
+      taglayout::LoadDeclaredNames(tagread::DefaultDeclaredIDListPath());
+  const taglayout::DeclaredNameLookup noNames;
+  const std::size_t lineWidth =
+      arguments.Wide ? cli::kWholeLines : cli::TerminalColumns(STDOUT_FILENO).value_or(cli::kWholeLines);
+  int exitCode = kExitOk;
+  bool firstTree = true;
+  for (const std::string& path : arguments.Files) {
+    try {
+      const std::optional<taglayout::FileLayout> layout = taglayout::LayOutFile(path, names ? *names : noNames);
+      if (!layout) {
+        Report(output, path, cli::ReadFailureCause(path, tagread::kCannotOpen));
+        exitCode = kExitFailed;
+        continue;
+      }
+      if (arguments.Mode == cli::Command::InspectJson) {
+        cli::AppendInspectJson(path, layout->Layout, output.Buffer());
+      } else {
+        if (!firstTree) output.Buffer() += '\n';
+        cli::AppendInspectText(path, layout->Layout, output.Buffer(), lineWidth);
+        firstTree = false;
+      }
+    } catch (const std::system_error& error) {
+      Report(output, path, error.what());
+      exitCode = kExitFailed;
+    } catch (const std::bad_alloc&) {
+      Report(output, path, "out of memory");
+      exitCode = kExitFailed;
+    }
+    output.FlushWhenFull();
+    if (output.Failed()) break;
+  }
+  output.Flush();
+  if (output.Failed()) {
+    WriteError(output, std::string(kProgram) + ": the output could not be written\n");
+    return kExitFailed;
+  }
+  return exitCode;
+}
+
 constexpr std::string_view kStandardOutput = "-";
 
 // Why the file has no record that --export names.
@@ -237,6 +284,9 @@ int main(int argc, char** argv) {
     case cli::Command::List:
     case cli::Command::Json:
       return ListFiles(arguments, output);
+    case cli::Command::Inspect:
+    case cli::Command::InspectJson:
+      return InspectFiles(arguments, output);
   }
   output.Flush();
   return output.Failed() ? kExitFailed : kExitOk;

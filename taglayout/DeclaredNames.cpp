@@ -2,18 +2,14 @@
 
 #include <memory>
 
-#include "TagReader.h"
+#include "DeclaredIDList.h"
 
 namespace taglayout {
 
 std::optional<DeclaredNameLookup> LoadDeclaredNames(const std::string& listPath) {
-  auto reader = std::make_shared<tagread::TagReader>(listPath);
-  if (reader->LoadDeclaredIDList() != 0) return std::nullopt;
-  return [reader](std::string_view id) {
-    std::string name;
-    reader->AppendDeclaredName(id, name);
-    return name;
-  };
+  auto list = std::make_shared<tagread::DeclaredIDList>(listPath);
+  if (!list->Load()) return std::nullopt;
+  return [list](std::string_view id) { return std::string(list->Name(id)); };
 }
 
 }  // namespace taglayout
