@@ -77,7 +77,10 @@ INSTANTIATE_TEST_SUITE_P(Valid, ParseArgumentsTest, ::testing::Values(
               FrameOccurrence{"APIC", 1}, "c.jpg", {"a"}},
     ParseCase{"ExportSecondFrame", {"--export=APIC:2", "--output", "c.jpg", "a"}, Command::Export, false,
               FrameOccurrence{"APIC", 2}, "c.jpg", {"a"}},
-    ParseCase{"OutputDashIsStdout", {"--export", "1", "--output", "-", "a"}, Command::Export, false, Index(1), "-", {"a"}}),
+    ParseCase{"OutputDashIsStdout", {"--export", "1", "--output", "-", "a"}, Command::Export, false, Index(1), "-", {"a"}},
+    ParseCase{"Inspect", {"--inspect", "a", "b"}, Command::Inspect, false, Index(0), "", {"a", "b"}},
+    ParseCase{"InspectJson", {"a", "--json", "--insp"}, Command::InspectJson, false, Index(0), "", {"a"}},
+    ParseCase{"InspectWide", {"--inspect", "--wide", "a"}, Command::Inspect, false, Index(0), "", {"a"}, true}),
   [](const auto& test) { return std::string(test.param.Name); });
 
 struct UsageCase {
@@ -123,7 +126,11 @@ INSTANTIATE_TEST_SUITE_P(Invalid, UsageErrorTest, ::testing::Values(
     UsageCase{"OutputTwice", {"--export", "1", "--output", "o", "--output=p", "a"}, "--output given twice"},
     UsageCase{"ExportWithJson", {"--json", "--export", "1", "--output", "o", "a"}, "cannot be combined"},
     UsageCase{"ExportWithoutFile", {"--export", "1", "--output", "o"}, "exactly one FILE"},
-    UsageCase{"ExportTwoFiles", {"--export", "1", "--output", "o", "a", "b"}, "exactly one FILE"}),
+    UsageCase{"ExportTwoFiles", {"--export", "1", "--output", "o", "a", "b"}, "exactly one FILE"},
+    UsageCase{"InspectWithData", {"--inspect", "--json", "--data", "a"}, "--data is for the record list"},
+    UsageCase{"InspectWithExport", {"--inspect", "--export", "1", "--output", "o", "a"}, "cannot be combined"},
+    UsageCase{"InspectJsonWide", {"--inspect", "--json", "--wide", "a"}, "--wide is for the table and the tree"},
+    UsageCase{"InspectWithoutFile", {"--inspect"}, "no FILE"}),
   [](const auto& test) { return std::string(test.param.Name); });
 
 TEST(ParseArguments, NoArgumentsGiveAnEmptyMessage) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -262,6 +264,70 @@ TEST(OrvalisTags, ExportFromAnUnreadableFileReportsItsStatus) {
   EXPECT_NE(run.Err.find("タグの読み込み時にエラーが発生しました(-1)。"), std::string::npos) << run.Err;
   EXPECT_NE(run.Err.find("the file has no records"), std::string::npos) << run.Err;
   EXPECT_EQ(folder.EntryCount(), 0u);
+}
+
+// A v2.3 tag of one TIT2 frame whose padding holds a stray byte, then audio and ID3v1.
+Bytes InspectedMp3() {
+  return Id3Image()
+      .V2Header(3, 0, 21)
+      .Frame("TIT2", {0x00, 'H', 'i'})  // encoding 0, "Hi": frame 10 to 23
+      .Append({0x00, 0x00, 0x00, 'x', 0x00, 0x00, 0x00, 0x00})  // padding 23 to 31
+      .AudioTo(600)
+      .V1Block("Song", "", "", "", "", 0, 0);
+}
+
+TEST(OrvalisTags, InspectPrintsTheTreeAndItsFindings) {
+  const TempFile mp3(InspectedMp3());
+  const RunResult run = RunTool({"--inspect", mp3.Path()});
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_EQ(run.Out.find(mp3.Path() + "\n  0 728  file\n  0  31    ID3v2.3 tag: ID3v2.3.0, 21 bytes after the header\n"), 0u)
+      << run.Out;
+  EXPECT_NE(run.Out.find("\n 10  13      TIT2 (Title/songname/content description): Hi\n 10  10        frame header: size 3\n"), std::string::npos)
+      << run.Out;
+  EXPECT_NE(run.Out.find("\n 31 569    audio: MPEG-1 Layer III, 128 kbit/s, 44100 Hz, stereo\n"), std::string::npos);
+  EXPECT_NE(run.Out.find("\nfindings:\n 23  the padding holds non-zero bytes, the first at offset 26\n"), std::string::npos)
+      << run.Out;
+}
+
+TEST(OrvalisTags, InspectJsonIsOneObjectPerFileWithNumbers) {
+  const TempFile mp3(InspectedMp3());
+  const RunResult run = RunTool({"--inspect", "--json", mp3.Path(), mp3.Path()});
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_EQ(std::count(run.Out.begin(), run.Out.end(), '\n'), 2);
+  EXPECT_EQ(run.Out.find("{\"path\":\"" + mp3.Path() +
+                         "\",\"layout\":{\"kind\":\"file\",\"label\":\"file\",\"offset\":0,\"length\":728,\"value\":\"\","
+                         "\"children\":[{\"kind\":\"id3v2\""),
+            0u)
+      << run.Out;
+  EXPECT_NE(run.Out.find(R"j({"kind":"frame","label":"TIT2","offset":10,"length":13,"value":"Hi","id":"TIT2",)j"
+                         R"j("name":"Title/songname/content description","size":3,"flags":[],"children":[{"kind":"header")j"),
+            std::string::npos)
+      << run.Out;
+  EXPECT_NE(run.Out.find(R"j("findings":[{"node_offset":23,"text":"the padding holds non-zero bytes, the first at offset 26"}]})j"),
+            std::string::npos);
+}
+
+TEST(OrvalisTags, InspectReportsWhatCannotBeMappedAndGoesOn) {
+  const TempFile mp3(InspectedMp3());
+  const TempFolder folder;
+  const RunResult run = RunTool({"--inspect", "/no/such/file.mp3", folder.Path(), mp3.Path()});
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_NE(run.Err.find("orvalis-tags: /no/such/file.mp3: No such file or directory\n"), std::string::npos) << run.Err;
+  EXPECT_NE(run.Err.find(folder.Path() + ": Is a directory\n"), std::string::npos) << run.Err;
+  EXPECT_EQ(run.Out.find(mp3.Path() + "\n"), 0u) << run.Out;
+}
+
+TEST(OrvalisTags, InspectLeavesTheFileAsItWas) {
+  const TempFile mp3(InspectedMp3());
+  struct stat before {};
+  ASSERT_EQ(stat(mp3.Path().c_str(), &before), 0);
+  const RunResult run = RunTool({"--inspect", "--json", mp3.Path()});
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  struct stat after {};
+  ASSERT_EQ(stat(mp3.Path().c_str(), &after), 0);
+  EXPECT_EQ(ReadBytes(mp3.Path()), InspectedMp3());
+  EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
 }
 
 }  // namespace

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "InspectJson.h"
+#include "InspectText.h"
+
+namespace {
+
+using taglayout::LayoutNode;
+using taglayout::NodeKind;
+
+LayoutNode Node(NodeKind kind, std::string label, std::uint64_t offset, std::uint64_t length, std::string value = {}) {
+  LayoutNode node;
+  node.Kind = kind;
+  node.Label = std::move(label);
+  node.Offset = offset;
+  node.Length = length;
+  node.Value = std::move(value);
+  return node;
+}
+
+// A file of 1200 bytes: a tag with one picture frame whose flags are set, and a finding.
+taglayout::Layout SmallLayout() {
+  taglayout::Layout layout;
+  layout.Root = Node(NodeKind::File, "file", 0, 1200);
+  LayoutNode tag = Node(NodeKind::Id3v2, "ID3v2.4 tag", 0, 100, "ID3v2.4.0");
+  LayoutNode frame = Node(NodeKind::Frame, "APIC", 10, 90, "image/png, \x1b[2J");
+  frame.Frame = std::make_unique<taglayout::FrameDetails>();
+  frame.Frame->ID = "APIC";
+  frame.Frame->DeclaredName = "Attached picture";
+  frame.Frame->DeclaredSize = 80;
+  frame.Frame->Flags = {"read only", "grouping"};
+  LayoutNode image = Node(NodeKind::Field, "image", 40, 60, "PNG 3x2");
+  image.Picture = std::make_unique<taglayout::PictureDetails>(taglayout::PictureDetails{"PNG", 3, 2, true});
+  frame.Children.push_back(std::move(image));
+  tag.Children.push_back(std::move(frame));
+  layout.Root.Children.push_back(std::move(tag));
+  layout.Findings.push_back({10, {0, 0}, "a finding with \"quotes\""});
+  return layout;
+}
+
+TEST(InspectText, IndentsByDepthAndEscapesControls) {
+  std::string out;
+  cli::AppendInspectText("a.mp3", SmallLayout(), out);
+  EXPECT_EQ(out,
+            "a.mp3\n"
+            "   0 1200  file\n"
+            "   0  100    ID3v2.4 tag: ID3v2.4.0\n"
+            "  10   90      APIC (Attached picture): image/png, \\x1b[2J\n"
+            "  40   60        image: PNG 3x2\n"
+            "findings:\n"
+            "  10  a finding with \"quotes\"\n");
+}
+
+TEST(InspectText, CutsEachLineToTheWidth) {
+  std::string out;
+  cli::AppendInspectText("a.mp3", SmallLayout(), out, 20);
+  EXPECT_NE(out.find("\n  10   90      APIC\xe2\x80\xa6\n"), std::string::npos) << out;  // 19 columns and the ellipsis
+  EXPECT_NE(out.find("\n   0 1200  file\n"), std::string::npos) << out;  // short lines stay whole
+}
+
+TEST(InspectText, SaysWhenThereAreNoFindings) {
+  taglayout::Layout layout;
+  layout.Root = Node(NodeKind::File, "file", 0, 0);
+  std::string out;
+  cli::AppendInspectText("e.mp3", layout, out);
+  EXPECT_EQ(out, "e.mp3\n0 0  file\nfindings: none\n");
+}
+
+TEST(InspectJson, NodesWithFrameAndPictureDetails) {
+  std::string out;
+  cli::AppendInspectJson("a\".mp3", SmallLayout(), out);
+  EXPECT_EQ(out,
+            R"j({"path":"a\".mp3","layout":{"kind":"file","label":"file","offset":0,"length":1200,"value":"","children":[)j"
+            R"j({"kind":"id3v2","label":"ID3v2.4 tag","offset":0,"length":100,"value":"ID3v2.4.0","children":[)j"
+            R"j({"kind":"frame","label":"APIC","offset":10,"length":90,"value":"image/png, \u001b[2J","id":"APIC",)j"
+            R"j("name":"Attached picture","size":80,"flags":["read only","grouping"],"children":[)j"
+            R"j({"kind":"field","label":"image","offset":40,"length":60,"value":"PNG 3x2",)j"
+            R"j("picture":{"format":"PNG","width":3,"height":2,"decoded":true},"children":[]}]}]}]},)j"
+            R"j("findings":[{"node_offset":10,"text":"a finding with \"quotes\""}]})j"
+            "\n");
+}
+
+TEST(InspectJson, EveryKindHasItsName) {
+  const std::pair<NodeKind, const char*> kinds[] = {
+      {NodeKind::File, "file"},       {NodeKind::Id3v2, "id3v2"},   {NodeKind::Header, "header"},
+      {NodeKind::ExtendedHeader, "extended-header"}, {NodeKind::Frame, "frame"}, {NodeKind::Field, "field"},
+      {NodeKind::Padding, "padding"}, {NodeKind::Footer, "footer"}, {NodeKind::Audio, "audio"},
+      {NodeKind::Apev2, "apev2"},     {NodeKind::Lyrics3, "lyrics3"}, {NodeKind::Id3v1, "id3v1"},
+      {NodeKind::Unknown, "unknown"}};
+  for (const auto& [kind, name] : kinds) EXPECT_EQ(taglayout::KindName(kind), name);
+}
+
+}  // namespace
