@@ -42,9 +42,16 @@ struct Draft {
     return Node.Children.size() - 1;
   }
 
+  // Built in place: most nodes are fields added this way.
   std::size_t Add(NodeKind kind, std::string label, std::uint64_t offset, std::uint64_t length,
                   std::string value = {}) {
-    return Add(std::move(Draft(kind, std::move(label), offset, length, std::move(value)).Node));
+    LayoutNode& child = Node.Children.emplace_back();
+    child.Kind = kind;
+    child.Label = std::move(label);
+    child.Offset = offset;
+    child.Length = length;
+    child.Value = std::move(value);
+    return Node.Children.size() - 1;
   }
 
   // Appends a drafted child and takes over its findings.

@@ -38,15 +38,24 @@ constexpr FlagName kFormatFlags4[] = {{0x40, "grouping"},
                                       {0x01, "data length indicator"}};
 constexpr FlagName kExtendedFlags4[] = {{0x40, "update"}, {0x20, "CRC"}, {0x10, "restrictions"}};
 
+// An ID of three or four characters as one number, for quick comparison.
+constexpr std::uint32_t IDKey(std::string_view id) {
+  std::uint32_t key = 0;
+  for (const char c : id) key = (key << 8) | static_cast<std::uint8_t>(c);
+  return key;
+}
+
 // Frames a tag may hold only once.
-constexpr std::array<std::string_view, 18> kSingleFrames = {
-    "MCDI", "ETCO", "MLLT", "SYTC", "RVRB", "PCNT", "RBUF", "POSS", "OWNE", "SEEK", "ASPI",
-    "MCI",  "ETC",  "MLL",  "STC",  "REV",  "CNT",  "BUF"};
+constexpr std::array<std::uint32_t, 18> kSingleFrames = {
+    IDKey("MCDI"), IDKey("ETCO"), IDKey("MLLT"), IDKey("SYTC"), IDKey("RVRB"), IDKey("PCNT"),
+    IDKey("RBUF"), IDKey("POSS"), IDKey("OWNE"), IDKey("SEEK"), IDKey("ASPI"), IDKey("MCI"),
+    IDKey("ETC"),  IDKey("MLL"),  IDKey("STC"),  IDKey("REV"),  IDKey("CNT"),  IDKey("BUF")};
 
 // Frames of which a tag may hold one for each descriptor (a description, a language).
-constexpr std::array<std::string_view, 16> kDescribedFrames = {
-    "TXXX", "WXXX", "COMM", "USLT", "APIC", "UFID", "POPM", "GEOB",
-    "TXX",  "WXX",  "COM",  "ULT",  "PIC",  "UFI",  "POP",  "GEO"};
+constexpr std::array<std::uint32_t, 16> kDescribedFrames = {
+    IDKey("TXXX"), IDKey("WXXX"), IDKey("COMM"), IDKey("USLT"), IDKey("APIC"), IDKey("UFID"),
+    IDKey("POPM"), IDKey("GEOB"), IDKey("TXX"),  IDKey("WXX"),  IDKey("COM"),  IDKey("ULT"),
+    IDKey("PIC"),  IDKey("UFI"),  IDKey("POP"),  IDKey("GEO")};
 
 // Appends the names of the set flags; the set bits that have no name.
 std::uint8_t AppendFlagNames(std::uint8_t flags, std::span<const FlagName> names, std::vector<std::string>& out) {
@@ -361,14 +370,16 @@ Draft TagWalker::Frame(std::size_t position, std::size_t headerLength, std::uint
 }
 
 void TagWalker::FlagRepeat(Draft& frame, const std::string& id, const std::string& descriptor) {
-  const bool described = std::find(kDescribedFrames.begin(), kDescribedFrames.end(), id) != kDescribedFrames.end();
-  const bool single = (id[0] == 'T' && !described) || std::find(kSingleFrames.begin(), kSingleFrames.end(), id) != kSingleFrames.end();
+  const std::uint32_t key = IDKey(id);
+  const bool described = std::find(kDescribedFrames.begin(), kDescribedFrames.end(), key) != kDescribedFrames.end();
+  const bool single =
+      (id[0] == 'T' && !described) || std::find(kSingleFrames.begin(), kSingleFrames.end(), key) != kSingleFrames.end();
   if (!single && !described) return;
-  std::string key = id;
-  if (described) key.append(1, '\0').append(descriptor);
+  std::string seen = id;
+  if (described) seen.append(1, '\0').append(descriptor);
   // The first copy too many is flagged; a tag that repeats a frame thousands of times gets
   // one finding for it, not thousands.
-  if (++Seen[std::move(key)] != 2) return;
+  if (++Seen[std::move(seen)] != 2) return;
   frame.Flag(single ? "a second " + id + " frame: a tag holds only one"
                     : "a second " + id + " frame with the same description: a tag holds one for each");
 }
