@@ -101,7 +101,8 @@ std::string GenreReferences(std::string_view text, int majorVersion) {
 // Reads a body's fields one after the other, each a child of the frame.
 class FieldReader {
  public:
-  FieldReader(Draft& frame, const SourceBytes& body) : Frame(frame), Body(body) {}
+  FieldReader(Draft& frame, const SourceBytes& body, int majorVersion)
+      : Frame(frame), Body(body), Version(majorVersion) {}
 
   bool AtEnd() const { return Position >= Body.size(); }
   std::size_t End() const { return Body.size(); }
@@ -124,6 +125,8 @@ class FieldReader {
     const std::uint8_t encoding = Body.Bytes[Position];
     const std::size_t index = Add("encoding", Position + 1, EncodingLabel(encoding));
     if (encoding > 3) Frame.FlagChild(index, "unknown encoding byte " + std::to_string(encoding));
+    if (encoding == 3 && Version < 4)
+      Frame.FlagChild(index, "encoding 3 (UTF-8) is defined from ID3v2.4 on, not in ID3v2." + std::to_string(Version));
     return encoding;
   }
 
@@ -169,6 +172,7 @@ class FieldReader {
   }
 
   const SourceBytes& Body;
+  int Version;
   std::size_t Position = 0;
 };
 
@@ -264,7 +268,7 @@ std::size_t TypicalFieldCount(std::string_view id) {
 }
 
 FrameContent AddFrameFields(Draft& frame, std::string_view id, int majorVersion, const SourceBytes& body) {
-  FieldReader reader(frame, body);
+  FieldReader reader(frame, body, majorVersion);
   FrameContent content;
   switch (FamilyOf(id)) {
     case Family::Text:

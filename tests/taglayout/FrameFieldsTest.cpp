@@ -96,6 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"encoding", "0 ISO-8859-1"}, {"text", "8 = Jazz"}, {"text 2", "Fusion"}}, "8 = Jazz / Fusion", {}},
         FieldCase{"UnknownEncodingByte", 3, "TIT2", {0x07, 'x'}, {{"encoding", "7 unknown"}, {"text", "x"}}, "x",
                   {"unknown encoding byte 7"}},
+        FieldCase{"Utf8BeforeFour", 3, "TIT2", {0x03, 'a'}, {{"encoding", "3 UTF-8"}, {"text", "a"}}, "a",
+                  {"encoding 3 (UTF-8) is defined from ID3v2.4 on, not in ID3v2.3"}},
         FieldCase{"InvalidUtf8", 4, "TIT2", {0x03, 'a', 0xC3}, {{"encoding", "3 UTF-8"}, {"text", "a\xEF\xBF\xBD"}}, "a\xEF\xBF\xBD",
                   {"invalid UTF-8 text"}},
         FieldCase{"Utf16WithoutMark", 3, "TIT2", {0x01, 0x00, 'A'}, {{"encoding", "1 UTF-16"}, {"text", "A"}}, "A",
