@@ -7,6 +7,9 @@
 namespace taglayout {
 namespace {
 
+// Encodings 1 and 2 count in two-byte units, ended by two zero bytes.
+bool IsWideEncoding(std::uint8_t encoding) { return encoding == 1 || encoding == 2; }
+
 bool HasMark(std::span<const std::uint8_t> bytes) {
   return bytes.size() >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF));
 }
@@ -36,8 +39,6 @@ std::string EncodingLabel(std::uint8_t encoding) {
   }
   return std::to_string(encoding) + " unknown";
 }
-
-bool IsWideEncoding(std::uint8_t encoding) { return encoding == 1 || encoding == 2; }
 
 TextExtent FindTerminator(std::span<const std::uint8_t> bytes, std::size_t from, std::uint8_t encoding) {
   if (IsWideEncoding(encoding)) {

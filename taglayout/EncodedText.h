@@ -11,9 +11,6 @@ namespace taglayout {
 // "0 ISO-8859-1", "1 UTF-16", "2 UTF-16BE", "3 UTF-8"; "N unknown" for any other byte.
 std::string EncodingLabel(std::uint8_t encoding);
 
-// Encodings 1 and 2 count in two-byte units, ended by two zero bytes.
-bool IsWideEncoding(std::uint8_t encoding);
-
 // Where the text that starts at from ends: TextEnd before the terminator, End after it.
 // Without a terminator both are bytes.size() and Terminated is false.
 struct TextExtent {
