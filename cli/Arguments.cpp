@@ -67,7 +67,7 @@ constexpr OptionSpec kOptions[] = {
      "A path that is not UTF-8 has U+FFFD for each such byte in \"path\", and its bytes in "
      "base64 as \"path_bytes\" after it, so that it can be opened again."},
     {OptionName::Data, "data", 0, "", "with --json: each record's body as \"Data\", in base64"},
-    {OptionName::Wide, "wide", 0, "", "the table's lines whole on a terminal too"},
+    {OptionName::Wide, "wide", 0, "", "the table's and the tree's lines whole on a terminal too"},
     {OptionName::Charset, "charset", 0, "NAME",
      "the code page of the texts a tag stores byte for byte (ID3v1 fields, frames of "
      "encoding 0), which are otherwise read as ISO-8859-1: CP932 for Shift_JIS, CP1251, "
@@ -76,14 +76,11 @@ constexpr OptionSpec kOptions[] = {
      "Binary frames stay byte for byte; --export writes the stored bytes whatever NAME is. "
      "'list' prints the names."},
     {OptionName::Inspect, "inspect", 0, "",
-     "every byte of each FILE explained: its layout as an\n"
-     "indented tree of offset, length, label and value (ID3v2\n"
-     "headers, frames and their fields, padding, audio, APEv2,\n"
-     "Lyrics3, ID3v1, bytes of nothing), then its findings.\n"
-     "With --json one object per FILE and line:\n"
-     "{\"path\":...,\"layout\":NODE,\"findings\":[{\"node_offset\":\n"
-     "...,\"text\":...}]}, each NODE {\"kind\",\"label\",\"offset\",\n"
-     "\"length\",\"value\",\"children\"}; see the README."},
+     "every byte of each FILE explained: its layout as an indented tree of offset, length, "
+     "label and value (ID3v2 headers, frames and their fields, padding, audio, APEv2, Lyrics3, "
+     "ID3v1, bytes of nothing), then its findings. With --json one object per FILE and line: "
+     "{\"path\": ..., \"layout\": NODE, \"findings\": [{\"node_offset\": ..., \"text\": ...}]}, "
+     "each NODE {\"kind\", \"label\", \"offset\", \"length\", \"value\", \"children\"}."},
     {OptionName::Export, "export", 0, "WHAT",
      "write the body of one record of FILE to OUT. WHAT is the record's index (0-based, in "
      "listing order) or a frame ID: APIC is the first APIC frame, APIC:2 the second."},

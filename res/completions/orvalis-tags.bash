@@ -7,7 +7,7 @@ _orvalis_tags_mp3_files() {
 
 _orvalis_tags() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}
-  local options='--json --data --wide --charset --export --output --help --version -h -V'
+  local options='--json --data --wide --charset --inspect --export --output --help --version -h -V'
   # bash splits "--output=x" into three words.
   [[ $prev == = && $COMP_CWORD -ge 2 ]] && prev=${COMP_WORDS[COMP_CWORD-2]}
 
