@@ -316,7 +316,7 @@ Draft TagWalker::Frame(std::size_t position, std::size_t headerLength, std::uint
       const std::size_t index = Add(frame, NodeKind::Field, name, at, end);
       frame.FlagChild(index, std::string("the frame ends inside its ") + name);
       at = end;
-      return false;
+      return;
     }
     std::string value;
     if (length == 4) {
@@ -327,9 +327,8 @@ Draft TagWalker::Frame(std::size_t position, std::size_t headerLength, std::uint
     } else {
       value = std::to_string(b[at]);
     }
-    Add(frame, NodeKind::Field, name, at, at + length, value);
+    Add(frame, NodeKind::Field, name, at, at + length, std::move(value));
     at += length;
-    return true;
   };
   if (Version == 3) {
     if (compressed) addition("decompressed size", 4);
