@@ -130,6 +130,7 @@ INSTANTIATE_TEST_SUITE_P(Invalid, UsageErrorTest, ::testing::Values(
     UsageCase{"InspectWithData", {"--inspect", "--json", "--data", "a"}, "--data is for the record list"},
     UsageCase{"InspectWithExport", {"--inspect", "--export", "1", "--output", "o", "a"}, "cannot be combined"},
     UsageCase{"InspectJsonWide", {"--inspect", "--json", "--wide", "a"}, "--wide is for the table and the tree"},
+    UsageCase{"InspectWithCharset", {"--inspect", "--charset", "CP932", "a"}, "--charset is for the record list"},
     UsageCase{"InspectWithoutFile", {"--inspect"}, "no FILE"}),
   [](const auto& test) { return std::string(test.param.Name); });
 
