@@ -278,7 +278,7 @@ Bytes InspectedMp3() {
 
 TEST(OrvalisTags, InspectPrintsTheTreeAndItsFindings) {
   const TempFile mp3(InspectedMp3());
-  const RunResult run = RunTool({"--inspect", mp3.Path()});
+  const testsupport::ProgramRun run = RunTool({"--inspect", mp3.Path()});
   EXPECT_EQ(run.ExitCode, 0) << run.Err;
   EXPECT_EQ(run.Out.find(mp3.Path() + "\n  0 728  file\n  0  31    ID3v2.3 tag: ID3v2.3.0, 21 bytes after the header\n"), 0u)
       << run.Out;
@@ -291,7 +291,7 @@ TEST(OrvalisTags, InspectPrintsTheTreeAndItsFindings) {
 
 TEST(OrvalisTags, InspectJsonIsOneObjectPerFileWithNumbers) {
   const TempFile mp3(InspectedMp3());
-  const RunResult run = RunTool({"--inspect", "--json", mp3.Path(), mp3.Path()});
+  const testsupport::ProgramRun run = RunTool({"--inspect", "--json", mp3.Path(), mp3.Path()});
   EXPECT_EQ(run.ExitCode, 0) << run.Err;
   EXPECT_EQ(std::count(run.Out.begin(), run.Out.end(), '\n'), 2);
   EXPECT_EQ(run.Out.find("{\"path\":\"" + mp3.Path() +
@@ -310,7 +310,7 @@ TEST(OrvalisTags, InspectJsonIsOneObjectPerFileWithNumbers) {
 TEST(OrvalisTags, InspectReportsWhatCannotBeMappedAndGoesOn) {
   const TempFile mp3(InspectedMp3());
   const TempFolder folder;
-  const RunResult run = RunTool({"--inspect", "/no/such/file.mp3", folder.Path(), mp3.Path()});
+  const testsupport::ProgramRun run = RunTool({"--inspect", "/no/such/file.mp3", folder.Path(), mp3.Path()});
   EXPECT_EQ(run.ExitCode, 1);
   EXPECT_NE(run.Err.find("orvalis-tags: /no/such/file.mp3: No such file or directory\n"), std::string::npos) << run.Err;
   EXPECT_NE(run.Err.find(folder.Path() + ": Is a directory\n"), std::string::npos) << run.Err;
@@ -321,7 +321,7 @@ TEST(OrvalisTags, InspectLeavesTheFileAsItWas) {
   const TempFile mp3(InspectedMp3());
   struct stat before {};
   ASSERT_EQ(stat(mp3.Path().c_str(), &before), 0);
-  const RunResult run = RunTool({"--inspect", "--json", mp3.Path()});
+  const testsupport::ProgramRun run = RunTool({"--inspect", "--json", mp3.Path()});
   EXPECT_EQ(run.ExitCode, 0) << run.Err;
   struct stat after {};
   ASSERT_EQ(stat(mp3.Path().c_str(), &after), 0);
