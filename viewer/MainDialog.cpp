@@ -25,10 +25,10 @@ namespace {
 constexpr Qt::WindowFlags kMainWindowFlags =
     Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
 
-// How long the frame is looked for after the first show: 200 looks, 10 ms apart; a window
-// manager tells it as it frames the window. Later the window stays where it is: by then the
-// user may be moving it.
-constexpr int kFrameChecks = 200;
+// How long the frame is looked for after the first show: 1000 looks, 10 ms apart. A window
+// manager tells it as it frames the window, before the user can take hold of the frame, but
+// a loaded machine can keep it busy for seconds. Later the window stays where it is.
+constexpr int kFrameChecks = 1000;
 constexpr int kFrameCheckMilliseconds = 10;
 
 QSize Extent(const QMargins& frame) {

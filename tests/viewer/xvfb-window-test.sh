@@ -259,14 +259,15 @@ frame_rect() {
   echo "$((x - el)) $((y - et)) $((x + w + er)) $((y + h + eb)) $w $h"
 }
 
-# The frame once it has stopped moving: the same in two looks 0.2 s apart.
+# The frame once it has stayed the same for a second: the window's own correction of its
+# frame can come late on a loaded machine.
 settled_frame() {
-  local before after
-  for _ in $(seq 50); do
-    before=$(frame_rect "$1") || { sleep 0.1; continue; }
-    sleep 0.2
-    after=$(frame_rect "$1") || continue
-    [ "$before" = "$after" ] && { echo "$after"; return 0; }
+  local last="" now same=0
+  for _ in $(seq 100); do
+    sleep 0.25
+    now=$(frame_rect "$1") || { same=0; continue; }
+    if [ "$now" = "$last" ]; then same=$((same + 1)); else same=0; last=$now; fi
+    [ "$same" -ge 4 ] && { echo "$now"; return 0; }
   done
   return 1
 }
@@ -310,13 +311,23 @@ saved_is_frame() {
   [ "$(ini_rect Window)" = "$l $t $r $b" ] || fail "$1: saved $(ini_rect Window), the frame was $l $t $r $b"
 }
 
+# The frame is centred once the window manager has framed it; a loaded machine may take
+# seconds, so the check is repeated until it holds.
+frame_centred() {
+  frame=$(frame_rect "$window") || return 1
+  read -r l t r b _ <<<"$frame"
+  local left=$l top=$t right=$((screen_width - r)) bottom=$((screen_height - b))
+  [ $((left - right)) -ge -1 ] && [ $((left - right)) -le 1 ] && [ $((top - bottom)) -ge -1 ] && [ $((top - bottom)) -le 1 ]
+}
+
 first_start() {
   rm -f "$work/orvalis.ini"
   start "first start"
+  if ! wait_for 15 frame_centred; then
+    read -r l t r b _ <<<"$frame"
+    fail "first start: frame $l,$t,$r,$b is $l/$((screen_width - r)) px from the sides, $t/$((screen_height - b)) from top and bottom"
+  fi
   read -r l t r b _ <<<"$frame"
-  local left=$l top=$t right=$((screen_width - r)) bottom=$((screen_height - b))
-  [ $((left - right)) -ge -1 ] && [ $((left - right)) -le 1 ] && [ $((top - bottom)) -ge -1 ] && [ $((top - bottom)) -le 1 ] ||
-    fail "first start: frame $l,$t,$r,$b is $left/$right px from the sides, $top/$bottom from top and bottom"
   echo "first start: frame $l,$t,$r,$b centred"
   import -window root "$out/openbox-${screen_width}x$screen_height-first.png"
 }
