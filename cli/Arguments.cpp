@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <charconv>
 #include <optional>
 #include <utility>
 
@@ -18,7 +19,8 @@ constexpr std::string_view kSynopsis =
     "       orvalis-tags --inspect [--json | --wide] FILE...\n"
     "       orvalis-tags --export INDEX|ID[:N] --output OUT|- FILE\n"
     "       orvalis-tags --help | --version | --charset list\n"
-    "Listing takes --charset NAME|auto for texts in a legacy code page.\n";
+    "Listing takes --charset NAME|auto for texts in a legacy code page, and for many\n"
+    "files [-r [-L] [--all-files]] [--files-from LIST [--null]] [-j N].\n";
 
 constexpr std::string_view kMoreHelp = "Try 'orvalis-tags --help' for more.\n";
 
@@ -33,6 +35,11 @@ constexpr std::string_view kHelpIntro =
     "UTF-8 as \\xNN. Other text, backslashes included, is shown as it is; --json\n"
     "gives the exact texts. On a terminal each line is cut to its width, the cut\n"
     "marked by \xe2\x80\xa6; piped, the lines are whole.\n"
+    "\n"
+    "The files are listed in the order given, each folder's in the order of their\n"
+    "names (byte by byte), a LIST's paths after the FILEs. Files are read N at a time\n"
+    "and listed in that order all the same; a file's JSON line or table that fits\n"
+    "64 KiB leaves in one write, so that runs appending to one file never tear a line.\n"
     "\n"
     "Long options may be abbreviated (--js) and take a value after '=' (--export=3).\n"
     "\n";
@@ -49,7 +56,10 @@ constexpr std::string_view kHelpEnd =
 
 // Every option, in the order --help shows them. A new option is a row here, a case in
 // OptionParse::Apply and, when it carries a setting, a member of Arguments.
-enum class OptionName { Json, Data, Wide, Charset, Inspect, Export, Output, Help, Version };
+enum class OptionName {
+  Json, Data, Wide, Charset, Inspect, Recursive, FollowLinks, AllFiles, FilesFrom, Null, Jobs, Export, Output, Help,
+  Version
+};
 
 struct OptionSpec {
   OptionName Name;
@@ -81,6 +91,15 @@ constexpr OptionSpec kOptions[] = {
      "ID3v1, bytes of nothing), then its findings. With --json one object per FILE and line: "
      "{\"path\": ..., \"layout\": NODE, \"findings\": [{\"node_offset\": ..., \"text\": ...}]}, "
      "each NODE {\"kind\", \"label\", \"offset\", \"length\", \"value\", \"children\"}."},
+    {OptionName::Recursive, "recursive", 'r', "",
+     "list the files in each FILE that is a folder, and in its folders: those named *.mp3 "
+     "(any case)"},
+    {OptionName::FollowLinks, "follow-links", 'L', "", "with -r: walk symbolic links to folders too"},
+    {OptionName::AllFiles, "all-files", 0, "", "with -r: every regular file, whatever its name"},
+    {OptionName::FilesFrom, "files-from", 0, "LIST",
+     "list the paths in the file LIST too, one per line ('-' is stdin); empty lines are skipped"},
+    {OptionName::Null, "null", 0, "", "with --files-from: each path in LIST ends in a NUL byte"},
+    {OptionName::Jobs, "jobs", 'j', "N", "read N files at once (default: one per core)"},
     {OptionName::Export, "export", 0, "WHAT",
      "write the body of one record of FILE to OUT. WHAT is the record's index (0-based, in "
      "listing order) or a frame ID: APIC is the first APIC frame, APIC:2 the second."},
@@ -97,6 +116,7 @@ constexpr OptionSpec kOptions[] = {
 
 constexpr std::size_t kHelpColumn = 24;
 constexpr std::size_t kHelpWidth = 79;
+constexpr std::size_t kMaxJobs = 1024;
 constexpr int kFirstLongOnlyCode = 256;  // above every character getopt returns
 
 int CodeOf(const OptionSpec& spec) {
@@ -196,6 +216,32 @@ class OptionParse {
       case OptionName::Inspect:
         Inspect = true;
         break;
+      case OptionName::Recursive:
+        Parsed.Recursive = true;
+        break;
+      case OptionName::FollowLinks:
+        Parsed.FollowLinks = true;
+        break;
+      case OptionName::AllFiles:
+        Parsed.AllFiles = true;
+        break;
+      case OptionName::FilesFrom:
+        if (Parsed.FilesFrom) return Error("option --files-from given twice");
+        if (value.empty()) return Error("--files-from needs a file name");
+        Parsed.FilesFrom = std::string(value);
+        break;
+      case OptionName::Null:
+        Parsed.NulSeparated = true;
+        break;
+      case OptionName::Jobs: {
+        std::size_t jobs = 0;
+        const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), jobs);
+        if (error != std::errc() || end != value.data() + value.size() || jobs < 1 || jobs > kMaxJobs)
+          return Error("-j needs a number of files from 1 to " + std::to_string(kMaxJobs) + ", not '" +
+                       std::string(value) + "'");
+        Parsed.Jobs = jobs;
+        break;
+      }
       case OptionName::Export:
         if (Export) return Error("option --export given twice");
         Export = ParseRecordChoice(value);
@@ -233,6 +279,8 @@ class OptionParse {
       if (!Output) return Error("--export needs --output OUT");
       if (Json || Parsed.WithData || Parsed.Wide || Inspect)
         return Error("--export cannot be combined with --json, --data, --wide or --inspect");
+      if (ManyFiles())
+        return Error("--export reads one FILE: -r, -L, --all-files, --files-from, --null and -j are for listing");
       if (Parsed.Files.size() != 1) return Error("--export takes exactly one FILE");
       Parsed.Mode = Command::Export;
       Parsed.Export = std::move(*Export);
@@ -243,7 +291,12 @@ class OptionParse {
     if (CodePageGiven && Inspect) return Error("--charset is for the record list, not --inspect");
     if (Parsed.WithData && !Json) return Error("--data needs --json");
     if (Parsed.Wide && Json) return Error("--wide is for the table and the tree, not --json");
-    if (Parsed.Files.empty()) return Error("no FILE given");
+    if (ManyFiles() && Inspect)
+      return Error("--inspect reads the FILEs named: -r, -L, --all-files, --files-from, --null and -j are for listing");
+    if (Parsed.FollowLinks && !Parsed.Recursive) return Error("-L needs -r");
+    if (Parsed.AllFiles && !Parsed.Recursive) return Error("--all-files needs -r");
+    if (Parsed.NulSeparated && !Parsed.FilesFrom) return Error("--null needs --files-from");
+    if (Parsed.Files.empty() && !Parsed.FilesFrom) return Error("no FILE given");
     if (Inspect)
       Parsed.Mode = Json ? Command::InspectJson : Command::Inspect;
     else
@@ -252,6 +305,12 @@ class OptionParse {
   }
 
  private:
+  // Options of a listing over many files, which the one-file commands refuse.
+  bool ManyFiles() const {
+    return Parsed.Recursive || Parsed.FollowLinks || Parsed.AllFiles || Parsed.FilesFrom || Parsed.NulSeparated ||
+           Parsed.Jobs != 0;
+  }
+
   std::optional<UsageError> ApplyCharset(std::string_view value) {
     if (value.size() == 4 && strncasecmp(value.data(), "list", 4) == 0) {
       if (!Only) Only = Command::CodePages;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <variant>
@@ -19,7 +21,13 @@ struct Arguments {
   tagread::CodePageChoice CodePage;  // --charset: for the texts stored byte for byte
   RecordChoice Export = std::size_t{0};
   std::string OutputPath;          // --output, only with --export; "-" is stdout
-  std::vector<std::string> Files;  // one for --export, at least one to list
+  std::vector<std::string> Files;  // one for --export; to list, at least one or a --files-from
+  bool Recursive = false;          // -r: a FILE that is a folder is walked
+  bool FollowLinks = false;        // -L, only with -r: links to folders are walked too
+  bool AllFiles = false;           // --all-files, only with -r: every regular file, not only *.mp3
+  std::optional<std::string> FilesFrom;  // --files-from: more FILEs, read from it; "-" is stdin
+  bool NulSeparated = false;       // --null, only with --files-from: its paths end in NUL, not newline
+  std::size_t Jobs = 0;            // -j: files read at once; 0 for one per core
 };
 
 struct UsageError {

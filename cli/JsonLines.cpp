@@ -100,26 +100,28 @@ void AppendJsonString(std::string_view text, std::string& out) {
 }
 
 void AppendBase64(std::span<const std::uint8_t> bytes, std::string& out) {
-  out.reserve(out.size() + (bytes.size() + 2) / 3 * 4);
+  const std::size_t start = out.size();
+  out.resize(start + (bytes.size() + 2) / 3 * 4);
+  char* p = out.data() + start;
   std::size_t i = 0;
-  for (; i + 3 <= bytes.size(); i += 3) {
+  for (; i + 3 <= bytes.size(); i += 3, p += 4) {
     const std::uint32_t group = (std::uint32_t{bytes[i]} << 16) | (std::uint32_t{bytes[i + 1]} << 8) | bytes[i + 2];
-    out += kBase64Digits[group >> 18];
-    out += kBase64Digits[(group >> 12) & 0x3F];
-    out += kBase64Digits[(group >> 6) & 0x3F];
-    out += kBase64Digits[group & 0x3F];
+    p[0] = kBase64Digits[group >> 18];
+    p[1] = kBase64Digits[(group >> 12) & 0x3F];
+    p[2] = kBase64Digits[(group >> 6) & 0x3F];
+    p[3] = kBase64Digits[group & 0x3F];
   }
   const std::size_t rest = bytes.size() - i;
   if (rest == 0) return;
   const std::uint32_t group = (std::uint32_t{bytes[i]} << 16) | (rest == 2 ? std::uint32_t{bytes[i + 1]} << 8 : 0);
-  out += kBase64Digits[group >> 18];
-  out += kBase64Digits[(group >> 12) & 0x3F];
-  out += rest == 2 ? kBase64Digits[(group >> 6) & 0x3F] : '=';
-  out += '=';
+  p[0] = kBase64Digits[group >> 18];
+  p[1] = kBase64Digits[(group >> 12) & 0x3F];
+  p[2] = rest == 2 ? kBase64Digits[(group >> 6) & 0x3F] : '=';
+  p[3] = '=';
 }
 
 void AppendJsonLine(std::string_view path, int status, const tagread::RecordList& records, bool withData,
-                    std::string& out, std::string_view codePage) {
+                    std::string& out, std::string_view codePage, const TextSpill& spill) {
   out += "{\"path\":";
   AppendJsonString(path, out);
   // U+FFFD in "path" loses bytes; their base64 lets a script open the file again.
@@ -155,6 +157,7 @@ void AppendJsonLine(std::string_view path, int status, const tagread::RecordList
       out += '"';
     }
     out += '}';
+    spill.Offer(out);
   }
   out += "]}\n";
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "TagRecord.h"
+#include "TextSpill.h"
 
 namespace cli {
 
@@ -21,8 +22,8 @@ void AppendBase64(std::span<const std::uint8_t> bytes, std::string& out);
 // Appends one line: {"path":...,"status":...,"records":[{"TagName",...,"Attribute"}...]}.
 // A path that is not valid UTF-8 also comes whole as "path_bytes" (base64) after "path".
 // withData adds each record's body as "Data" in base64; a codePage that is not empty comes
-// as "charset" after "status".
+// as "charset" after "status". spill may take the line away in pieces as it grows.
 void AppendJsonLine(std::string_view path, int status, const tagread::RecordList& records, bool withData,
-                    std::string& out, std::string_view codePage = {});
+                    std::string& out, std::string_view codePage = {}, const TextSpill& spill = {});
 
 }  // namespace cli

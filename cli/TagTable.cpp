@@ -2,7 +2,7 @@
 
 #include <array>
 #include <cstddef>
-#include <utility>
+#include <cstdint>
 #include <vector>
 
 #include "TerminalText.h"
@@ -14,26 +14,29 @@ constexpr std::size_t kColumnCount = 5;
 constexpr std::size_t kColumnGap = 2;
 constexpr std::string_view kCodePageLead = "Code page: ";
 
-struct Cell {
-  std::string Text;
-  std::size_t Width;
-};
+using Row = std::array<std::string_view, kColumnCount>;
+using RowWidths = std::array<std::size_t, kColumnCount>;
 
-using Row = std::array<Cell, kColumnCount>;
+constexpr Row kHeading = {"TagName", "TagID", "Size", "Encoding", "Attribute"};
 
-Cell MakeCell(std::string_view text) {
-  std::string escaped = EscapeControls(text);
-  const std::size_t width = DisplayWidth(escaped);
-  return {std::move(escaped), width};
+Row RowOf(const tagread::TagRecord& record) {
+  return {record.TagName, record.TagID, record.Size, record.Encoding, record.Attribute};
 }
 
-void AppendRow(const Row& row, const std::array<std::size_t, kColumnCount>& widths, std::string& out) {
+RowWidths WidthsOf(const Row& row) {
+  RowWidths widths;
+  for (std::size_t column = 0; column < kColumnCount; ++column) widths[column] = EscapedWidth(row[column]);
+  return widths;
+}
+
+// Each text is escaped straight into out, so no cell is ever held apart from the line.
+void AppendRow(const Row& row, const RowWidths& rowWidths, const RowWidths& widths, std::string& out) {
   // Cells after the last non-empty one get no padding, so no line ends in spaces of ours.
   std::size_t used = kColumnCount;
-  while (used > 0 && row[used - 1].Text.empty()) --used;
+  while (used > 0 && row[used - 1].empty()) --used;
   for (std::size_t column = 0; column < used; ++column) {
-    out += row[column].Text;
-    if (column + 1 < used) out.append(widths[column] - row[column].Width + kColumnGap, ' ');
+    AppendEscapedControls(row[column], out);
+    if (column + 1 < used) out.append(widths[column] - rowWidths[column] + kColumnGap, ' ');
   }
   out += '\n';
 }
@@ -41,31 +44,34 @@ void AppendRow(const Row& row, const std::array<std::size_t, kColumnCount>& widt
 }  // namespace
 
 void AppendTagTable(std::string_view path, const tagread::RecordList& records, std::string& out,
-                    std::size_t lineWidth, std::string_view codePage) {
-  std::vector<Row> rows;
-  rows.reserve(records.size() + 1);
-  rows.push_back({MakeCell("TagName"), MakeCell("TagID"), MakeCell("Size"), MakeCell("Encoding"),
-                  MakeCell("Attribute")});
-  for (const tagread::TagRecord& record : records)
-    rows.push_back({MakeCell(record.TagName), MakeCell(record.TagID), MakeCell(record.Size),
-                    MakeCell(record.Encoding), MakeCell(record.Attribute)});
-
-  std::array<std::size_t, kColumnCount> widths{};
-  for (const Row& row : rows)
+                    std::size_t lineWidth, std::string_view codePage, const TextSpill& spill) {
+  // Only the widths are kept between the two passes, a few bytes a record.
+  const RowWidths headingWidths = WidthsOf(kHeading);
+  RowWidths widths = headingWidths;
+  std::vector<RowWidths> recordWidths;
+  recordWidths.reserve(records.size());
+  for (const tagread::TagRecord& record : records) {
+    const RowWidths& rowWidths = recordWidths.emplace_back(WidthsOf(RowOf(record)));
     for (std::size_t column = 0; column < kColumnCount; ++column)
-      if (row[column].Width > widths[column]) widths[column] = row[column].Width;
+      if (rowWidths[column] > widths[column]) widths[column] = rowWidths[column];
+  }
 
-  out += EscapeControls(path);
+  AppendEscapedControls(path, out);
   out += '\n';
   if (!codePage.empty()) {
     out += kCodePageLead;
     out += codePage;
     out += '\n';
   }
-  for (const Row& row : rows) {
+  const auto appendLine = [&](const Row& row, const RowWidths& rowWidths) {
     const std::size_t start = out.size();
-    AppendRow(row, widths, out);
+    AppendRow(row, rowWidths, widths, out);
     CutLine(out, start, lineWidth);
+  };
+  appendLine(kHeading, headingWidths);
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    appendLine(RowOf(records[i]), recordWidths[i]);
+    spill.Offer(out);
   }
 }
 

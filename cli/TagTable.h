@@ -6,6 +6,7 @@
 
 #include "TagRecord.h"
 #include "TerminalText.h"
+#include "TextSpill.h"
 
 namespace cli {
 
@@ -14,8 +15,10 @@ namespace cli {
 // through EscapeControls, so nothing of a tag reaches the terminal as a control. A table
 // line wider than lineWidth columns is cut to it, its last column an ellipsis; the path's
 // line stays whole, as it names the file. A codePage that is not empty is named in a line
-// of its own after the path's, "Code page: CP932 (guess)".
+// of its own after the path's, "Code page: CP932 (guess)". spill may take the table away in
+// pieces as it grows.
 void AppendTagTable(std::string_view path, const tagread::RecordList& records, std::string& out,
-                    std::size_t lineWidth = kWholeLines, std::string_view codePage = {});
+                    std::size_t lineWidth = kWholeLines, std::string_view codePage = {},
+                    const TextSpill& spill = {});
 
 }  // namespace cli

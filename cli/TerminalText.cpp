@@ -1,6 +1,7 @@
 #include "TerminalText.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "TextConvert.h"
 
@@ -19,6 +20,29 @@ void AppendHexEscape(std::string& out, std::string_view prefix, std::uint8_t val
 // The sequence at text[at], which lies inside text.
 tagread::Utf8Sequence SequenceAt(std::string_view text, std::size_t at) {
   return tagread::FirstUtf8Sequence({reinterpret_cast<const std::uint8_t*>(text.data()) + at, text.size() - at});
+}
+
+constexpr std::uint64_t kEachByte = 0x0101010101010101ull;
+constexpr std::uint64_t kTopBits = kEachByte << 7;
+constexpr std::size_t kEscapeWidth = 4;    // \xNN
+constexpr std::size_t kC1EscapeWidth = 6;  // \u00NN
+
+bool IsPlainAscii(char c) { return c >= 0x20 && c < 0x7F; }
+
+// The length of text's leading run of printable ASCII, which every escape leaves as it is
+// and which is one column a byte: eight bytes a step.
+std::size_t PlainAsciiPrefix(std::string_view text) {
+  std::size_t i = 0;
+  for (; text.size() - i >= 8; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, sizeof word);
+    const std::uint64_t below20 = (word - kEachByte * 0x20) & ~word & kTopBits;
+    const std::uint64_t x = word ^ (kEachByte * 0x7F);
+    const std::uint64_t isDel = (x - kEachByte) & ~x & kTopBits;
+    if (((word & kTopBits) | below20 | isDel) != 0) break;
+  }
+  while (i < text.size() && IsPlainAscii(text[i])) ++i;
+  return i;
 }
 
 struct Range {
@@ -47,15 +71,21 @@ bool InRanges(const Range (&ranges)[N], char32_t c) {
 std::size_t SequenceLength(char lead) {
   const auto byte = static_cast<unsigned char>(lead);
   return byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
+// Columns of one character that is not a control.
+std::size_t CharacterWidth(char32_t c) {
+  if (InRanges(kWide, c)) return 2;
+  return InRanges(kZeroWidth, c) ? 0 : 1;
 }
 
 }  // namespace
 
-std::string EscapeControls(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
+void AppendEscapedControls(std::string_view text, std::string& out) {
   std::size_t at = 0;
   while (at < text.size()) {
+    const std::size_t plain = PlainAsciiPrefix(text.substr(at));
+    out.append(text.substr(at, plain));
+    at += plain;
+    if (at == text.size()) return;
     const tagread::Utf8Sequence sequence = SequenceAt(text, at);
     if (!sequence.Valid) {
       AppendHexEscape(out, "\\x", static_cast<std::uint8_t>(text[at]));
@@ -71,6 +101,12 @@ std::string EscapeControls(std::string_view text) {
       out.append(text.substr(at, sequence.Length));
     at += sequence.Length;
   }
+}
+
+std::string EscapeControls(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  AppendEscapedControls(text, out);
   return out;
 }
 
@@ -78,6 +114,10 @@ std::size_t DisplayWidth(std::string_view text) {
   std::size_t width = 0;
   std::size_t at = 0;
   while (at < text.size()) {
+    const std::size_t plain = PlainAsciiPrefix(text.substr(at));
+    width += plain;
+    at += plain;
+    if (at == text.size()) break;
     const tagread::Utf8Sequence sequence = SequenceAt(text, at);
     if (!sequence.Valid) {
       // Not reached for escaped text; a stray byte still takes a column.
@@ -85,11 +125,28 @@ std::size_t DisplayWidth(std::string_view text) {
       ++at;
       continue;
     }
+    width += CharacterWidth(sequence.Character);
+    at += sequence.Length;
+  }
+  return width;
+}
+
+std::size_t EscapedWidth(std::string_view text) {
+  std::size_t width = 0;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t plain = PlainAsciiPrefix(text.substr(at));
+    width += plain;
+    at += plain;
+    if (at == text.size()) break;
+    const tagread::Utf8Sequence sequence = SequenceAt(text, at);
     const char32_t c = sequence.Character;
-    if (InRanges(kWide, c))
-      width += 2;
-    else if (!InRanges(kZeroWidth, c))
-      width += 1;
+    if (!sequence.Valid || c < 0x20 || c == 0x7F) {
+      width += kEscapeWidth;
+      at += sequence.Valid ? sequence.Length : 1;
+      continue;
+    }
+    width += c >= 0x80 && c <= 0x9F ? kC1EscapeWidth : CharacterWidth(c);
     at += sequence.Length;
   }
   return width;

@@ -11,6 +11,12 @@ namespace cli {
 // controls \u00NN, and a byte that is not part of valid UTF-8 becomes \xNN. All else stays.
 std::string EscapeControls(std::string_view text);
 
+// As EscapeControls, appending to out.
+void AppendEscapedControls(std::string_view text, std::string& out);
+
+// DisplayWidth(EscapeControls(text)), without building the escaped text.
+std::size_t EscapedWidth(std::string_view text);
+
 // Terminal columns of valid UTF-8 text: East Asian wide and fullwidth characters take two,
 // combining marks none, every other character one.
 std::size_t DisplayWidth(std::string_view text);

@@ -12,19 +12,22 @@
 #include <vector>
 
 #include "Arguments.h"
-#include "AtomicWrite.h"
-#include "CodePageGuess.h"
 #include "DeclaredNames.h"
 #include "FileLayout.h"
+#include "AtomicWrite.h"
+#include "FileLister.h"
+#include "FolderWalk.h"
 #include "FrameExport.h"
 #include "InspectJson.h"
 #include "InspectText.h"
-#include "JsonLines.h"
+#include "ListingRun.h"
+#include "OrderedOutput.h"
+#include "OutputChannel.h"
+#include "PathList.h"
 #include "ReadFailure.h"
 #include "ReadStatus.h"
 #include "RecordChoice.h"
 #include "TagReader.h"
-#include "TagTable.h"
 #include "TerminalText.h"
 #include "TerminalWidth.h"
 
@@ -34,45 +37,29 @@ constexpr std::string_view kVersion = ORVALIS_VERSION;
 constexpr std::string_view kProgram = "orvalis-tags";
 constexpr std::string_view kLicence =
     "Copyright (c) 2026 The Orvalis developers. Released under the MIT License.";
-constexpr std::size_t kFlushThreshold = 64 * 1024;
 constexpr int kExitOk = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 
-// Collects stdout text and writes it in large pieces. It is flushed before anything goes
-// to stderr, so a message comes after the output of the files before it.
-class Output {
- public:
-  std::string& Buffer() { return Pending; }
-  void FlushWhenFull() {
-    if (Pending.size() >= kFlushThreshold) Flush();
-  }
-  void Flush() {
-    if (!Pending.empty()) std::fwrite(Pending.data(), 1, Pending.size(), stdout);
-    Pending.clear();
-    std::fflush(stdout);
-  }
-  bool Failed() const { return std::ferror(stdout) != 0; }
-  bool IsTerminal() const { return isatty(STDOUT_FILENO) == 1; }
-
- private:
-  std::string Pending;
+struct Channels {
+  cli::OutputChannel Out{STDOUT_FILENO};
+  cli::OutputChannel Errors{STDERR_FILENO};
 };
 
-void WriteError(Output& output, std::string_view text) {
-  output.Flush();
-  std::fwrite(text.data(), 1, text.size(), stderr);
-}
-
 // "orvalis-tags: PATH: text", the path escaped like any text shown on a terminal.
-void Report(Output& output, std::string_view path, std::string_view text) {
+void Report(Channels& channels, std::string_view path, std::string_view text) {
   std::string line(kProgram);
   line += ": ";
   line += cli::EscapeControls(path);
   line += ": ";
   line += text;
   line += '\n';
-  WriteError(output, line);
+  channels.Errors.Write(line);
+}
+
+int OutputFailure(Channels& channels) {
+  channels.Errors.Write(std::string(kProgram) + ": the output could not be written\n");
+  return kExitFailed;
 }
 
 // "CAUSE (the window's message)".
@@ -80,71 +67,48 @@ std::string StatusMessage(const std::string& path, tagread::ReadStatus status) {
   return cli::ReadFailureCause(path, status) + " (" + tagread::LoadErrorText(status) + ")";
 }
 
-struct FileTags {
-  tagread::ReadStatus Status;
-  charsetguess::ResolvedCodePage CodePage;  // what the texts stored byte for byte are shown in
-};
-
-// The status of ReadTags, reported on stderr when not 0, with the code page that shows the
-// records' byte-for-byte texts. A file fault or exhausted memory is reported too and gives
-// no status.
-std::optional<FileTags> ReadFileTags(const std::string& path, tagread::CodePageChoice choice,
-                                     tagread::RecordList& records, Output& output) {
-  try {
-    tagread::TagReader reader;
-    FileTags tags{};
-    // ISO-8859-1 is how the reader decodes them anyway: nothing to keep or decode again.
-    if (choice == tagread::CodePageChoice()) {
-      tags.Status = reader.ReadTags(path, records);
-    } else {
-      tagread::ByteTextList texts;
-      tags.Status = reader.ReadTags(path, records, texts);
-      tags.CodePage = charsetguess::ApplyCodePage(choice, texts, records);
+// The files to list, in order: each FILE, or with -r the files of a FILE that is a folder;
+// then the same for each path of the --files-from list.
+cli::ListEntries CollectEntries(const cli::Arguments& arguments) {
+  cli::ListEntries entries;
+  const cli::WalkChoice choice{arguments.FollowLinks, arguments.AllFiles};
+  const auto add = [&](const std::string& path) {
+    if (arguments.Recursive && cli::IsFolder(path))
+      cli::AppendFolderFiles(path, choice, entries);
+    else
+      entries.push_back({path, ""});
+  };
+  for (const std::string& path : arguments.Files) add(path);
+  if (arguments.FilesFrom) {
+    cli::ListEntries listed;
+    cli::AppendPathList(*arguments.FilesFrom, arguments.NulSeparated ? '\0' : '\n', listed);
+    for (cli::ListEntry& entry : listed) {
+      if (entry.Problem.empty())
+        add(entry.Path);
+      else
+        entries.push_back(std::move(entry));
     }
-    if (tags.Status != tagread::kReadOk) Report(output, path, StatusMessage(path, tags.Status));
-    return tags;
-  } catch (const std::system_error& error) {
-    Report(output, path, error.what());
-  } catch (const std::bad_alloc&) {
-    Report(output, path, "out of memory");
   }
-  return std::nullopt;
+  return entries;
 }
 
-int ListFiles(const cli::Arguments& arguments, Output& output) {
-  int exitCode = kExitOk;
-  const std::size_t lineWidth =
-      arguments.Wide ? cli::kWholeLines : cli::TerminalColumns(STDOUT_FILENO).value_or(cli::kWholeLines);
-  bool firstTable = true;
-  for (const std::string& path : arguments.Files) {
-    tagread::RecordList records;
-    const std::optional<FileTags> tags = ReadFileTags(path, arguments.CodePage, records, output);
-    if (!tags || tags->Status != tagread::kReadOk) exitCode = kExitFailed;
-    // A read that a fault ended lists nothing, as the window shows nothing then.
-    if (!tags) continue;
-    // Named only when it is not the default, as a listing without a choice shows none.
-    const std::string codePage = tags->CodePage.Page.IsLatin1() ? "" : charsetguess::CodePageLabel(tags->CodePage);
-    if (arguments.Mode == cli::Command::Json) {
-      cli::AppendJsonLine(path, tags->Status, records, arguments.WithData, output.Buffer(), codePage);
-    } else {
-      if (!firstTable) output.Buffer() += '\n';
-      cli::AppendTagTable(path, records, output.Buffer(), lineWidth, codePage);
-      firstTable = false;
-    }
-    output.FlushWhenFull();
-    if (output.Failed()) break;
-  }
-  output.Flush();
-  if (output.Failed()) {
-    WriteError(output, std::string(kProgram) + ": the output could not be written\n");
-    return kExitFailed;
-  }
-  return exitCode;
+int ListFiles(const cli::Arguments& arguments, Channels& channels) {
+  cli::ListingFormat format;
+  format.Json = arguments.Mode == cli::Command::Json;
+  format.WithData = arguments.WithData;
+  format.CodePage = arguments.CodePage;
+  if (!format.Json && !arguments.Wide)
+    format.LineWidth = cli::TerminalColumns(STDOUT_FILENO).value_or(cli::kWholeLines);
+  const std::size_t jobs = arguments.Jobs != 0 ? arguments.Jobs : cli::DefaultJobs();
+  const cli::ListingOutcome outcome =
+      cli::RunListing(CollectEntries(arguments), format, jobs, channels.Out, channels.Errors);
+  if (outcome.OutputFailed) return OutputFailure(channels);
+  return outcome.AllRead ? kExitOk : kExitFailed;
 }
 
 // The layout of each file, as a tree or as JSON. Without the declared list the frames
 // have no names; a file that cannot be mapped is reported with the reason.
-int InspectFiles(const cli::Arguments& arguments, Output& output) {
+int InspectFiles(const cli::Arguments& arguments, Channels& channels) {
   const std::optional<taglayout::DeclaredNameLookup> names =
       taglayout::LoadDeclaredNames(tagread::DefaultDeclaredIDListPath());
   const taglayout::DeclaredNameLookup noNames;
@@ -152,37 +116,41 @@ int InspectFiles(const cli::Arguments& arguments, Output& output) {
       arguments.Wide ? cli::kWholeLines : cli::TerminalColumns(STDOUT_FILENO).value_or(cli::kWholeLines);
   int exitCode = kExitOk;
   bool firstTree = true;
+  std::string pending;
+  // Whatever came before a message is out before it.
+  const auto report = [&](const std::string& path, std::string_view text) {
+    channels.Out.Write(pending);
+    pending.clear();
+    Report(channels, path, text);
+    exitCode = kExitFailed;
+  };
   for (const std::string& path : arguments.Files) {
     try {
       const std::optional<taglayout::FileLayout> layout = taglayout::LayOutFile(path, names ? *names : noNames);
       if (!layout) {
-        Report(output, path, cli::ReadFailureCause(path, tagread::kCannotOpen));
-        exitCode = kExitFailed;
+        report(path, cli::ReadFailureCause(path, tagread::kCannotOpen));
         continue;
       }
       if (arguments.Mode == cli::Command::InspectJson) {
-        cli::AppendInspectJson(path, layout->Layout, output.Buffer());
+        cli::AppendInspectJson(path, layout->Layout, pending);
       } else {
-        if (!firstTree) output.Buffer() += '\n';
-        cli::AppendInspectText(path, layout->Layout, output.Buffer(), lineWidth);
+        if (!firstTree) pending += '\n';
+        cli::AppendInspectText(path, layout->Layout, pending, lineWidth);
         firstTree = false;
       }
     } catch (const std::system_error& error) {
-      Report(output, path, error.what());
-      exitCode = kExitFailed;
+      report(path, error.what());
     } catch (const std::bad_alloc&) {
-      Report(output, path, "out of memory");
-      exitCode = kExitFailed;
+      report(path, "out of memory");
     }
-    output.FlushWhenFull();
-    if (output.Failed()) break;
+    if (pending.size() >= cli::kOutputBufferSize) {
+      channels.Out.Write(pending);
+      pending.clear();
+    }
+    if (channels.Out.Failed()) break;
   }
-  output.Flush();
-  if (output.Failed()) {
-    WriteError(output, std::string(kProgram) + ": the output could not be written\n");
-    return kExitFailed;
-  }
-  return exitCode;
+  channels.Out.Write(pending);
+  return channels.Out.Failed() ? OutputFailure(channels) : exitCode;
 }
 
 constexpr std::string_view kStandardOutput = "-";
@@ -201,43 +169,57 @@ std::string MissingRecord(const tagread::RecordList& records, const cli::RecordC
          std::to_string(records.size() - 1) + ")";
 }
 
-int WriteToStandardOutput(std::span<const std::uint8_t> bytes, Output& output) {
-  output.Buffer().assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  output.Flush();
-  if (!output.Failed()) return kExitOk;
-  WriteError(output, std::string(kProgram) + ": the output could not be written\n");
-  return kExitFailed;
+// The status of ReadTags, reported on stderr when not 0. A file fault or exhausted memory
+// is reported too and gives no status.
+std::optional<tagread::ReadStatus> ReadWholeBodies(const std::string& path, tagread::RecordList& records,
+                                                   Channels& channels) {
+  try {
+    tagread::TagReader reader;
+    const tagread::ReadStatus status = reader.ReadTags(path, records);
+    if (status != tagread::kReadOk) Report(channels, path, StatusMessage(path, status));
+    return status;
+  } catch (const std::system_error& error) {
+    Report(channels, path, error.what());
+  } catch (const std::bad_alloc&) {
+    Report(channels, path, "out of memory");
+  }
+  return std::nullopt;
 }
 
-int ExportRecord(const cli::Arguments& arguments, Output& output) {
+int WriteToStandardOutput(std::span<const std::uint8_t> bytes, Channels& channels) {
+  channels.Out.Write(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  return channels.Out.Failed() ? OutputFailure(channels) : kExitOk;
+}
+
+int ExportRecord(const cli::Arguments& arguments, Channels& channels) {
   const bool toStandardOutput = arguments.OutputPath == kStandardOutput;
   // Raw bytes of a tag could drive a terminal, as escaped text never can.
-  if (toStandardOutput && output.IsTerminal()) {
-    WriteError(output, std::string(kProgram) +
-                           ": not writing a frame's bytes to a terminal; redirect stdout or name a file\n");
+  if (toStandardOutput && channels.Out.IsTerminal()) {
+    channels.Errors.Write(std::string(kProgram) +
+                          ": not writing a frame's bytes to a terminal; redirect stdout or name a file\n");
     return kExitFailed;
   }
   const std::string& path = arguments.Files.front();
   tagread::RecordList records;
   // The stored bytes are written, so no code page takes part.
-  const std::optional<FileTags> tags = ReadFileTags(path, tagread::CodePageChoice(), records, output);
-  if (!tags) return kExitFailed;
+  const std::optional<tagread::ReadStatus> status = ReadWholeBodies(path, records, channels);
+  if (!status) return kExitFailed;
   // A non-zero status leaves no frame records behind, so only the refusals below follow it.
   const std::optional<std::size_t> index = cli::FindRecord(records, arguments.Export);
   if (!index) {
-    Report(output, path, MissingRecord(records, arguments.Export));
+    Report(channels, path, MissingRecord(records, arguments.Export));
     return kExitFailed;
   }
   const tagread::TagRecord& record = records[*index];
   if (!tagread::CanOutput(record)) {
-    Report(output, path,
+    Report(channels, path,
            "record " + std::to_string(*index) + " (" + cli::EscapeControls(record.TagName) +
                ") is an ID3v1 field, which cannot be exported");
     return kExitFailed;
   }
-  const int readExit = tags->Status == tagread::kReadOk ? kExitOk : kExitFailed;
+  const int readExit = *status == tagread::kReadOk ? kExitOk : kExitFailed;
   if (toStandardOutput) {
-    const int writeExit = WriteToStandardOutput(tagread::OutputBytes(record, ""), output);
+    const int writeExit = WriteToStandardOutput(tagread::OutputBytes(record, ""), channels);
     return writeExit != kExitOk ? writeExit : readExit;
   }
   const auto bytes = tagread::OutputBytes(record, tagread::FileExtension(arguments.OutputPath));
@@ -246,10 +228,10 @@ int ExportRecord(const cli::Arguments& arguments, Output& output) {
     case tagread::WriteResult::Written:
       return readExit;
     case tagread::WriteResult::CannotOpen:
-      WriteError(output, "Error: File couldn't open!\n");
+      channels.Errors.Write("Error: File couldn't open!\n");
       return kExitFailed;
     case tagread::WriteResult::WriteFailed:
-      Report(output, arguments.OutputPath, std::string("not written: ") + std::strerror(outcome.Error));
+      Report(channels, arguments.OutputPath, std::string("not written: ") + std::strerror(outcome.Error));
       return kExitFailed;
   }
   return kExitFailed;
@@ -260,34 +242,36 @@ int ExportRecord(const cli::Arguments& arguments, Output& output) {
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   const auto parsed = cli::ParseArguments(args);
-  Output output;
+  Channels channels;
   if (const auto* error = std::get_if<cli::UsageError>(&parsed)) {
     std::string text;
     if (!error->Message.empty()) text = std::string(kProgram) + ": " + cli::EscapeControls(error->Message) + "\n";
     text += cli::UsageText();
-    WriteError(output, text);
+    channels.Errors.Write(text);
     return kExitUsage;
   }
   const cli::Arguments& arguments = std::get<cli::Arguments>(parsed);
   switch (arguments.Mode) {
     case cli::Command::Help:
-      output.Buffer() = cli::HelpText();
+      channels.Out.Write(cli::HelpText());
       break;
     case cli::Command::Version:
-      output.Buffer() = std::string(kProgram) + " " + std::string(kVersion) + "\n" + std::string(kLicence) + "\n";
+      channels.Out.Write(std::string(kProgram) + " " + std::string(kVersion) + "\n" + std::string(kLicence) + "\n");
       break;
-    case cli::Command::CodePages:
-      for (const std::string_view name : tagread::kCodePageNames) output.Buffer().append(name).append("\n");
+    case cli::Command::CodePages: {
+      std::string names;
+      for (const std::string_view name : tagread::kCodePageNames) names.append(name).append("\n");
+      channels.Out.Write(names);
       break;
+    }
     case cli::Command::Export:
-      return ExportRecord(arguments, output);
+      return ExportRecord(arguments, channels);
     case cli::Command::List:
     case cli::Command::Json:
-      return ListFiles(arguments, output);
+      return ListFiles(arguments, channels);
     case cli::Command::Inspect:
     case cli::Command::InspectJson:
-      return InspectFiles(arguments, output);
+      return InspectFiles(arguments, channels);
   }
-  output.Flush();
-  return output.Failed() ? kExitFailed : kExitOk;
+  return channels.Out.Failed() ? kExitFailed : kExitOk;
 }

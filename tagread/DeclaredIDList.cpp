@@ -1,6 +1,9 @@
 #include "DeclaredIDList.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <chrono>
 #include <array>
 #include <cstring>
 #include <span>
@@ -12,6 +15,8 @@ namespace tagread {
 namespace {
 
 constexpr std::uint8_t kCtrlZ = 0x1A;
+// Longer than a tick of any file system's clock, coarse ones included.
+constexpr std::chrono::seconds kSettledAge{2};
 
 std::uint32_t IDKey(const char* four) {
   return (std::uint32_t{static_cast<std::uint8_t>(four[0])} << 24) |
@@ -62,7 +67,23 @@ std::string DefaultDeclaredIDListPath() {
 DeclaredIDList::DeclaredIDList(std::string path, InputFileOpener opener)
     : Path(std::move(path)), Opener(std::move(opener)) {}
 
+bool DeclaredIDList::LoadWhenChanged() {
+  // The stat comes before the read: a change in between makes the next call read again.
+  struct stat status {};
+  if (stat(Path.c_str(), &status) != 0) return Load();
+  const FileIdentity identity{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
+                              static_cast<std::int64_t>(status.st_size),  status.st_mtim.tv_sec,
+                              status.st_mtim.tv_nsec,                     status.st_ctim.tv_sec,
+                              status.st_ctim.tv_nsec};
+  if (LoadedFile == identity) return true;
+  if (!Load()) return false;
+  const auto modified = std::chrono::system_clock::time_point(std::chrono::seconds(status.st_mtim.tv_sec));
+  if (std::chrono::system_clock::now() - modified > kSettledAge) LoadedFile = identity;
+  return true;
+}
+
 bool DeclaredIDList::Load() {
+  LoadedFile.reset();
   const std::unique_ptr<InputFile> file = Opener(Path);
   if (!file) return false;
 

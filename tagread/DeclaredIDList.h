@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,11 @@ class DeclaredIDList {
   // before then stay.
   bool Load();
 
+  // As Load, but the file is read only when a stat finds it changed since the last load: its
+  // device, inode, size, modification or change time. A file modified within the last two
+  // seconds is read every time, as a change within one tick of its clock keeps its times.
+  bool LoadWhenChanged();
+
   // The declared name of the four-character id, or "(Unknown ID)".
   std::string_view Name(std::string_view id) const;
 
@@ -36,8 +42,15 @@ class DeclaredIDList {
   void Index();
   std::size_t FindSlot(std::uint32_t key) const;
 
+  struct FileIdentity {
+    std::uint64_t Device, Inode;
+    std::int64_t Size, ModifiedSeconds, ModifiedNanoseconds, ChangedSeconds, ChangedNanoseconds;
+    bool operator==(const FileIdentity&) const = default;
+  };
+
   std::string Path;
   InputFileOpener Opener;
+  std::optional<FileIdentity> LoadedFile;  // what the text was read from, when known and settled
   std::string ListText;
   // The first line of each ID, found by open addressing; the same answers as scanning the
   // text line by line. Each slot names a run of Names; a Key of 0 marks a free slot, since

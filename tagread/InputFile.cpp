@@ -14,13 +14,17 @@ namespace tagread {
 namespace {
 
 constexpr std::size_t kBufferSize = 64 * 1024;
+constexpr std::size_t kSmallFirstFill = 4 * 1024;
 
 // Reads through one 64 KiB buffer with pread, so a walk over many small frames costs one
 // system call per buffer, and large bodies go straight into the caller's memory.
 class PosixInputFile final : public InputFile {
  public:
-  PosixInputFile(int fd, std::uint64_t length)
-      : Fd(fd), FileLength(length), BufferSize(static_cast<std::size_t>(std::clamp<std::uint64_t>(length, 1, kBufferSize))) {}
+  PosixInputFile(int fd, std::uint64_t length, std::size_t firstFill)
+      : Fd(fd),
+        FileLength(length),
+        BufferSize(static_cast<std::size_t>(std::clamp<std::uint64_t>(length, 1, kBufferSize))),
+        FillSize(std::min(firstFill, BufferSize)) {}
   PosixInputFile(const PosixInputFile&) = delete;
   PosixInputFile& operator=(const PosixInputFile&) = delete;
   ~PosixInputFile() override { close(Fd); }
@@ -52,12 +56,14 @@ class PosixInputFile final : public InputFile {
 
   // The buffer is no larger than the file, so a short file costs no 64 KiB; it is left
   // uncleared, since only bytes that a read delivered are ever copied out. A file that fits
-  // is read whole from its start, wherever the first read falls: its ID3v1 block, read
-  // first, and its tag then cost one system call.
+  // the fill is read whole from its start, wherever the first read falls: its ID3v1 block,
+  // read first, and its tag then cost one system call. A fill smaller than the buffer
+  // doubles only while the reads follow on, so a seek past a body starts small again.
   void Fill() {
     if (!Buffer) Buffer = std::make_unique_for_overwrite<std::uint8_t[]>(BufferSize);
-    BufferStart = FileLength <= BufferSize && Offset < FileLength ? 0 : Offset;
-    BufferFill = ReadAt(BufferStart, {Buffer.get(), BufferSize});
+    if (BufferFill > 0 && Offset == BufferStart + BufferFill) FillSize = std::min(2 * FillSize, BufferSize);
+    BufferStart = FileLength <= FillSize && Offset < FileLength ? 0 : Offset;
+    BufferFill = ReadAt(BufferStart, {Buffer.get(), FillSize});
   }
 
   std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> into) const {
@@ -72,14 +78,13 @@ class PosixInputFile final : public InputFile {
   std::uint64_t FileLength;
   std::uint64_t Offset = 0;
   std::size_t BufferSize;
+  std::size_t FillSize;
   std::unique_ptr<std::uint8_t[]> Buffer;
   std::uint64_t BufferStart = 0;
   std::size_t BufferFill = 0;
 };
 
-}  // namespace
-
-std::unique_ptr<InputFile> OpenInputFile(const std::string& path) {
+std::unique_ptr<InputFile> OpenPosixFile(const std::string& path, std::size_t firstFill) {
   // O_NONBLOCK keeps the open of a FIFO from waiting for a writer; it is refused below.
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return nullptr;
@@ -89,11 +94,19 @@ std::unique_ptr<InputFile> OpenInputFile(const std::string& path) {
     return nullptr;
   }
   try {
-    return std::make_unique<PosixInputFile>(fd, static_cast<std::uint64_t>(status.st_size));
+    return std::make_unique<PosixInputFile>(fd, static_cast<std::uint64_t>(status.st_size), firstFill);
   } catch (...) {
     close(fd);
     throw;
   }
+}
+
+}  // namespace
+
+std::unique_ptr<InputFile> OpenInputFile(const std::string& path) { return OpenPosixFile(path, kBufferSize); }
+
+std::unique_ptr<InputFile> OpenInputFileInSmallReads(const std::string& path) {
+  return OpenPosixFile(path, kSmallFirstFill);
 }
 
 }  // namespace tagread

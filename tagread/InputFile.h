@@ -21,8 +21,14 @@ class InputFile {
 };
 
 // Opens a regular file read-only; a folder, FIFO, device or missing path gives nullptr.
-// Opening never blocks. The file is closed when the object ends.
+// Opening never blocks. The file is closed when the object ends. Reads go through a 64 KiB
+// buffer, filled whole by each read of the file.
 std::unique_ptr<InputFile> OpenInputFile(const std::string& path);
+
+// As OpenInputFile, for a reader that takes a few bytes here and there and seeks past the
+// rest: the buffer's first fill asks for 4 KiB, and each fill that continues where the last
+// one ended asks for twice as much, up to the whole buffer.
+std::unique_ptr<InputFile> OpenInputFileInSmallReads(const std::string& path);
 
 // How a TagReader opens the file it reads; tests put faults in here.
 using InputFileOpener = std::function<std::unique_ptr<InputFile>(const std::string& path)>;

@@ -70,8 +70,8 @@ void AppendV1Records(RecordList& records, ByteTextList* texts, const BodyWindow&
 
 }  // namespace
 
-TagReader::TagReader(std::string declaredIDListPath, InputFileOpener opener)
-    : Opener(opener), IDList(std::move(declaredIDListPath), std::move(opener)) {}
+TagReader::TagReader(std::string declaredIDListPath, InputFileOpener opener, BodyRead bodies, ListReload reload)
+    : Opener(opener), IDList(std::move(declaredIDListPath), std::move(opener)), Bodies(bodies), Reload(reload) {}
 
 bool ReadBlock(InputFile& file, std::span<std::uint8_t> buffer) {
   std::size_t done = 0;
@@ -93,7 +93,7 @@ ReadStatus TagReader::Read(const std::string& path, RecordList& records, ByteTex
   if (!file) return kCannotOpen;
   const std::uint64_t length = file->Length();
   if (length < kMinFileSize) return kFileTooShort;
-  if (!IDList.Load()) return kNoDeclaredIDList;
+  if (!(Reload == ListReload::EveryRead ? IDList.Load() : IDList.LoadWhenChanged())) return kNoDeclaredIDList;
 
   BodyWindow window{};
   const std::span<std::uint8_t> whole(window);
@@ -146,8 +146,14 @@ ReadStatus TagReader::Read(const std::string& path, RecordList& records, ByteTex
     std::size_t windowLength;
     if (size < kLargeBody) {
       if (!ReadBlock(*file, whole.first(size))) break;
-      record.Data.assign(window.begin(), window.begin() + size);
+      if (Bodies == BodyRead::Whole) record.Data.assign(window.begin(), window.begin() + size);
       windowLength = size;
+    } else if (Bodies == BodyRead::ShownBytes) {
+      // The length check above found the whole body in the file, so the walk goes on past it
+      // just as a whole read would.
+      if (!ReadBlock(*file, whole.first(kMaxWindowLength))) break;
+      file->Seek(position + size);
+      windowLength = kMaxWindowLength;
     } else {
       // Read once into Data; the window gets its first bytes, as a second read would give.
       record.Data.resize(size);

@@ -26,15 +26,30 @@ inline constexpr std::uint64_t kMinFileSize = 512;
 
 using BodyWindow = std::array<std::uint8_t, kBodyWindowSize>;
 
-// Reads one file's ID3v1 fields and ID3v2 frames into records. Make one per load.
+// What a read takes of each frame body.
+enum class BodyRead {
+  Whole,       // all of it, into the record's Data
+  ShownBytes,  // only what the row shows (its first 1023 bytes), the rest seeked past; Data stays empty
+};
+
+// When the list of declared names is read again.
+enum class ListReload {
+  EveryRead,    // before each ReadTags
+  WhenChanged,  // before a ReadTags that finds the list file changed since it was last read
+};
+
+// Reads one file's ID3v1 fields and ID3v2 frames into records. The window makes one per
+// load; a lister of many files keeps one for all of them.
 class TagReader {
  public:
   explicit TagReader(std::string declaredIDListPath = DefaultDeclaredIDListPath(),
-                     InputFileOpener opener = OpenInputFile);
+                     InputFileOpener opener = OpenInputFile, BodyRead bodies = BodyRead::Whole,
+                     ListReload reload = ListReload::EveryRead);
 
-  // Appends the file's records to records; the list of declared names is read again first,
-  // through the same opener. File faults raise std::system_error, exhausted memory
-  // std::bad_alloc; the records appended until then stay.
+  // Appends the file's records to records; the list of declared names is read first, through
+  // the same opener, as reload says. Every text of every record is the same for either
+  // BodyRead. File faults raise std::system_error, exhausted memory std::bad_alloc; the
+  // records appended until then stay.
   ReadStatus ReadTags(const std::string& path, RecordList& records);
 
   // As ReadTags, and appends to texts each text that the file stores byte for byte, so that
@@ -55,6 +70,8 @@ class TagReader {
 
   InputFileOpener Opener;
   DeclaredIDList IDList;
+  BodyRead Bodies;
+  ListReload Reload;
 };
 
 // True when all of buffer arrived, false when bytes were still outstanding after 100 reads.

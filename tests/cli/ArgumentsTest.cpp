@@ -102,7 +102,7 @@ TEST_P(UsageErrorTest, IsRefused) {
 INSTANTIATE_TEST_SUITE_P(Invalid, UsageErrorTest, ::testing::Values(
     UsageCase{"NoFile", {"--json"}, "no FILE"},
     UsageCase{"UnknownLongOption", {"--jsn", "a"}, "unknown option '--jsn'"},
-    UsageCase{"UnknownShortOption", {"-j", "a"}, "unknown option '-j'"},
+    UsageCase{"UnknownShortOption", {"-q", "a"}, "unknown option '-q'"},
     UsageCase{"UnknownShortOptionInACluster", {"-zq", "a"}, "unknown option '-z'"},
     UsageCase{"LongerThanAnyOption", {"--jsonx", "a"}, "unknown option '--jsonx'"},
     UsageCase{"AbbreviationWithValue", {"--js=1", "a"}, "option --json takes no value"},

@@ -123,6 +123,11 @@ Bytes LongTag() {
   return image.PadTo(image.size() + 1024).V1Block("Long", "", "", "", "", 0, 0);
 }
 
+// The ninth PRIV body starts at 80,115: 10 bytes of tag header, 15 of TIT2, eight PRIV frames
+// of 10,010 and the ninth's own header. A listing reads the first 1,023 bytes of each body.
+constexpr const char* kShownBadByte = "ORVALIS_FAULT_OFFSET=80215";
+constexpr const char* kUnshownBadByte = "ORVALIS_FAULT_OFFSET=90000";
+
 TEST(CliReadFault, BadByteInTheTagIsReportedAndExitsOne) {
   const TempFolder folder;
   const std::string bad = folder.Write("bad.mp3", LongTag()), good = folder.Write("good.mp3", LongTag());
@@ -132,13 +137,28 @@ TEST(CliReadFault, BadByteInTheTagIsReportedAndExitsOne) {
   ASSERT_EQ(clean.ExitCode, 0) << clean.Err;
 
   const ProgramRun run = RunProgram({kTool, bad, good}, WithEnvironment({
-      "LD_PRELOAD=" + kReadFaultShim, "ORVALIS_FAULT_FILE=" + bad, "ORVALIS_FAULT_OFFSET=90000", SanitizerOptions()}));
+      "LD_PRELOAD=" + kReadFaultShim, "ORVALIS_FAULT_FILE=" + bad, kShownBadByte, SanitizerOptions()}));
   EXPECT_EQ(run.Signal, 0);
   EXPECT_EQ(run.ExitCode, 1) << run.Err;
   EXPECT_NE(run.Err.find(bad), std::string::npos) << run.Err;
   EXPECT_NE(run.Err.find(std::generic_category().message(EIO)), std::string::npos) << run.Err;
   EXPECT_NE(run.Out.find(good), std::string::npos) << "the next file is still listed";
   EXPECT_EQ(FileFingerprint::Of(bad), before);
+}
+
+TEST(CliReadFault, BadByteOnlyAWholeBodyHoldsFailsOnlyWithData) {
+  const TempFolder folder;
+  const std::string bad = folder.Write("bad.mp3", LongTag());
+  const std::vector<std::string> environment = {"LD_PRELOAD=" + kReadFaultShim, "ORVALIS_FAULT_FILE=" + bad,
+                                                kUnshownBadByte, SanitizerOptions()};
+
+  const ProgramRun listing = RunProgram({kTool, "--json", bad}, WithEnvironment(environment));
+  EXPECT_EQ(listing.ExitCode, 0) << listing.Err;
+  EXPECT_EQ(std::count(listing.Out.begin(), listing.Out.end(), '\n'), 1);
+
+  const ProgramRun data = RunProgram({kTool, "--json", "--data", bad}, WithEnvironment(environment));
+  EXPECT_EQ(data.ExitCode, 1);
+  EXPECT_NE(data.Err.find(std::generic_category().message(EIO)), std::string::npos) << data.Err;
 }
 
 TEST(CliExportFault, FailedWriteKeepsTheOldTargetAndLeavesNoTemporary) {
@@ -179,10 +199,14 @@ TEST(CliMemoryFault, BodyBeyondTheMemoryIsReportedAndExitsOne) {
   if (!made) GTEST_SKIP() << "the temporary folder cannot hold a sparse file over 4 GiB";
   const FileFingerprint before = FileFingerprint::Of(path);
 
-  const ProgramRun run = RunProgram({kTool, path}, WithAddressSpaceLimit(1ull << 30));
+  // Only a read that keeps the bodies needs the memory; a listing shows the frame's row.
+  const ProgramRun run = RunProgram({kTool, "--json", "--data", path}, WithAddressSpaceLimit(1ull << 30));
   EXPECT_EQ(run.Signal, 0);
   EXPECT_EQ(run.ExitCode, 1);
   EXPECT_NE(run.Err.find("out of memory"), std::string::npos) << run.Err;
+  const ProgramRun listing = RunProgram({kTool, path}, WithAddressSpaceLimit(1ull << 30));
+  EXPECT_EQ(listing.ExitCode, 0) << listing.Err;
+  EXPECT_NE(listing.Out.find("PRIV   4026531840"), std::string::npos) << listing.Out;
   EXPECT_EQ(FileFingerprint::Of(path), before);
 }
 

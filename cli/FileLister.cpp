@@ -1,0 +1,88 @@
+#include "FileLister.h"
+
+#include <new>
+#include <optional>
+#include <system_error>
+#include <utility>
+
+#include "CodePageGuess.h"
+#include "JsonLines.h"
+#include "ReadFailure.h"
+#include "TerminalText.h"
+
+namespace cli {
+namespace {
+
+constexpr std::string_view kProgram = "orvalis-tags";
+
+// "orvalis-tags: PATH: text", the path escaped like any text shown on a terminal.
+std::string Report(std::string_view path, std::string_view text) {
+  std::string line(kProgram);
+  line += ": ";
+  AppendEscapedControls(path, line);
+  line += ": ";
+  line += text;
+  line += '\n';
+  return line;
+}
+
+// "CAUSE (the window's message)".
+std::string StatusMessage(const std::string& path, tagread::ReadStatus status) {
+  return ReadFailureCause(path, status) + " (" + tagread::LoadErrorText(status) + ")";
+}
+
+tagread::TagReader ReaderFor(const ListingFormat& format, std::string declaredIDListPath) {
+  if (format.WithData)
+    return tagread::TagReader(std::move(declaredIDListPath), tagread::OpenInputFile, tagread::BodyRead::Whole,
+                              tagread::ListReload::WhenChanged);
+  return tagread::TagReader(std::move(declaredIDListPath), tagread::OpenInputFileInSmallReads,
+                            tagread::BodyRead::ShownBytes, tagread::ListReload::WhenChanged);
+}
+
+}  // namespace
+
+FileLister::FileLister(ListingFormat format, std::string declaredIDListPath)
+    : Format(format), Reader(ReaderFor(format, std::move(declaredIDListPath))) {}
+
+ListedFile FileLister::List(const ListEntry& entry, const std::function<void(FileOutput&)>& outgrown) {
+  ListedFile listed;
+  FileOutput& output = listed.Output;
+  listed.Failed = true;
+  if (!entry.Problem.empty()) {
+    output.Message = Report(entry.Path, entry.Problem);
+    return listed;
+  }
+  tagread::RecordList records;
+  std::optional<tagread::ReadStatus> status;
+  std::string codePage;
+  try {
+    // ISO-8859-1 is how the reader decodes them anyway: nothing to keep or decode again.
+    if (Format.CodePage == tagread::CodePageChoice()) {
+      status = Reader.ReadTags(entry.Path, records);
+    } else {
+      tagread::ByteTextList texts;
+      status = Reader.ReadTags(entry.Path, records, texts);
+      const charsetguess::ResolvedCodePage resolved = charsetguess::ApplyCodePage(Format.CodePage, texts, records);
+      // Named only when it is not the default, as a listing without a choice shows none.
+      if (!resolved.Page.IsLatin1()) codePage = charsetguess::CodePageLabel(resolved);
+    }
+    if (*status != tagread::kReadOk) output.Message = Report(entry.Path, StatusMessage(entry.Path, *status));
+  } catch (const std::system_error& error) {
+    output.Message = Report(entry.Path, error.what());
+  } catch (const std::bad_alloc&) {
+    output.Message = Report(entry.Path, "out of memory");
+  }
+  // A read that a fault ended lists nothing, as the window shows nothing then.
+  if (!status) return listed;
+  listed.Failed = *status != tagread::kReadOk;
+  const TextSpill spill{kOutputBufferSize, [&](std::string&) { outgrown(output); }};
+  if (Format.Json) {
+    AppendJsonLine(entry.Path, *status, records, Format.WithData, output.Text, codePage, spill);
+  } else {
+    output.Table = true;
+    AppendTagTable(entry.Path, records, output.Text, Format.LineWidth, codePage, spill);
+  }
+  return listed;
+}
+
+}  // namespace cli

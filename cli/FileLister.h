@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+#include "ListEntry.h"
+#include "OrderedOutput.h"
+#include "TagReader.h"
+#include "TagTable.h"
+
+namespace cli {
+
+struct ListingFormat {
+  bool Json = false;
+  bool WithData = false;                 // with Json: each body in base64, so bodies are read whole
+  std::size_t LineWidth = kWholeLines;   // the table's lines are cut to it
+  tagread::CodePageChoice CodePage;      // shows the texts stored byte for byte
+};
+
+struct ListedFile {
+  FileOutput Output;
+  bool Failed = false;  // not read with status 0, or not read at all
+};
+
+// Lists files one after another through one reader, so that the declared list is read
+// again only when it has changed. Without --data a body is read only as far as its row
+// shows it.
+class FileLister {
+ public:
+  explicit FileLister(ListingFormat format, std::string declaredIDListPath = tagread::DefaultDeclaredIDListPath());
+
+  // The entry's message and its JSON line or table. outgrown gets the output whenever its
+  // text outgrows the output buffer, to write it then and empty it.
+  ListedFile List(const ListEntry& entry, const std::function<void(FileOutput&)>& outgrown);
+
+ private:
+  ListingFormat Format;
+  tagread::TagReader Reader;
+};
+
+}  // namespace cli

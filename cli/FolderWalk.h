@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+#include "ListEntry.h"
+
+namespace cli {
+
+struct WalkChoice {
+  bool FollowLinks = false;  // symbolic links to folders are walked too
+  bool AllFiles = false;     // every regular file, not only those named *.mp3 in any case
+};
+
+// True when path names a folder, through symbolic links.
+bool IsFolder(const std::string& path);
+
+// Appends the files of the folder and of every folder inside it, depth first, each folder's
+// names in byte order. Only regular files are listed; a link to a folder is walked only
+// with FollowLinks, and a folder already being walked further up never again. A folder
+// that cannot be read, or is met again, becomes an entry with its problem.
+void AppendFolderFiles(const std::string& folder, const WalkChoice& choice, ListEntries& entries);
+
+}  // namespace cli

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstddef>
+
+#include "FileLister.h"
+#include "ListEntry.h"
+#include "OutputChannel.h"
+
+namespace cli {
+
+struct ListingOutcome {
+  bool AllRead = true;        // every entry was a file read with status 0
+  bool OutputFailed = false;  // stdout could not be written; the run stopped
+};
+
+// Lists the entries with jobs threads (the calling one among them), each file's output in
+// the entries' order. Files a little ahead of those being read are asked of the kernel
+// already, so that a cold disk serves many of them at once.
+ListingOutcome RunListing(const ListEntries& entries, const ListingFormat& format, std::size_t jobs,
+                          OutputChannel& text, OutputChannel& messages);
+
+// How many files run at once when nothing says: one per core this process may use.
+std::size_t DefaultJobs();
+
+}  // namespace cli

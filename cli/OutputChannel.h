@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string_view>
+
+namespace cli {
+
+// A descriptor that text is written to whole: each Write goes out in one write() call when
+// the kernel takes it all, as a regular file or a pipe with room does, and is continued
+// otherwise. After a failure nothing more is written.
+class OutputChannel {
+ public:
+  explicit OutputChannel(int fd) : Fd(fd) {}
+
+  void Write(std::string_view text);
+  bool Failed() const { return Error != 0; }
+  bool IsTerminal() const;
+
+ private:
+  int Fd;
+  int Error = 0;
+};
+
+}  // namespace cli
