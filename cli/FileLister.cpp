@@ -31,20 +31,26 @@ std::string StatusMessage(const std::string& path, tagread::ReadStatus status) {
   return ReadFailureCause(path, status) + " (" + tagread::LoadErrorText(status) + ")";
 }
 
-tagread::TagReader ReaderFor(const ListingFormat& format, std::string declaredIDListPath) {
-  if (format.WithData)
-    return tagread::TagReader(std::move(declaredIDListPath), tagread::OpenInputFile, tagread::BodyRead::Whole,
-                              tagread::ListReload::WhenChanged);
-  return tagread::TagReader(std::move(declaredIDListPath), tagread::OpenInputFileInSmallReads,
-                            tagread::BodyRead::ShownBytes, tagread::ListReload::WhenChanged);
-}
-
 }  // namespace
 
-FileLister::FileLister(ListingFormat format, std::string declaredIDListPath)
-    : Format(format), Reader(ReaderFor(format, std::move(declaredIDListPath))) {}
+tagread::BufferFills FillsFor(const ListingFormat& format) {
+  return format.WithData ? tagread::BufferFills::Whole : tagread::BufferFills::SmallFirst;
+}
 
-ListedFile FileLister::List(const ListEntry& entry, const std::function<void(FileOutput&)>& outgrown) {
+FileLister::FileLister(ListingFormat format, std::string declaredIDListPath)
+    : Format(format),
+      Reader(std::move(declaredIDListPath), [this](const std::string& path) { return Open(path); },
+             format.WithData ? tagread::BodyRead::Whole : tagread::BodyRead::ShownBytes,
+             tagread::ListReload::WhenChanged) {}
+
+std::unique_ptr<tagread::InputFile> FileLister::Open(const std::string& path) {
+  if (Opened && path == OpenedPath) return std::move(Opened);
+  return FillsFor(Format) == tagread::BufferFills::Whole ? tagread::OpenInputFile(path)
+                                                         : tagread::OpenInputFileInSmallReads(path);
+}
+
+ListedFile FileLister::List(const ListEntry& entry, std::unique_ptr<tagread::InputFile> opened,
+                            const std::function<void(FileOutput&)>& outgrown) {
   ListedFile listed;
   FileOutput& output = listed.Output;
   listed.Failed = true;
@@ -52,6 +58,8 @@ ListedFile FileLister::List(const ListEntry& entry, const std::function<void(Fil
     output.Message = Report(entry.Path, entry.Problem);
     return listed;
   }
+  OpenedPath = entry.Path;
+  Opened = std::move(opened);
   tagread::RecordList records;
   std::optional<tagread::ReadStatus> status;
   std::string codePage;
@@ -72,6 +80,7 @@ ListedFile FileLister::List(const ListEntry& entry, const std::function<void(Fil
   } catch (const std::bad_alloc&) {
     output.Message = Report(entry.Path, "out of memory");
   }
+  Opened.reset();
   // A read that a fault ended lists nothing, as the window shows nothing then.
   if (!status) return listed;
   listed.Failed = *status != tagread::kReadOk;

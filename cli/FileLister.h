@@ -2,8 +2,10 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 
+#include "InputFile.h"
 #include "ListEntry.h"
 #include "OrderedOutput.h"
 #include "TagReader.h"
@@ -18,6 +20,10 @@ struct ListingFormat {
   tagread::CodePageChoice CodePage;      // shows the texts stored byte for byte
 };
 
+// How a listing fills its read buffer: a listing without bodies reads a few bytes here and
+// there.
+tagread::BufferFills FillsFor(const ListingFormat& format);
+
 struct ListedFile {
   FileOutput Output;
   bool Failed = false;  // not read with status 0, or not read at all
@@ -29,13 +35,21 @@ struct ListedFile {
 class FileLister {
  public:
   explicit FileLister(ListingFormat format, std::string declaredIDListPath = tagread::DefaultDeclaredIDListPath());
+  FileLister(const FileLister&) = delete;
+  FileLister& operator=(const FileLister&) = delete;
 
-  // The entry's message and its JSON line or table. outgrown gets the output whenever its
-  // text outgrows the output buffer, to write it then and empty it.
-  ListedFile List(const ListEntry& entry, const std::function<void(FileOutput&)>& outgrown);
+  // The entry's message and its JSON line or table. opened, when not null, is the entry's
+  // file already open. outgrown gets the output whenever its text outgrows the output
+  // buffer, to write it then and empty it.
+  ListedFile List(const ListEntry& entry, std::unique_ptr<tagread::InputFile> opened,
+                  const std::function<void(FileOutput&)>& outgrown);
 
  private:
+  std::unique_ptr<tagread::InputFile> Open(const std::string& path);
+
   ListingFormat Format;
+  std::string OpenedPath;
+  std::unique_ptr<tagread::InputFile> Opened;  // handed to the reader when it opens OpenedPath
   tagread::TagReader Reader;
 };
 

@@ -7,36 +7,37 @@
 #include <thread>
 #include <vector>
 
+#include "FilesAhead.h"
 #include "OrderedOutput.h"
-#include "ReadAhead.h"
 
 namespace cli {
 namespace {
 
 // Files asked for ahead of the one being read: enough to keep a disk's queue full.
 constexpr std::size_t kReadAheadFiles = 64;
-
-void AskAhead(const ListEntries& entries, std::size_t index) {
-  if (index < entries.size() && entries[index].Problem.empty()) ReadAhead(entries[index].Path);
-}
+// Files that may be finished ahead of the first one not yet written, per thread: room for a
+// thread that the machine holds back a while without the others waiting for it.
+constexpr std::size_t kFilesInFlightPerThread = 64;
 
 }  // namespace
 
 ListingOutcome RunListing(const ListEntries& entries, const ListingFormat& format, std::size_t jobs,
                           OutputChannel& text, OutputChannel& messages) {
   const std::size_t threads = std::clamp<std::size_t>(std::min(jobs, entries.size()), 1, jobs);
-  OrderedOutput output(text, messages, std::max(kReadAheadFiles, 4 * threads));
+  OrderedOutput output(text, messages, std::max(kReadAheadFiles, kFilesInFlightPerThread * threads));
   std::atomic<std::size_t> claimed{0};
   std::atomic<bool> anyFailed{false};
 
-  for (std::size_t i = 0; i < kReadAheadFiles; ++i) AskAhead(entries, i);
+  FilesAhead ahead(entries, FillsFor(format));
+  for (std::size_t i = 0; i < kReadAheadFiles; ++i) ahead.Prepare(i);
   const auto work = [&] {
     FileLister lister(format);
     for (;;) {
       const std::size_t index = claimed.fetch_add(1);
       if (index >= entries.size() || !output.WaitForRoom(index)) return;
-      AskAhead(entries, index + kReadAheadFiles);
-      ListedFile listed = lister.List(entries[index], [&](FileOutput& grown) { output.WriteEarly(index, grown); });
+      ahead.Prepare(index + kReadAheadFiles);
+      ListedFile listed = lister.List(entries[index], ahead.Take(index),
+                                      [&](FileOutput& grown) { output.WriteEarly(index, grown); });
       if (listed.Failed) anyFailed = true;
       output.Complete(index, std::move(listed.Output));
     }

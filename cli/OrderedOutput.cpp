@@ -10,14 +10,20 @@ OrderedOutput::OrderedOutput(OutputChannel& text, OutputChannel& messages, std::
 }
 
 bool OrderedOutput::WaitForRoom(std::size_t index) {
+  // Mostly there is room, and no lock is needed to see it.
+  if (index < Next + Finished.size() || TextFailed) return !TextFailed;
   std::unique_lock lock(Mutex);
+  ++Waiting;
   Moved.wait(lock, [&] { return index < Next + Finished.size() || TextFailed; });
+  --Waiting;
   return !TextFailed;
 }
 
 void OrderedOutput::WriteEarly(std::size_t index, FileOutput& output) {
   std::unique_lock lock(Mutex);
+  ++Waiting;
   Moved.wait(lock, [&] { return (Next == index && !Writing) || TextFailed; });
+  --Waiting;
   if (TextFailed) return;
   Writing = true;
   lock.unlock();
@@ -49,10 +55,10 @@ void OrderedOutput::WriteInTurn(std::unique_lock<std::mutex>& lock) {
     TextFailed = Text.Failed();
     ++Next;
     NextBegun = false;
-    Moved.notify_all();
+    if (Waiting > 0) Moved.notify_all();
   }
   Writing = false;
-  Moved.notify_all();
+  if (Waiting > 0) Moved.notify_all();
 }
 
 void OrderedOutput::Emit(FileOutput& output) {

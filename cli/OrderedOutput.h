@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>
@@ -55,9 +56,11 @@ class OrderedOutput {
   std::mutex Mutex;
   std::condition_variable Moved;
   std::vector<std::optional<FileOutput>> Finished;  // file i at i % window
-  std::size_t Next = 0;   // the first file not yet written whole
+  // The first file not yet written whole; changed under the lock, read without it too.
+  std::atomic<std::size_t> Next = 0;
   bool Writing = false;   // a thread holds the turn to write
-  bool TextFailed = false;
+  std::atomic<bool> TextFailed = false;
+  std::size_t Waiting = 0;  // threads waiting for Moved
   // Touched only by the thread that holds the turn.
   std::string Gathered;
   bool NextBegun = false;    // some of file Next is out already

@@ -109,4 +109,13 @@ std::unique_ptr<InputFile> OpenInputFileInSmallReads(const std::string& path) {
   return OpenPosixFile(path, kSmallFirstFill);
 }
 
+std::unique_ptr<InputFile> AdoptInputFile(int fd, std::uint64_t length, BufferFills fills) {
+  try {
+    return std::make_unique<PosixInputFile>(fd, length, fills == BufferFills::Whole ? kBufferSize : kSmallFirstFill);
+  } catch (...) {
+    close(fd);
+    throw;
+  }
+}
+
 }  // namespace tagread

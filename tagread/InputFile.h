@@ -30,6 +30,13 @@ std::unique_ptr<InputFile> OpenInputFile(const std::string& path);
 // one ended asks for twice as much, up to the whole buffer.
 std::unique_ptr<InputFile> OpenInputFileInSmallReads(const std::string& path);
 
+// How a file's buffer is filled: as OpenInputFile fills it, or as OpenInputFileInSmallReads.
+enum class BufferFills { Whole, SmallFirst };
+
+// A regular file that is already open for reading and whose length a stat gave, read as
+// fills says. The file takes the descriptor over.
+std::unique_ptr<InputFile> AdoptInputFile(int fd, std::uint64_t length, BufferFills fills);
+
 // How a TagReader opens the file it reads; tests put faults in here.
 using InputFileOpener = std::function<std::unique_ptr<InputFile>(const std::string& path)>;
 
