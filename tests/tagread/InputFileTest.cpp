@@ -71,6 +71,36 @@ TEST(InputFile, ReadsInTheReadersOrderAtEverySize) {
   }
 }
 
+// Small reads that follow on, a seek past a body, and the same bytes at every size, whether
+// the file is opened for small reads or taken over open.
+TEST(InputFile, SmallReadsGiveTheFilesBytes) {
+  for (const std::size_t size : {200u, 4095u, 4096u, 4097u, 70000u, 300000u}) {
+    const Bytes content = Counting(size);
+    const TempFile file(content);
+    const int fd = open(file.Path().c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    std::unique_ptr<tagread::InputFile> inputs[] = {tagread::OpenInputFileInSmallReads(file.Path()),
+                                                    tagread::AdoptInputFile(fd, size, tagread::BufferFills::SmallFirst),
+                                                    tagread::AdoptInputFile(dup(fd), size,
+                                                                            tagread::BufferFills::Whole)};
+    for (const auto& input : inputs) {
+      ASSERT_NE(input, nullptr);
+      EXPECT_EQ(input->Length(), size);
+      const auto check = [&](std::uint64_t at, std::size_t length) {
+        Bytes buffer(length);
+        input->Seek(at);
+        EXPECT_TRUE(tagread::ReadBlock(*input, buffer)) << size << " bytes, at " << at;
+        EXPECT_TRUE(std::equal(buffer.begin(), buffer.end(), content.begin() + static_cast<std::ptrdiff_t>(at)))
+            << size << " bytes, at " << at;
+      };
+      check(size - 128, 128);
+      for (std::uint64_t at = 0; at + 1000 <= size && at < 40000; at += 1000) check(at, 1000);
+      check(size / 2, size / 4);
+      check(size - 1, 1);
+    }
+  }
+}
+
 // What a file holds when it is read counts, not its length at the opening.
 TEST(InputFile, FileChangedAfterOpeningGivesItsBytesThen) {
   const TempFile file(Counting(1000));
