@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Id3Image.h"
+#include "TempFile.h"
+#include "ToolRun.h"
+
+namespace {
+
+using clitest::RunProgram;
+using clitest::RunResult;
+using clitest::RunTool;
+using testsupport::Bytes;
+using testsupport::Id3Image;
+using testsupport::TempFolder;
+using testsupport::TextBytes;
+
+Bytes TextBody(const std::string& text) {
+  Bytes body(1 + text.size(), 0x00);  // encoding ISO-8859-1, then the text
+  std::copy(text.begin(), text.end(), body.begin() + 1);
+  return body;
+}
+
+// The index-th of a set of songs that differ in version, frames and body sizes; some
+// bodies are longer than a row shows.
+Bytes Song(std::size_t index) {
+  const auto version = static_cast<std::uint8_t>(3 + index % 2);
+  Id3Image image;
+  image.V2Header(version).Frame("TIT2", TextBody("Song " + std::to_string(index)), version);
+  image.Frame("TPE1", {0x01, 0xFF, 0xFE, 'A', 0x00, 0xE9, 0x00}, version);  // UTF-16 with mark: "Aé"
+  Bytes picture(200 + index * 37 % 3000);
+  for (std::size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<std::uint8_t>(i * 31 + index);
+  image.Frame("APIC", picture, version).Frame("COMM", TextBody("eng comment " + std::to_string(index)), version);
+  return image.PadTo(image.size() + 256).V1Block("V1 " + std::to_string(index), "", "", "", "", 0, 0).Image;
+}
+
+// So many frames that its JSON line and its table outgrow the 64 KiB output buffer.
+Bytes ManyFramesSong() {
+  Id3Image image;
+  image.V2Header(3);
+  for (int i = 0; i < 3000; ++i) image.Frame("TXXX", TextBody("value " + std::to_string(i)));
+  return image.PadTo(image.size() + 600).Image;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+// The "path" of each JSON line; the paths below need no escape.
+std::vector<std::string> ListedPaths(const std::string& json) {
+  std::vector<std::string> paths;
+  for (const std::string& line : Lines(json)) {
+    const std::size_t start = line.find("{\"path\":\"") == 0 ? 9 : std::string::npos;
+    if (start == std::string::npos) {
+      paths.push_back("not a line of ours: " + line.substr(0, 40));
+      continue;
+    }
+    paths.push_back(line.substr(start, line.find('"', start) - start));
+  }
+  return paths;
+}
+
+// root holds MP3s in both cases, a text file, a folder with its own, links to a file and to
+// a folder outside, a dangling link and a FIFO.
+struct Library {
+  Library() {
+    std::filesystem::create_directories(Folder.Join("root/sub"));
+    std::filesystem::create_directories(Folder.Join("root/sub2"));
+    std::filesystem::create_directories(Folder.Join("outside"));
+    for (const char* name : {"root/b.mp3", "root/A.MP3", "root/c.txt", "root/sub/a.mp3", "root/sub2/z.Mp3", "outside/x.mp3"})
+      Folder.Write(name, Song(1));
+    std::filesystem::create_symlink(Folder.Join("outside/x.mp3"), Folder.Join("root/link-file.mp3"));
+    std::filesystem::create_directory_symlink(Folder.Join("outside"), Folder.Join("root/link-dir"));
+    std::filesystem::create_symlink(Folder.Join("nowhere.mp3"), Folder.Join("root/dangling.mp3"));
+    mkfifo(Folder.Join("root/pipe.mp3").c_str(), 0600);
+  }
+  std::string Root() const { return Folder.Join("root"); }
+  std::vector<std::string> Under(const std::vector<std::string>& names) const {
+    std::vector<std::string> paths;
+    for (const std::string& name : names) paths.push_back(Root() + "/" + name);
+    return paths;
+  }
+  TempFolder Folder;
+};
+
+TEST(Recursive, ListsMp3FilesOfEveryFolderInNameOrder) {
+  const Library library;
+  const RunResult run = RunTool({"--json", "-r", library.Root()});
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_EQ(run.Err, "");
+  // Byte order puts capitals first; the link to a file is listed, the one to a folder is not.
+  EXPECT_EQ(ListedPaths(run.Out), library.Under({"A.MP3", "b.mp3", "link-file.mp3", "sub/a.mp3", "sub2/z.Mp3"}));
+}
+
+TEST(Recursive, FollowsLinksToFoldersOnlyWhenAsked) {
+  const Library library;
+  const RunResult run = RunTool({"--json", "-r", "-L", library.Root()});
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_EQ(ListedPaths(run.Out),
+            library.Under({"A.MP3", "b.mp3", "link-dir/x.mp3", "link-file.mp3", "sub/a.mp3", "sub2/z.Mp3"}));
+}
+
+TEST(Recursive, AllFilesListsEveryRegularFileButNoFifo) {
+  const Library library;
+  const RunResult run = RunTool({"--json", "-r", "--all-files", library.Root()});
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_EQ(ListedPaths(run.Out),
+            library.Under({"A.MP3", "b.mp3", "c.txt", "link-file.mp3", "sub/a.mp3", "sub2/z.Mp3"}));
+}
+
+TEST(Recursive, PathsKeepTheGivenOrderAndNamedFilesNeedNoSuffix) {
+  const Library library;
+  const RunResult run = RunTool({"--json", "-r", library.Root() + "/sub2", library.Root() + "/c.txt",
+                                 library.Root() + "/sub/"});
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_EQ(ListedPaths(run.Out), library.Under({"sub2/z.Mp3", "c.txt", "sub/a.mp3"}));
+}
+
+TEST(Recursive, LinkBackToAnEnclosingFolderIsReportedNotWalkedAgain) {
+  const Library library;
+  std::filesystem::create_directory_symlink(library.Root(), library.Root() + "/sub/up");
+  const RunResult run = RunTool({"--json", "-r", "-L", library.Root() + "/sub"});
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_EQ(run.Err, "orvalis-tags: " + library.Root() + "/sub/up/sub: a folder that holds it, not walked again\n");
+  EXPECT_EQ(ListedPaths(run.Out), library.Under({"sub/a.mp3", "sub/up/A.MP3", "sub/up/b.mp3", "sub/up/link-dir/x.mp3",
+                                                 "sub/up/link-file.mp3", "sub/up/sub2/z.Mp3"}));
+}
+
+TEST(Recursive, WithoutItAFolderIsRefusedAsBefore) {
+  const Library library;
+  const RunResult run = RunTool({"--json", library.Root()});
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_NE(run.Err.find("Is a directory (タグの読み込み時にエラーが発生しました(-1)。)"), std::string::npos) << run.Err;
+}
+
+TEST(FilesFrom, ListsEachLineAfterTheFilesSkippingEmptyOnes) {
+  const TempFolder folder;
+  const std::string a = folder.Write("a.mp3", Song(1)), b = folder.Write("b.mp3", Song(2)),
+                    c = folder.Write("c.mp3", Song(3));
+  const std::string list = folder.Write("list.txt", TextBytes(b + "\n\n" + a + "\n" + b));  // no final newline
+  const RunResult run = RunTool({"--json", c, "--files-from", list});
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_EQ(ListedPaths(run.Out), (std::vector<std::string>{c, b, a, b}));
+  EXPECT_EQ(RunTool({"--json", "--files-from", "-"}, list).Out, RunTool({"--json", b, a, b}).Out);
+}
+
+TEST(FilesFrom, NullSeparatedPathsMayHoldNewlines) {
+  const TempFolder folder;
+  const std::string odd = folder.Write("two\nlines.mp3", Song(1)), plain = folder.Write("plain.mp3", Song(2));
+  std::string listText = odd + '\0' + plain + '\0';
+  const std::string list = folder.Write("list", TextBytes(listText));
+  const RunResult run = RunTool({"--json", "--files-from", list, "--null"});
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_EQ(run.Out, RunTool({"--json", odd, plain}).Out);
+  EXPECT_EQ(Lines(run.Out).size(), 2u);
+}
+
+TEST(FilesFrom, WalksTheFoldersItNamesWithRecursive) {
+  const Library library;
+  const std::string list = library.Folder.Write("list", TextBytes(library.Root() + "/sub\n"));
+  const RunResult run = RunTool({"--json", "-r", "--files-from", list});
+  EXPECT_EQ(ListedPaths(run.Out), library.Under({"sub/a.mp3"}));
+}
+
+TEST(FilesFrom, ListThatCannotBeReadIsReportedInItsPlace) {
+  const TempFolder folder;
+  const std::string a = folder.Write("a.mp3", Song(1));
+  const RunResult run = RunTool({"--json", a, "--files-from", folder.Join("missing")});
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_EQ(run.Err, "orvalis-tags: " + folder.Join("missing") + ": No such file or directory\n");
+  EXPECT_EQ(ListedPaths(run.Out), std::vector<std::string>{a});
+}
+
+// A few hundred files read eight at a time: the same bytes on stdout and stderr as one at a
+// time, with a missing file, a short one and one whose output outgrows the buffer among them.
+TEST(Jobs, OutputIsThatOfOneJobByteForByte) {
+  const TempFolder folder;
+  std::vector<std::string> paths;
+  for (std::size_t i = 0; i < 300; ++i) {
+    if (i == 150) paths.push_back(folder.Join("missing.mp3"));
+    if (i == 151) paths.push_back(folder.Write("short.mp3", Bytes(100, 0)));
+    if (i == 152) paths.push_back(folder.Write("many.mp3", ManyFramesSong()));
+    paths.push_back(folder.Write("song-" + std::to_string(i) + ".mp3", Song(i)));
+  }
+  for (const std::vector<std::string>& mode : {std::vector<std::string>{"--json"}, std::vector<std::string>{},
+                                               std::vector<std::string>{"--json", "--data"}}) {
+    std::vector<std::string> one = mode, eight = mode;
+    one.push_back("-j1");
+    eight.push_back("--jobs=8");
+    one.insert(one.end(), paths.begin(), paths.end());
+    eight.insert(eight.end(), paths.begin(), paths.end());
+    const RunResult single = RunTool(one), parallel = RunTool(eight);
+    EXPECT_EQ(single.ExitCode, 1);
+    EXPECT_EQ(parallel.ExitCode, 1);
+    EXPECT_EQ(parallel.Err, single.Err);
+    EXPECT_EQ(parallel.Out, single.Out);
+    EXPECT_EQ(std::count(single.Err.begin(), single.Err.end(), '\n'), 2) << single.Err;
+    EXPECT_GT(single.Out.size(), 300u * 1000u);
+  }
+}
+
+// Eight processes append to one file at once, as xargs -P runs them: each line leaves in one
+// write, so none is torn, though each process writes several times the output buffer.
+TEST(Jobs, LinesStayWholeWhenProcessesAppendToOneFile) {
+  const TempFolder folder;
+  std::string listText;
+  std::vector<std::string> paths;
+  for (std::size_t i = 0; i < 320; ++i) {
+    paths.push_back(folder.Write("song-" + std::to_string(i) + ".mp3", Song(i * 7)));
+    listText += paths.back() + '\0';
+  }
+  const std::string list = folder.Write("list", TextBytes(listText));
+  const std::string out = folder.Join("all.jsonl");
+  const RunResult run = RunProgram({"/bin/sh", "-c",
+                                    "xargs -0 -n 40 -P 8 \"$0\" --json < \"$1\" >> \"$2\"", ORVALIS_TAGS_PATH, list, out});
+  ASSERT_EQ(run.ExitCode, 0) << run.Err;
+
+  std::vector<std::string> expected = paths;
+  std::vector<std::string> listed = ListedPaths(clitest::ReadText(out));
+  std::sort(expected.begin(), expected.end());
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, expected);
+  std::vector<std::string> wholeLines = Lines(RunTool([&] {
+    std::vector<std::string> args = {"--json"};
+    args.insert(args.end(), paths.begin(), paths.end());
+    return args;
+  }()).Out);
+  std::vector<std::string> appendedLines = Lines(clitest::ReadText(out));
+  std::sort(wholeLines.begin(), wholeLines.end());
+  std::sort(appendedLines.begin(), appendedLines.end());
+  EXPECT_TRUE(appendedLines == wholeLines) << "a line was torn or mixed with another";
+}
+
+}  // namespace
