@@ -1,5 +1,6 @@
 // ReadTags on a file made from the input, through the real file layer, checked against a
-// plain re-reading of the same bytes: every record, every text, every status.
+// plain re-reading of the same bytes: every record, every text, every status. The listing's
+// read of only the shown bytes, through small reads, must give the same rows.
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -174,6 +175,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tagread::TagReader::DecodeFrameValue(frame.ID, window, windowLength, decoded);
     Require(record.Encoding == decoded.Encoding && record.Attribute == decoded.Attribute,
             "value decoded from the body's first bytes");
+  }
+
+  tagread::RecordList shown;
+  tagread::TagReader listing(list.Path(), tagread::OpenInputFileInSmallReads, tagread::BodyRead::ShownBytes,
+                             tagread::ListReload::WhenChanged);
+  Require(listing.ReadTags(mp3.Path(), shown) == status, "the listing's read gives the same status");
+  Require(shown.size() + 1 == records.size(), "the listing's read gives the same rows");
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    const tagread::TagRecord &a = shown[i], &b = records[i + 1];
+    Require(a.TagName == b.TagName && a.TagID == b.TagID && a.Size == b.Size && a.Encoding == b.Encoding &&
+                a.Attribute == b.Attribute,
+            "the listing's rows are the whole read's, byte for byte");
+    Require(a.Data.empty(), "the listing's read keeps no body");
   }
   return 0;
 }
