@@ -1,14 +1,24 @@
-// orvalis-tags --json over a corpus of typical files in one process, beside the I/O floor of
-// reading the same files once and beside a small lister on a general tag library. The files
-// are warm in the page cache, so each process's CPU time (user and system) is the time it
-// takes; that is what is compared, as it leaves out other work on a busy machine.
+// orvalis-tags over many files, each figure beside its floor:
 //   cli_throughput --cli PATH --lister PATH [--files N] [--runs N]
-//   cli_throughput --read-files FILE...   (the floor: reads each file whole, once)
+//     warm, the corpus of typical files, one job: --json beside the floor that reads only the
+//     shown bytes and beside a small lister on a general tag library; the table and --data
+//     beside --json and the lister. CPU time (user and system) of whole processes.
+//   cli_throughput --library --cli PATH [--files N] [--cold-files N] [--jobs N]
+//     a library of copies of the corpus, each with a byte changed: warm, all jobs against one
+//     (time on the clock, the outputs compared byte for byte); cold, the first files evicted
+//     from the page cache before each run, against cat.
+//   cli_throughput --memory --cli PATH
+//     the peak memory of --json over the 100,000-frame file against what its records hold.
+//   cli_throughput --read-files FILE...   (the I/O floor: reads each file whole, once)
+//   cli_throughput --read-shown FILE...   (the shown-bytes floor)
+#include <unistd.h>
+
 #include <algorithm>
-#include <ctime>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -17,31 +27,51 @@
 #include "BenchImages.h"
 #include "ExePath.h"
 #include "Floors.h"
+#include "Id3Image.h"
+#include "PageCache.h"
 #include "ProcessTime.h"
+#include "TagReader.h"
 #include "TargetLine.h"
 
 namespace {
+
+using bench::Figure;
+using bench::ProcessCost;
+using bench::RunProcess;
+using bench::Summarise;
 
 std::size_t CountLines(const std::string& path) {
   const bench::FileBytes bytes = bench::ReadWholeFile(path);
   return static_cast<std::size_t>(std::count(bytes.Bytes.get(), bytes.Bytes.get() + bytes.Size, std::uint8_t{'\n'}));
 }
 
-int ReadFiles(int count, char** paths) {
+bool SameBytes(const std::string& a, const std::string& b) {
+  const bench::FileBytes first = bench::ReadWholeFile(a), second = bench::ReadWholeFile(b);
+  return first.Size == second.Size && std::equal(first.Bytes.get(), first.Bytes.get() + first.Size, second.Bytes.get());
+}
+
+int ReadFiles(int count, char** paths, const std::function<std::size_t(const std::string&)>& read) {
   std::size_t total = 0;
-  for (int i = 0; i < count; ++i) total += bench::ReadWholeFile(paths[i]).Size;
+  for (int i = 0; i < count; ++i) total += read(paths[i]);
   return total > 0 ? 0 : 1;
+}
+
+std::vector<std::string> With(std::vector<std::string> command, const std::vector<std::string>& paths) {
+  command.insert(command.end(), paths.begin(), paths.end());
+  return command;
 }
 
 struct Options {
   std::string Cli, Lister;
-  std::size_t Files = 1000;
+  std::size_t Files = 0;  // 0: the section's own
+  std::size_t ColdFiles = 10000;
+  std::size_t Jobs = 15;
   int Runs = 5;
 };
 
-Options ParseOptions(int argc, char** argv) {
+Options ParseOptions(int first, int argc, char** argv) {
   Options options;
-  for (int i = 1; i + 1 < argc; i += 2) {
+  for (int i = first; i + 1 < argc; i += 2) {
     const std::string name = argv[i], value = argv[i + 1];
     if (name == "--cli")
       options.Cli = value;
@@ -49,70 +79,198 @@ Options ParseOptions(int argc, char** argv) {
       options.Lister = value;
     else if (name == "--files")
       options.Files = std::stoul(value);
+    else if (name == "--cold-files")
+      options.ColdFiles = std::stoul(value);
+    else if (name == "--jobs")
+      options.Jobs = std::stoul(value);
     else if (name == "--runs")
       options.Runs = std::stoi(value);
     else
       throw std::invalid_argument("unknown option " + name);
   }
-  if (options.Cli.empty() || options.Lister.empty() || options.Files == 0 || options.Runs < 1)
-    throw std::invalid_argument("usage: cli_throughput --cli PATH --lister PATH [--files N] [--runs N]");
+  if (options.Cli.empty() || options.Runs < 1) throw std::invalid_argument("see the usage at the top of CliThroughput.cpp");
   return options;
 }
 
-int Compare(const Options& options) {
+// Warm, the corpus, one job: CPU time of whole processes, best of the runs.
+int CompareWarm(const Options& options) {
+  if (options.Lister.empty()) throw std::invalid_argument("--lister is needed");
+  const std::size_t fileCount = options.Files != 0 ? options.Files : 1000;
   const bench::BenchFolder folder;
   std::vector<std::string> paths;
   std::size_t corpusBytes = 0;
-  for (std::size_t i = 0; i < options.Files; ++i) {
+  for (std::size_t i = 0; i < fileCount; ++i) {
     char name[32];
     std::snprintf(name, sizeof name, "song-%04zu.mp3", i);
     const bench::Bytes image = bench::CorpusSongImage(i);
     corpusBytes += image.size();
     paths.push_back(folder.Write(name, image));
   }
+  std::size_t shownBytes = 0;
+  for (const std::string& path : paths) shownBytes += bench::ReadShownBytes(path);
 
-  std::vector<std::string> floorCommand{tagread::ExecutablePath(), "--read-files"};
-  std::vector<std::string> cliCommand{options.Cli, "--json"};
-  std::vector<std::string> listerCommand{options.Lister};
-  for (const std::string& path : paths) {
-    floorCommand.push_back(path);
-    cliCommand.push_back(path);
-    listerCommand.push_back(path);
-  }
-
+  struct Program {
+    const char* Name;
+    std::vector<std::string> Command;
+    std::vector<double> Runs;
+  };
+  std::vector<Program> programs = {
+      {"I/O floor", With({tagread::ExecutablePath(), "--read-files"}, paths), {}},
+      {"shown-bytes floor", With({tagread::ExecutablePath(), "--read-shown"}, paths), {}},
+      {"orvalis-tags --json -j 1", With({options.Cli, "--json", "-j", "1"}, paths), {}},
+      {"orvalis-tags (table) -j 1", With({options.Cli, "-j", "1"}, paths), {}},
+      {"orvalis-tags --json --data -j 1", With({options.Cli, "--json", "--data", "-j", "1"}, paths), {}},
+      {"TagLib lister", With({options.Lister}, paths), {}},
+  };
   // One untimed run of each: the programs are paged in, and the listing is checked.
   const std::string listing = folder.Path() + "/listing.jsonl";
-  bench::TimeProcess(floorCommand);
-  bench::TimeProcess(listerCommand);
-  bench::TimeProcess(cliCommand, listing.c_str());
+  for (Program& program : programs) RunProcess(program.Command);
+  RunProcess(programs[2].Command, listing);
   const std::size_t lines = CountLines(listing);
   if (lines != paths.size()) throw std::runtime_error("orvalis-tags --json printed " + std::to_string(lines) + " lines");
-
-  std::vector<double> floorRuns, cliRuns, listerRuns, inProcessRuns;
-  for (int run = 0; run < options.Runs; ++run) {
-    // Interleaved, so a slow moment of the machine falls on all three alike.
-    floorRuns.push_back(bench::TimeProcess(floorCommand));
-    cliRuns.push_back(bench::TimeProcess(cliCommand));
-    listerRuns.push_back(bench::TimeProcess(listerCommand));
-    const std::clock_t start = std::clock();
-    for (const std::string& path : paths) bench::ReadWholeFile(path);
-    inProcessRuns.push_back(static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC);
-  }
+  // Interleaved, so a slow moment of the machine falls on all alike.
+  for (int run = 0; run < options.Runs; ++run)
+    for (Program& program : programs) program.Runs.push_back(RunProcess(program.Command).CpuSeconds);
 
   std::printf("Corpus: %zu files, %.1f MB, 15 to 20 frames and a 30 to 100 KB picture each; warm page cache;\n",
               paths.size(), static_cast<double>(corpusBytes) / 1e6);
-  std::printf("each figure is the best CPU time of %d runs of one process over all files, output to /dev/null.\n",
-              options.Runs);
-  const bench::Figure floor = bench::Summarise("I/O floor", floorRuns);
-  const bench::Figure cli = bench::Summarise("orvalis-tags --json", cliRuns);
-  const bench::Figure lister = bench::Summarise("TagLib lister", listerRuns);
-  std::printf("I/O floor inside this process, without starting one: %s\n",
-              bench::FormatSeconds(bench::Summarise("", inProcessRuns).Seconds).c_str());
-  // The bar is the general tag library's: listing what the frames hold costs it several
-  // times the I/O floor, so that ratio is shown beside ours rather than held to a bound.
-  bench::PrintRatio("CLI", cli, floor);
-  std::printf("CLI: TagLib lister / I/O floor %.2f\n", lister.Seconds / floor.Seconds);
-  const bool met = bench::PrintTarget("CLI", cli, lister, 1.0);
+  std::printf("the rows show %.1f KB a file. Each figure is the best CPU time of %d runs of one process over all\n",
+              static_cast<double>(shownBytes) / 1e3 / static_cast<double>(paths.size()), options.Runs);
+  std::printf("files, output to /dev/null.\n");
+  std::vector<Figure> figures;
+  for (const Program& program : programs) figures.push_back(Summarise(program.Name, program.Runs));
+  const Figure &ioFloor = figures[0], &shownFloor = figures[1], &json = figures[2], &table = figures[3],
+               &data = figures[4], &lister = figures[5];
+  bench::PrintRatio("CLI", json, ioFloor);
+  std::printf("CLI: TagLib lister / I/O floor %.2f\n", lister.Seconds / ioFloor.Seconds);
+  bool met = bench::PrintTarget("CLI", json, shownFloor, 1.5);
+  met &= bench::PrintTarget("CLI", json, lister, 0.2);
+  met &= bench::PrintTarget("CLI", table, json, 1.2);
+  met &= bench::PrintTarget("CLI", data, lister, 1.0);
+  return met ? 0 : 1;
+}
+
+// The library: copies of the corpus in folders of 1,000, each copy with one byte of its
+// audio changed, so that no two files are alike.
+std::vector<std::string> WriteLibrary(const std::string& root, std::size_t fileCount) {
+  constexpr std::size_t kCorpusFiles = 1000;
+  std::vector<bench::Bytes> corpus;
+  for (std::size_t i = 0; i < std::min(fileCount, kCorpusFiles); ++i) corpus.push_back(bench::CorpusSongImage(i));
+  std::vector<std::string> folders;
+  for (std::size_t i = 0; i < fileCount; ++i) {
+    if (i % kCorpusFiles == 0) {
+      char name[32];
+      std::snprintf(name, sizeof name, "/folder-%03zu", i / kCorpusFiles);
+      folders.push_back(root + name);
+      std::filesystem::create_directory(folders.back());
+    }
+    bench::Bytes& image = corpus[i % kCorpusFiles];
+    image[image.size() - 129] = static_cast<std::uint8_t>(i / kCorpusFiles);  // the last byte of the audio
+    char name[32];
+    std::snprintf(name, sizeof name, "/song-%04zu.mp3", i % kCorpusFiles);
+    bench::WriteFileBytes(folders.back() + name, image);
+  }
+  return folders;
+}
+
+std::vector<std::string> FilesUnder(const std::vector<std::string>& folders) {
+  std::vector<std::string> paths;
+  for (const std::string& folder : folders)
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) paths.push_back(entry.path());
+  std::sort(paths.begin(), paths.end());
+  return paths;
+}
+
+// Evicts the files and shows that the page cache holds none of their pages.
+void MakeCold(const std::vector<std::string>& paths) {
+  bench::EvictFromPageCache(paths);
+  const bench::Residency residency = bench::PageCacheResidency(paths);
+  std::printf("  evicted: %zu of %zu pages still in the page cache (mincore)\n", residency.Resident, residency.Pages);
+}
+
+int CompareLibrary(const Options& options) {
+  const std::size_t fileCount = options.Files != 0 ? options.Files : 100000;
+  const bench::BenchFolder folder;
+  const std::string root = folder.Path() + "/library";
+  std::filesystem::create_directory(root);
+  std::printf("Writing %zu files...\n", fileCount);
+  const std::vector<std::string> folders = WriteLibrary(root, fileCount);
+  const std::vector<std::string> all = FilesUnder(folders);
+  for (const std::string& path : all) bench::ReadWholeFile(path);  // warm
+
+  const std::string jobs = std::to_string(options.Jobs);
+  const std::string one = folder.Path() + "/one.jsonl", many = folder.Path() + "/many.jsonl";
+  RunProcess({options.Cli, "--json", "-r", "-j", jobs, root});  // paged in
+  std::vector<double> oneRuns, manyRuns;
+  for (int run = 0; run < std::min(options.Runs, 3); ++run) {
+    oneRuns.push_back(RunProcess({options.Cli, "--json", "-r", "-j", "1", root}, one).WallSeconds);
+    manyRuns.push_back(RunProcess({options.Cli, "--json", "-r", "-j", jobs, root}, many).WallSeconds);
+  }
+  const bool identical = SameBytes(one, many) && CountLines(one) == all.size();
+  std::printf("Library: %zu files in %zu folders, warm; time on the clock, best of %zu runs, -r over the root.\n",
+              all.size(), folders.size(), oneRuns.size());
+  const Figure single = Summarise("-j 1", oneRuns), parallel = Summarise(("-j " + jobs).c_str(), manyRuns);
+  std::printf("Library: output of -j %s %s that of -j 1 (%zu lines)\n", jobs.c_str(),
+              identical ? "byte for byte" : "DIFFERS FROM", CountLines(one));
+  // Held as a ratio of the parallel time to the single one: at most 1/8.
+  bool met = bench::PrintTarget("Library", parallel, single, 1.0 / 8.0) && identical;
+
+  const std::size_t coldCount = std::min(options.ColdFiles, all.size());
+  const std::vector<std::string> cold(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(coldCount));
+  const std::string coldList = folder.Path() + "/cold.list";
+  {
+    std::string text;
+    for (const std::string& path : cold) text += path + '\n';
+    bench::WriteFileBytes(coldList, bench::Bytes(text.begin(), text.end()));
+  }
+  std::printf("Cold: the first %zu files, evicted before each run; time on the clock.\n", cold.size());
+  MakeCold(cold);
+  const Figure cat = {"cat", RunProcess(With({"/bin/cat"}, cold)).WallSeconds, 0};
+  MakeCold(cold);
+  const Figure coldOne = {"orvalis-tags --json -j 1",
+                          RunProcess({options.Cli, "--json", "-j", "1", "--files-from", coldList}).WallSeconds, 0};
+  MakeCold(cold);
+  const Figure coldMany = {"orvalis-tags --json",
+                           RunProcess({options.Cli, "--json", "--files-from", coldList}).WallSeconds, 0};
+  // Held as a ratio to cat's time: at most 1/2.5.
+  met &= bench::PrintTarget("Cold", coldOne, cat, 1.0 / 2.5);
+  bench::PrintRatio("Cold", coldMany, cat);
+  return met ? 0 : 1;
+}
+
+// The heap bytes the records hold: the list's storage and each text that needs its own.
+std::size_t RecordBytes(const tagread::RecordList& records) {
+  constexpr std::size_t kInPlace = 15;  // what a string holds without an allocation
+  std::size_t bytes = records.capacity() * sizeof(tagread::TagRecord);
+  for (const tagread::TagRecord& record : records) {
+    for (const std::string* text : {&record.TagName, &record.Attribute, &record.Encoding, &record.TagID, &record.Size})
+      if (text->capacity() > kInPlace) bytes += text->capacity() + 1;
+    bytes += record.Data.capacity();
+  }
+  return bytes;
+}
+
+int CompareMemory(const Options& options) {
+  const bench::BenchFolder folder;
+  const std::string many = folder.Write("B-many-frames.mp3", bench::ManyFramesImage());
+  const std::string none = folder.Write("no-tag.mp3", testsupport::Id3Image().AudioTo(4096).Image);
+  // The children first: until it starts the program, a child counts this process's memory.
+  const std::string line = folder.Path() + "/line.jsonl";
+  const ProcessCost baseline = RunProcess({options.Cli, "--json", none});
+  const ProcessCost listing = RunProcess({options.Cli, "--json", many}, line);
+  tagread::RecordList records;
+  tagread::TagReader(tagread::DefaultDeclaredIDListPath(), tagread::OpenInputFileInSmallReads,
+                     tagread::BodyRead::ShownBytes)
+      .ReadTags(many, records);
+  const std::size_t recordBytes = RecordBytes(records);
+  const double growth = static_cast<double>(listing.PeakKiB - baseline.PeakKiB) * 1024;
+  std::printf("B: %zu records holding %.1f MiB; its JSON line %.1f MB; peak RSS %.1f MiB, without a tag %.1f MiB\n",
+              records.size(), static_cast<double>(recordBytes) / 1048576, static_cast<double>(bench::ReadWholeFile(line).Size) / 1e6,
+              static_cast<double>(listing.PeakKiB) / 1024, static_cast<double>(baseline.PeakKiB) / 1024);
+  const double ratio = growth / static_cast<double>(recordBytes);
+  const bool met = ratio <= 2.0;
+  std::printf("B: orvalis-tags --json adds %.1f MiB = %.2f x its records (target <= 2.00) %s\n", growth / 1048576, ratio,
+              met ? "OK" : "MISSED");
   return met ? 0 : 1;
 }
 
@@ -120,8 +278,12 @@ int Compare(const Options& options) {
 
 int main(int argc, char** argv) {
   try {
-    if (argc >= 2 && std::strcmp(argv[1], "--read-files") == 0) return ReadFiles(argc - 2, argv + 2);
-    return Compare(ParseOptions(argc, argv));
+    const std::string mode = argc >= 2 ? argv[1] : "";
+    if (mode == "--read-files") return ReadFiles(argc - 2, argv + 2, [](const std::string& p) { return bench::ReadWholeFile(p).Size; });
+    if (mode == "--read-shown") return ReadFiles(argc - 2, argv + 2, bench::ReadShownBytes);
+    if (mode == "--library") return CompareLibrary(ParseOptions(2, argc, argv));
+    if (mode == "--memory") return CompareMemory(ParseOptions(2, argc, argv));
+    return CompareWarm(ParseOptions(1, argc, argv));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "cli_throughput: %s\n", e.what());
     return 2;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <span>
 #include <system_error>
@@ -29,6 +30,8 @@ class Descriptor {
 };
 
 bool IsFrameIDByte(std::uint8_t b) { return b >= 0x30 && b <= 0x5A; }
+
+constexpr std::size_t kShownReadSize = 4096;
 
 constexpr std::size_t kShortValue = 8;         // with "[v2.3]" and the rest, within a string's own storage
 constexpr std::size_t kShownValue = 1023;      // the window a value is decoded from
@@ -65,6 +68,49 @@ FileBytes ReadWholeFile(const std::string& path) {
   }
   bytes.Size = done;
   return bytes;
+}
+
+std::size_t ReadShownBytes(const std::string& path) {
+  const Descriptor file(path);
+  struct stat status {};
+  if (fstat(file.Fd, &status) != 0) throw std::system_error(errno, std::generic_category(), path);
+  const auto length = static_cast<std::uint64_t>(status.st_size);
+  std::array<std::uint8_t, kShownReadSize> buffer;
+  std::size_t total = 0;
+  const auto readAt = [&](std::uint64_t at, std::size_t count) {
+    const ssize_t n = pread(file.Fd, buffer.data(), count, static_cast<off_t>(at));
+    if (n < 0) throw std::system_error(errno, std::generic_category(), path);
+    total += static_cast<std::size_t>(n);
+    return static_cast<std::size_t>(n);
+  };
+  if (length >= kID3v1Size) readAt(length - kID3v1Size, kID3v1Size);
+
+  std::uint64_t bufferStart = 0;
+  std::size_t bufferFill = readAt(0, buffer.size());
+  // The n bytes at, from the buffer or from one more read that starts there.
+  const auto bytesAt = [&](std::uint64_t at, std::size_t n) -> const std::uint8_t* {
+    if (at < bufferStart || at + n > bufferStart + bufferFill) {
+      bufferStart = at;
+      bufferFill = readAt(at, buffer.size());
+      if (bufferFill < n) return nullptr;
+    }
+    return buffer.data() + (at - bufferStart);
+  };
+  const std::uint8_t* header = bytesAt(0, kHeaderSize);
+  if (!header || std::memcmp(header, "ID3", 3) != 0) return total;
+  const bool syncsafe = header[3] > 3;
+  std::uint64_t at = kHeaderSize;
+  for (;;) {
+    const std::uint8_t* frame = bytesAt(at, kHeaderSize);
+    if (!frame || !std::all_of(frame, frame + 4, IsFrameIDByte)) break;
+    const std::span<const std::uint8_t, 4> sizeBytes(frame + 4, 4);
+    const std::uint32_t size = syncsafe ? tagread::DecodeSyncsafe32(sizeBytes) : tagread::DecodeUInt32BE(sizeBytes);
+    const std::uint64_t body = at + kHeaderSize;
+    if (length - body < size) break;
+    if (!bytesAt(body, std::min<std::size_t>(size, kShownValue))) break;
+    at = body + size;
+  }
+  return total;
 }
 
 tagread::RecordList BuildFloorRecords(const std::string& path, FloorTexts texts) {

@@ -17,6 +17,12 @@ struct FileBytes {
 // The I/O floor: the whole file in a fresh buffer, read once, nothing else.
 FileBytes ReadWholeFile(const std::string& path);
 
+// The shown-bytes floor: what a listing has to read of the file and no more, the ID3v1 block
+// and each frame's header and the first 1023 bytes of its body, in 4 KiB reads that follow
+// the frames and jump past the rest of a larger body; no record, no text, no list of names.
+// Returns the bytes read.
+std::size_t ReadShownBytes(const std::string& path);
+
 // How long the record floor's texts are.
 enum class FloorTexts {
   // As long as the list shows them: "[v2.3]" and a name of the declared names' mean length

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <stdexcept>
 
@@ -18,13 +19,14 @@ double Seconds(const timeval& time) { return static_cast<double>(time.tv_sec) + 
 
 }  // namespace
 
-double TimeProcess(const std::vector<std::string>& command, const char* outputPath) {
+ProcessCost RunProcess(const std::vector<std::string>& command, const std::string& outputPath) {
   std::vector<char*> argv;
   for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputPath, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const auto start = std::chrono::steady_clock::now();
   pid_t pid = 0;
   const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
@@ -34,9 +36,15 @@ double TimeProcess(const std::vector<std::string>& command, const char* outputPa
   while (wait4(pid, &status, 0, &usage) < 0) {
     if (errno != EINTR) throw std::runtime_error("wait4 failed");
   }
+  const auto end = std::chrono::steady_clock::now();
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
     throw std::runtime_error(command[0] + " did not exit with status 0");
-  return Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
+  return {Seconds(usage.ru_utime) + Seconds(usage.ru_stime), std::chrono::duration<double>(end - start).count(),
+          usage.ru_maxrss};
+}
+
+double TimeProcess(const std::vector<std::string>& command, const char* outputPath) {
+  return RunProcess(command, outputPath).CpuSeconds;
 }
 
 Figure Summarise(const char* name, const std::vector<double>& runs) {

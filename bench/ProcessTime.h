@@ -7,6 +7,18 @@
 
 namespace bench {
 
+// What a finished child cost: its CPU time (user and system, all its threads), the time it
+// took on the clock, and its peak resident memory.
+struct ProcessCost {
+  double CpuSeconds = 0;
+  double WallSeconds = 0;
+  long PeakKiB = 0;
+};
+
+// Runs the command with stdout sent to outputPath; a child that fails raises
+// std::runtime_error, as it voids the figure.
+ProcessCost RunProcess(const std::vector<std::string>& command, const std::string& outputPath = "/dev/null");
+
 // Runs the program with its output sent to outputPath and returns its CPU time (user and
 // system, from wait4); a child that fails raises std::runtime_error, as it voids the figure.
 double TimeProcess(const std::vector<std::string>& command, const char* outputPath = "/dev/null");

@@ -37,6 +37,13 @@ constexpr std::array<EscapedByte, 256 + 32> kEscapes = [] {
   return table;
 }();
 
+// Two base64 digits for each 12 bits: a group of three bytes takes two lookups.
+constexpr std::array<std::array<char, 2>, 4096> kBase64Pairs = [] {
+  std::array<std::array<char, 2>, 4096> table{};
+  for (unsigned bits = 0; bits < 4096; ++bits) table[bits] = {kBase64Digits[bits >> 6], kBase64Digits[bits & 0x3F]};
+  return table;
+}();
+
 constexpr std::uint64_t kEachByte = 0x0101010101010101ull;
 
 // True when none of the eight bytes at p needs an escape, so they go out as they are.
@@ -106,10 +113,8 @@ void AppendBase64(std::span<const std::uint8_t> bytes, std::string& out) {
   std::size_t i = 0;
   for (; i + 3 <= bytes.size(); i += 3, p += 4) {
     const std::uint32_t group = (std::uint32_t{bytes[i]} << 16) | (std::uint32_t{bytes[i + 1]} << 8) | bytes[i + 2];
-    p[0] = kBase64Digits[group >> 18];
-    p[1] = kBase64Digits[(group >> 12) & 0x3F];
-    p[2] = kBase64Digits[(group >> 6) & 0x3F];
-    p[3] = kBase64Digits[group & 0x3F];
+    std::memcpy(p, kBase64Pairs[group >> 12].data(), 2);
+    std::memcpy(p + 2, kBase64Pairs[group & 0xFFF].data(), 2);
   }
   const std::size_t rest = bytes.size() - i;
   if (rest == 0) return;

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <ostream>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "TerminalText.h"
+#include "TextConvert.h"
 
 namespace {
 
@@ -69,5 +74,59 @@ INSTANTIATE_TEST_SUITE_P(Texts, DisplayWidthTest, ::testing::Values(
     WidthCase{"Emoji", "\xf0\x9f\x98\x80", 2},
     WidthCase{"EscapedControl", "\\x1b", 4}),
   [](const auto& test) { return std::string(test.param.Name); });
+
+}  // namespace
+
+namespace {
+
+// Texts of every kind at random: plain ASCII, C0, DEL, C1, Latin-1, wide, combining and
+// four-byte characters, and bytes that are not UTF-8 at all.
+std::string RandomText(std::mt19937& random) {
+  static const std::vector<std::string> kPieces = {
+      "plain text", "\x1b", "\x7f", "\xc2\x85", "\xc2\x9f", "\xc2\xa0", "\xc3\xa9", "\xcc\x81", "\xe3\x81\x82",
+      "\xef\xbc\xa1", "\xf0\x9f\x8e\xb5", "\xff", "\xc3", "\xe3\x81", "abcdefgh", "\t", "\xcb\xbf", "\xcd\xaf"};
+  std::string text;
+  const std::size_t count = random() % 40;
+  for (std::size_t i = 0; i < count; ++i) text += kPieces[random() % kPieces.size()];
+  return text;
+}
+
+// The escape character by character, each sequence decoded: what the fast paths must match.
+std::string ReferenceEscape(const std::string& text) {
+  std::string out;
+  char hex[8];
+  for (std::size_t at = 0; at < text.size();) {
+    const auto sequence = tagread::FirstUtf8Sequence(
+        {reinterpret_cast<const std::uint8_t*>(text.data()) + at, text.size() - at});
+    const char32_t c = sequence.Character;
+    if (!sequence.Valid || c < 0x20 || c == 0x7F) {
+      std::snprintf(hex, sizeof hex, "\\x%02x", sequence.Valid ? static_cast<unsigned>(c) : static_cast<unsigned char>(text[at]));
+      out += hex;
+      at += sequence.Valid ? sequence.Length : 1;
+      continue;
+    }
+    if (c >= 0x80 && c <= 0x9F) {
+      std::snprintf(hex, sizeof hex, "\\u%04x", static_cast<unsigned>(c));
+      out += hex;
+    } else {
+      out.append(text, at, sequence.Length);
+    }
+    at += sequence.Length;
+  }
+  return out;
+}
+
+TEST(EscapedWidth, IsTheDisplayWidthOfTheEscapedText) {
+  std::mt19937 random(13);
+  for (int i = 0; i < 20000; ++i) {
+    const std::string text = RandomText(random);
+    const std::string escaped = cli::EscapeControls(text);
+    ASSERT_EQ(escaped, ReferenceEscape(text));
+    ASSERT_EQ(cli::EscapedWidth(text), cli::DisplayWidth(escaped)) << escaped;
+    std::string appended = "x";
+    cli::AppendEscapedControls(text, appended);
+    ASSERT_EQ(appended, "x" + escaped);
+  }
+}
 
 }  // namespace
