@@ -37,9 +37,10 @@ constexpr std::string_view kHelpIntro =
     "marked by \xe2\x80\xa6; piped, the lines are whole.\n"
     "\n"
     "The files are listed in the order given, each folder's in the order of their\n"
-    "names (byte by byte), a LIST's paths after the FILEs. Files are read N at a time\n"
-    "and listed in that order all the same; a file's JSON line or table that fits\n"
-    "64 KiB leaves in one write, so that runs appending to one file never tear a line.\n"
+    "names (byte by byte), a LIST's paths after the FILEs. Files are read N at a\n"
+    "time and listed in that order all the same; a file's JSON line or table that\n"
+    "fits 64 KiB leaves in one write, so that runs appending to one file never tear\n"
+    "a line.\n"
     "\n"
     "Long options may be abbreviated (--js) and take a value after '=' (--export=3).\n"
     "\n";

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "CodePageChoice.h"
 #include "InputFile.h"
 #include "ListEntry.h"
 #include "OrderedOutput.h"

@@ -7,7 +7,8 @@ _orvalis_tags_mp3_files() {
 
 _orvalis_tags() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}
-  local options='--json --data --wide --charset --inspect --export --output --help --version -h -V'
+  local options='--json --data --wide --charset --inspect --recursive --follow-links --all-files --files-from --null
+    --jobs --export --output --help --version -h -V -r -L -j'
   # bash splits "--output=x" into three words.
   [[ $prev == = && $COMP_CWORD -ge 2 ]] && prev=${COMP_WORDS[COMP_CWORD-2]}
 
@@ -17,8 +18,12 @@ _orvalis_tags() {
       compopt -o filenames 2>/dev/null
       mapfile -t COMPREPLY < <(compgen -f -- "$cur")
       return ;;
-    --e | --ex | --exp | --expo | --expor | --export)
+    --e | --ex | --exp | --expo | --expor | --export | -j | --j | --jo | --job | --jobs)
       COMPREPLY=()
+      return ;;
+    --fi | --fil | --file | --files | --files- | --files-f | --files-fr | --files-fro | --files-from)
+      compopt -o filenames 2>/dev/null
+      mapfile -t COMPREPLY < <(compgen -f -- "$cur")
       return ;;
     --c | --ch | --cha | --char | --chars | --charse | --charset)
       mapfile -t COMPREPLY < <(compgen -W "auto list $("${COMP_WORDS[0]}" --charset list 2>/dev/null)" -- "$cur")
