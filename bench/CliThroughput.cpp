@@ -200,13 +200,16 @@ int CompareLibrary(const Options& options) {
 
   const std::string jobs = std::to_string(options.Jobs);
   const std::string one = folder.Path() + "/one.jsonl", many = folder.Path() + "/many.jsonl";
-  RunProcess({options.Cli, "--json", "-r", "-j", jobs, root});  // paged in
+  // Timed with the output to /dev/null, as writing 0.5 GB to a file would time the file
+  // system; one more run of each writes its output for the comparison.
+  RunProcess({options.Cli, "--json", "-r", "-j", "1", root}, one);
+  RunProcess({options.Cli, "--json", "-r", "-j", jobs, root}, many);
+  const bool identical = SameBytes(one, many) && CountLines(one) == all.size();
   std::vector<double> oneRuns, manyRuns;
   for (int run = 0; run < std::min(options.Runs, 3); ++run) {
-    oneRuns.push_back(RunProcess({options.Cli, "--json", "-r", "-j", "1", root}, one).WallSeconds);
-    manyRuns.push_back(RunProcess({options.Cli, "--json", "-r", "-j", jobs, root}, many).WallSeconds);
+    oneRuns.push_back(RunProcess({options.Cli, "--json", "-r", "-j", "1", root}).WallSeconds);
+    manyRuns.push_back(RunProcess({options.Cli, "--json", "-r", "-j", jobs, root}).WallSeconds);
   }
-  const bool identical = SameBytes(one, many) && CountLines(one) == all.size();
   std::printf("Library: %zu files in %zu folders, warm; time on the clock, best of %zu runs, -r over the root.\n",
               all.size(), folders.size(), oneRuns.size());
   const Figure single = Summarise("-j 1", oneRuns), parallel = Summarise(("-j " + jobs).c_str(), manyRuns);

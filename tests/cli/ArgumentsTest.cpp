@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <variant>
@@ -131,8 +132,36 @@ INSTANTIATE_TEST_SUITE_P(Invalid, UsageErrorTest, ::testing::Values(
     UsageCase{"InspectWithExport", {"--inspect", "--export", "1", "--output", "o", "a"}, "cannot be combined"},
     UsageCase{"InspectJsonWide", {"--inspect", "--json", "--wide", "a"}, "--wide is for the table and the tree"},
     UsageCase{"InspectWithCharset", {"--inspect", "--charset", "CP932", "a"}, "--charset is for the record list"},
-    UsageCase{"InspectWithoutFile", {"--inspect"}, "no FILE"}),
+    UsageCase{"InspectWithoutFile", {"--inspect"}, "no FILE"},
+    UsageCase{"InspectRecursive", {"--inspect", "-r", "a"}, "--inspect reads the FILEs named"},
+    UsageCase{"FollowLinksWithoutRecursive", {"-L", "a"}, "-L needs -r"},
+    UsageCase{"AllFilesWithoutRecursive", {"--all-files", "a"}, "--all-files needs -r"},
+    UsageCase{"NullWithoutFilesFrom", {"--null", "a"}, "--null needs --files-from"},
+    UsageCase{"NoJobs", {"-j", "0", "a"}, "-j needs a number of files from 1 to 1024, not '0'"},
+    UsageCase{"JobsNotANumber", {"--jobs=many", "a"}, "not 'many'"},
+    UsageCase{"TooManyJobs", {"-j1025", "a"}, "not '1025'"},
+    UsageCase{"JobsWithoutValue", {"a", "-j"}, "needs a value"},
+    UsageCase{"FilesFromTwice", {"--files-from", "x", "--files-from=y"}, "--files-from given twice"},
+    UsageCase{"ExportRecursive", {"-r", "--export", "1", "--output", "o", "a"}, "-j are for listing"},
+    UsageCase{"ExportWithJobs", {"-j", "2", "--export", "1", "--output", "o", "a"}, "-j are for listing"}),
   [](const auto& test) { return std::string(test.param.Name); });
+
+TEST(ParseArguments, ManyFilesOptions) {
+  const auto parsed = cli::ParseArguments(
+      std::vector<std::string>{"-rL", "--all-files", "--files-from", "list", "--null", "-j", "3", "--json"});
+  ASSERT_TRUE(std::holds_alternative<cli::Arguments>(parsed)) << std::get<cli::UsageError>(parsed).Message;
+  const cli::Arguments& arguments = std::get<cli::Arguments>(parsed);
+  EXPECT_EQ(arguments.Mode, Command::Json);
+  EXPECT_TRUE(arguments.Recursive);
+  EXPECT_TRUE(arguments.FollowLinks);
+  EXPECT_TRUE(arguments.AllFiles);
+  EXPECT_EQ(arguments.FilesFrom, std::optional<std::string>("list"));
+  EXPECT_TRUE(arguments.NulSeparated);
+  EXPECT_EQ(arguments.Jobs, 3u);
+  EXPECT_TRUE(arguments.Files.empty()) << "a list is enough to list";
+  const auto plain = cli::ParseArguments(std::vector<std::string>{"a.mp3"});
+  EXPECT_EQ(std::get<cli::Arguments>(plain).Jobs, 0u) << "one job per core unless told";
+}
 
 TEST(ParseArguments, NoArgumentsGiveAnEmptyMessage) {
   const auto parsed = cli::ParseArguments({});
