@@ -1,5 +1,6 @@
 #pragma once
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -23,6 +24,7 @@ struct RunLimits {
   std::vector<std::string> ExtraEnvironment;  // "NAME=value", in place of this process's own NAME
   rlim_t FileSizeLimit = RLIM_INFINITY;       // writes beyond it fail with EFBIG
   rlim_t AddressSpaceLimit = RLIM_INFINITY;   // allocations beyond it fail
+  std::string StandardInput;                  // a file read as stdin; empty: this process's own
 };
 
 // Runs a program to its end and collects what it wrote to stdout and stderr.
@@ -46,6 +48,10 @@ inline ProgramRun RunProgram(const std::vector<std::string>& args, const RunLimi
 
   const pid_t pid = fork();
   if (pid == 0) {
+    if (!limits.StandardInput.empty()) {
+      const int in = open(limits.StandardInput.c_str(), O_RDONLY);
+      if (in < 0 || dup2(in, STDIN_FILENO) < 0) _exit(126);
+    }
     dup2(out[1], STDOUT_FILENO);
     dup2(err[1], STDERR_FILENO);
     close(out[0]);

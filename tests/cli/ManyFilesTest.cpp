@@ -5,22 +5,37 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "Id3Image.h"
 #include "TempFile.h"
-#include "ToolRun.h"
 
 namespace {
 
-using clitest::RunProgram;
-using clitest::RunResult;
-using clitest::RunTool;
 using testsupport::Bytes;
 using testsupport::Id3Image;
 using testsupport::TempFolder;
 using testsupport::TextBytes;
+
+using RunResult = testsupport::ProgramRun;
+
+// Runs the built tool to its end, stdin read from the file standardInput when one is named.
+RunResult RunTool(const std::vector<std::string>& args, const std::string& standardInput = "") {
+  std::vector<std::string> command = {ORVALIS_TAGS_PATH};
+  command.insert(command.end(), args.begin(), args.end());
+  testsupport::RunLimits limits;
+  limits.StandardInput = standardInput;
+  return testsupport::RunProgram(command, limits);
+}
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 Bytes TextBody(const std::string& text) {
   Bytes body(1 + text.size(), 0x00);  // encoding ISO-8859-1, then the text
@@ -224,12 +239,12 @@ TEST(Jobs, LinesStayWholeWhenProcessesAppendToOneFile) {
   }
   const std::string list = folder.Write("list", TextBytes(listText));
   const std::string out = folder.Join("all.jsonl");
-  const RunResult run = RunProgram({"/bin/sh", "-c",
+  const RunResult run = testsupport::RunProgram({"/bin/sh", "-c",
                                     "xargs -0 -n 40 -P 8 \"$0\" --json < \"$1\" >> \"$2\"", ORVALIS_TAGS_PATH, list, out});
   ASSERT_EQ(run.ExitCode, 0) << run.Err;
 
   std::vector<std::string> expected = paths;
-  std::vector<std::string> listed = ListedPaths(clitest::ReadText(out));
+  std::vector<std::string> listed = ListedPaths(ReadText(out));
   std::sort(expected.begin(), expected.end());
   std::sort(listed.begin(), listed.end());
   EXPECT_EQ(listed, expected);
@@ -238,7 +253,7 @@ TEST(Jobs, LinesStayWholeWhenProcessesAppendToOneFile) {
     args.insert(args.end(), paths.begin(), paths.end());
     return args;
   }()).Out);
-  std::vector<std::string> appendedLines = Lines(clitest::ReadText(out));
+  std::vector<std::string> appendedLines = Lines(ReadText(out));
   std::sort(wholeLines.begin(), wholeLines.end());
   std::sort(appendedLines.begin(), appendedLines.end());
   EXPECT_TRUE(appendedLines == wholeLines) << "a line was torn or mixed with another";

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <thread>
@@ -11,7 +13,6 @@
 
 #include "OrderedOutput.h"
 #include "TempFile.h"
-#include "ToolRun.h"
 
 namespace {
 
@@ -24,7 +25,10 @@ class OneFile {
  public:
   OneFile() : Path(Folder.Join("out")), Fd(open(Path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600)) {}
   ~OneFile() { close(Fd); }
-  std::string Text() const { return clitest::ReadText(Path); }
+  std::string Text() const {
+    std::ifstream in(Path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
 
   testsupport::TempFolder Folder;
   std::string Path;
