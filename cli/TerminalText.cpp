@@ -75,6 +75,8 @@ bool InRanges(const Range (&ranges)[N], char32_t c) {
 std::size_t SequenceLength(char lead) {
   const auto byte = static_cast<unsigned char>(lead);
   return byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
+}
+
 // Columns of one character that is not a control.
 std::size_t CharacterWidth(char32_t c) {
   if (InRanges(kWide, c)) return 2;

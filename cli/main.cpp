@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "Arguments.h"
+#include "AtomicWrite.h"
 #include "DeclaredNames.h"
 #include "FileLayout.h"
-#include "AtomicWrite.h"
 #include "FileLister.h"
 #include "FolderWalk.h"
 #include "FrameExport.h"
