@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "Checks.h"
+#include "LeadingInteger.h"
 #include "SettingsFile.h"
 #include "SettingsFileInput.h"
 
@@ -67,7 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const Pair& pair : pairs) {
     values.push_back(settings.ReadString(pair.Section, pair.Key, 128));
     Require(values.back().size() <= 127, "a value arrives cut to 127 characters");
-    Require(settings.ReadInt(pair.Section, pair.Key) == viewer::ParseLeadingInt(values.back()),
+    const std::int64_t number = tagread::ParseLeadingInteger(values.back());
+    Require(settings.ReadInt(pair.Section, pair.Key) == std::clamp<std::int64_t>(number, INT_MIN, INT_MAX),
             "ReadInt reads the value's text");
   }
 

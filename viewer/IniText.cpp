@@ -1,8 +1,9 @@
 #include "IniText.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <vector>
+
+#include "AsciiCase.h"
 
 namespace viewer {
 namespace {
@@ -35,12 +36,6 @@ std::string_view Trim(std::string_view text) {
   while (!text.empty() && blank(text.front())) text.remove_prefix(1);
   while (!text.empty() && blank(text.back())) text.remove_suffix(1);
   return text;
-}
-
-bool SameName(std::string_view a, std::string_view b) {
-  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 // The name of a "[name]" line, or nothing for any other line.
@@ -82,13 +77,13 @@ SectionSpan Locate(const std::string& text, const std::vector<Line>& lines, std:
     const std::string_view line(text.data() + lines[i].Begin, lines[i].End - lines[i].Begin);
     if (const auto name = SectionName(line)) {
       if (span.Header) break;  // the first matching section ends at the next header
-      if (SameName(*name, section)) span.Header = span.LastFilled = i;
+      if (tagread::EqualsIgnoringAsciiCase(*name, section)) span.Header = span.LastFilled = i;
       continue;
     }
     if (!span.Header) continue;
     if (!Trim(line).empty()) span.LastFilled = i;
     if (!span.KeyLine) {
-      if (const auto name = KeyName(line); name && SameName(*name, key)) span.KeyLine = i;
+      if (const auto name = KeyName(line); name && tagread::EqualsIgnoringAsciiCase(*name, key)) span.KeyLine = i;
     }
   }
   return span;

@@ -12,10 +12,6 @@
 namespace viewer {
 namespace {
 
-QString StatusMessage(int status) {
-  return QStringLiteral("タグの読み込み時にエラーが発生しました(%1)。").arg(status);
-}
-
 // Faults that the reader raises name what failed in the same kind of box.
 QString FaultMessage(const char* what) {
   return QStringLiteral("タグの読み込み中にエラーが発生しました: %1").arg(QString::fromLocal8Bit(what));
@@ -29,7 +25,7 @@ void MainDialog::LoadFile(const std::string& path) {
   // Read into a list of its own: the model must not see rows appear while the box below
   // runs its event loop.
   tagread::RecordList read;
-  int status = tagread::kReadOk;
+  tagread::ReadStatus status = tagread::kReadOk;
   QString fault;
   try {
     tagread::TagReader reader(tagread::DefaultDeclaredIDListPath(), Opener);
@@ -42,7 +38,7 @@ void MainDialog::LoadFile(const std::string& path) {
   } catch (const std::exception& error) {
     fault = FaultMessage(error.what());
   }
-  if (status != tagread::kReadOk) Prompts.ShowMessage(this, StatusMessage(status));
+  if (status != tagread::kReadOk) Prompts.ShowMessage(this, QString::fromStdString(tagread::LoadErrorText(status)));
   if (!fault.isEmpty()) Prompts.ShowMessage(this, fault);
 
   // Set only now: a load begun while the box above was open is overtaken by this one.

@@ -83,8 +83,8 @@ MainDialog::MainDialog(SettingsFile& settings, UserPrompts& prompts, bool places
   // Until the frame is known the client takes the whole rectangle.
   if (Restored) PlaceBeforeShow(*this, FitToScreens(ToQRect(*Restored), minimumSize(), AvailableAreas()));
 
-  SettingWnd = new SettingDialog(this, Settings, PlacesWindows);
-  SettingWnd->hide();
+  HiddenSettingWindow = new SettingDialog(this, Settings, PlacesWindows);
+  HiddenSettingWindow->hide();
 
   Model = new RecordTableModel(Records, this);
   TagList->setModel(Model);
@@ -168,7 +168,7 @@ void MainDialog::resizeEvent(QResizeEvent* event) {
 void MainDialog::done(int result) {
   if (!Ended) {
     Ended = true;
-    if (SettingWnd != nullptr) SettingWnd->SaveRect();
+    if (HiddenSettingWindow != nullptr) HiddenSettingWindow->SaveRect();
     if (PlacesWindows) Settings.SaveRect(kMainWindowSection, OuterRect(*this));
   }
   QDialog::done(result);

@@ -64,21 +64,6 @@ class MainDialog : public QDialog {
   // Every normal end passes here: the settings window's rectangle is saved, then this one's.
   void done(int result) override;
 
-  // The records of the last load; row i of TagList shows record i. Only LoadFile changes them.
-  tagread::RecordList Records;
-
-  // The path of the last load as given, shown in PathEdit once the load has ended.
-  std::string PathText;
-
-  // How a load opens its file; tests put read faults in here.
-  tagread::InputFileOpener Opener = tagread::OpenInputFile;
-
-  // The widgets of the window's template, read by tests.
-  QPushButton* OpenButton = nullptr;
-  QTreeView* TagList = nullptr;
-  QLineEdit* PathEdit = nullptr;
-  SettingDialog* SettingWnd = nullptr;
-
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
@@ -88,6 +73,25 @@ class MainDialog : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The tests' one way in: tests/viewer/MainDialogAccess.h.
+  friend class MainDialogAccess;
+
+  // The records of the last load; row i of TagList shows record i. Only LoadFile changes them.
+  tagread::RecordList Records;
+
+  // The path of the last load as given, shown in PathEdit once the load has ended.
+  std::string PathText;
+
+  // How a load opens its file: the file itself here, a file with faults in the tests.
+  tagread::InputFileOpener Opener = tagread::OpenInputFile;
+
+  // The widgets of the window's template.
+  QPushButton* OpenButton = nullptr;
+  QTreeView* TagList = nullptr;
+  QLineEdit* PathEdit = nullptr;
+  // Made with this window and hidden at once; only its rectangle lives on.
+  SettingDialog* HiddenSettingWindow = nullptr;
+
   void OnListRightClick(const QContextMenuEvent& event);
   // The Menu key and Shift+F10 open the popup menu at the selected row; Ctrl+C copies the
   // row. True when the key was one of these.

@@ -1,40 +1,12 @@
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
+#include <cstring>
 
+#include "AtomicWrite.h"
 #include "FrameExport.h"
 #include "MainDialog.h"
 #include "PathFolder.h"
 #include "ShowDebugMessage.h"
 
 namespace viewer {
-namespace {
-
-enum class WriteResult { Written, CannotOpen, Failed };
-
-// Writes the bytes so that the target holds either its old contents or all of them.
-WriteResult WriteWhole(const QString& path, std::span<const std::uint8_t> bytes, QString& failure) {
-  // A folder, FIFO or device at the name would be replaced by a regular file.
-  const QFileInfo existing(path);
-  if (existing.exists() && !existing.isFile()) return WriteResult::CannotOpen;
-
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return WriteResult::CannotOpen;
-  const auto size = static_cast<qint64>(bytes.size());
-  // commit() in Qt 6.4 overlooks a failed flush, so both are checked before it.
-  if (file.write(reinterpret_cast<const char*>(bytes.data()), size) != size || !file.flush()) {
-    failure = file.errorString();
-    file.cancelWriting();
-    return WriteResult::Failed;
-  }
-  if (!file.commit()) {
-    failure = file.errorString();
-    return WriteResult::Failed;
-  }
-  return WriteResult::Written;
-}
-
-}  // namespace
 
 void MainDialog::OnOutput() {
   const int row = SelectedRow();
@@ -56,17 +28,17 @@ void MainDialog::OutputRecord(tagread::TagRecord record) {
   if (!chosen) return;
   const auto bytes = tagread::OutputBytes(record, tagread::FileExtension(*chosen));
 
-  QString failure;
-  switch (WriteWhole(QFile::decodeName(QByteArray::fromStdString(*chosen)), bytes, failure)) {
-    case WriteResult::Written:
+  const tagread::WriteOutcome outcome = tagread::WriteFileAtomically(*chosen, bytes);
+  switch (outcome.Result) {
+    case tagread::WriteResult::Written:
       LastSaveFolder = FolderOf(*chosen);
       break;
-    case WriteResult::CannotOpen:
+    case tagread::WriteResult::CannotOpen:
       ShowDebugMessage(Prompts, "Error: File couldn't open!");
       break;
-    case WriteResult::Failed:
+    case tagread::WriteResult::WriteFailed:
       // The target was left as it was: no half-written file is put in its place.
-      ShowDebugMessage(Prompts, "Error: File couldn't write!\n%s: %s", chosen->c_str(), failure.toUtf8().constData());
+      ShowDebugMessage(Prompts, "Error: File couldn't write!\n%s: %s", chosen->c_str(), std::strerror(outcome.Error));
       break;
   }
 }

@@ -1,11 +1,13 @@
 #include "PathFolder.h"
 
+#include "PathParts.h"
+
 namespace viewer {
 
 std::string FolderOf(std::string_view path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string_view::npos) return {};
-  return std::string(path.substr(0, slash == 0 ? 1 : slash));
+  std::string_view folder = tagread::FolderOf(path);
+  if (folder.size() > 1) folder.remove_suffix(1);  // the root keeps its slash
+  return std::string(folder);
 }
 
 }  // namespace viewer

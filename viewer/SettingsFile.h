@@ -53,7 +53,4 @@ class SettingsFile {
   std::string FilePath;
 };
 
-// The value as the C library's atoi reads a decimal number, clamped to the int range.
-int ParseLeadingInt(std::string_view text);
-
 }  // namespace viewer

@@ -6,21 +6,12 @@
 #include <cstdlib>
 
 #include "ExePath.h"
+#include "PathParts.h"
 
 namespace viewer {
 namespace {
 
 constexpr std::string_view kFallbackName = "orvalis";
-
-std::string_view FileNameOf(std::string_view path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
-std::string_view FolderOf(std::string_view path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash + 1);
-}
 
 // Where the last three characters of the name begin, or npos when it has fewer. A character
 // starts at every byte that is not a UTF-8 continuation byte.
@@ -38,7 +29,7 @@ std::size_t LastThreeCharactersStart(std::string_view name) {
 }  // namespace
 
 std::string SettingsFileNameFor(std::string_view executablePath) {
-  const std::string_view name = FileNameOf(executablePath);
+  const std::string_view name = tagread::NameOf(executablePath);
   const std::size_t extension = LastThreeCharactersStart(name);
   if (extension != std::string_view::npos && extension > 0 && name[extension - 1] == '.')
     return std::string(name.substr(0, extension)) + "ini";
@@ -47,10 +38,10 @@ std::string SettingsFileNameFor(std::string_view executablePath) {
 
 std::string ChooseSettingsPath(std::string_view executablePath, CopyKind kind, bool executableFolderWritable,
                                std::string_view configHome) {
-  if (FileNameOf(executablePath).empty()) executablePath = kFallbackName;
+  if (tagread::NameOf(executablePath).empty()) executablePath = kFallbackName;
   const std::string fileName = SettingsFileNameFor(executablePath);
-  if (kind == CopyKind::Standalone && executableFolderWritable && !FolderOf(executablePath).empty())
-    return std::string(FolderOf(executablePath)) + fileName;
+  if (kind == CopyKind::Standalone && executableFolderWritable && !tagread::FolderOf(executablePath).empty())
+    return std::string(tagread::FolderOf(executablePath)) + fileName;
   std::string folder(configHome);
   if (!folder.empty() && folder.back() != '/') folder += '/';
   return folder + "orvalis/" + fileName;
@@ -65,7 +56,7 @@ std::string ConfigHome() {
 
 std::string DefaultSettingsPath() {
   const std::string executable = tagread::ExecutablePath();
-  const std::string folder(FolderOf(executable));
+  const std::string folder(tagread::FolderOf(executable));
   const bool writable = !folder.empty() && access(folder.c_str(), W_OK) == 0;
   // The marker travels with the installed tree, under DESTDIR or a moved prefix as well;
   // a copy of the program alone, or a build tree, has none.
@@ -76,7 +67,7 @@ std::string DefaultSettingsPath() {
 }
 
 std::string ApplicationNameFor(std::string_view executablePath) {
-  std::string_view name = FileNameOf(executablePath);
+  std::string_view name = tagread::NameOf(executablePath);
   const std::size_t dot = name.rfind('.');
   if (dot != std::string_view::npos && dot > 0) name = name.substr(0, dot);
   return name.empty() ? std::string(kFallbackName) : std::string(name);

@@ -26,6 +26,7 @@
 #include "FileSizeLimit.h"
 #include "FrameExport.h"
 #include "Id3Image.h"
+#include "MainDialogAccess.h"
 #include "ManyFramesTag.h"
 #include "RealisticTag.h"
 #include "TagReader.h"
@@ -110,10 +111,12 @@ class MainDialogHostileTest : public QObject {
   // Every input of the test with its fingerprint when it was made; none may change.
   std::vector<std::pair<std::string, FileFingerprint>> Watched;
 
-  int Rows() const { return Dialog->TagList->model()->rowCount(); }
-  QString Cell(int row, int column) const { return Dialog->TagList->model()->index(row, column).data().toString(); }
+  viewer::MainDialogAccess Window() const { return viewer::MainDialogAccess(*Dialog); }
+
+  int Rows() const { return Window().TagList()->model()->rowCount(); }
+  QString Cell(int row, int column) const { return Window().TagList()->model()->index(row, column).data().toString(); }
   void Select(std::size_t row) {
-    Dialog->TagList->setCurrentIndex(Dialog->TagList->model()->index(static_cast<int>(row), 0));
+    Window().TagList()->setCurrentIndex(Window().TagList()->model()->index(static_cast<int>(row), 0));
   }
 
   // An input file, dated in the past: a write would set the time to now, which the file clock,
@@ -128,9 +131,9 @@ class MainDialogHostileTest : public QObject {
   void Watch(const std::string& path) { Watched.emplace_back(path, FileFingerprint::Of(path)); }
 
   void ExpectRowsAreRecords() {
-    QCOMPARE(static_cast<std::size_t>(Rows()), Dialog->Records.size());
-    for (std::size_t i = 0; i < Dialog->Records.size(); ++i) {
-      const tagread::TagRecord& record = Dialog->Records[i];
+    QCOMPARE(static_cast<std::size_t>(Rows()), Window().Records().size());
+    for (std::size_t i = 0; i < Window().Records().size(); ++i) {
+      const tagread::TagRecord& record = Window().Records()[i];
       const int row = static_cast<int>(i);
       const std::string* fields[] = {&record.TagName, &record.TagID, &record.Size, &record.Encoding, &record.Attribute};
       for (int column = 0; column < 5; ++column) {
@@ -142,9 +145,9 @@ class MainDialogHostileTest : public QObject {
 
   // The records shown are the first ones of a read without faults, each whole.
   void ExpectRecordsBegin(const tagread::RecordList& whole, std::size_t first = 0) {
-    QVERIFY(first + Dialog->Records.size() <= whole.size());
-    for (std::size_t i = 0; i < Dialog->Records.size(); ++i) {
-      const tagread::TagRecord& shown = Dialog->Records[i];
+    QVERIFY(first + Window().Records().size() <= whole.size());
+    for (std::size_t i = 0; i < Window().Records().size(); ++i) {
+      const tagread::TagRecord& shown = Window().Records()[i];
       const tagread::TagRecord& read = whole[first + i];
       QVERIFY2(shown.TagName == read.TagName && shown.TagID == read.TagID && shown.Size == read.Size &&
                    shown.Encoding == read.Encoding && shown.Attribute == read.Attribute && shown.Data == read.Data,
@@ -160,13 +163,13 @@ class MainDialogHostileTest : public QObject {
     Select(row);
     Dialog->OnOutput();
     QCOMPARE(Prompts->DebugMessages.size(), boxes);
-    const tagread::TagRecord& record = Dialog->Records[row];
+    const tagread::TagRecord& record = Window().Records()[row];
     QCOMPARE(FileBytes(target), ToQByteArray(tagread::OutputBytes(record, tagread::FileExtension(name))));
   }
 
   void ExpectEveryFrameRowExports() {
-    for (std::size_t row = 0; row < Dialog->Records.size(); ++row) {
-      if (!tagread::CanOutput(Dialog->Records[row])) continue;
+    for (std::size_t row = 0; row < Window().Records().size(); ++row) {
+      if (!tagread::CanOutput(Window().Records()[row])) continue;
       ExpectExport(row, "row" + std::to_string(row) + ".bin");
       if (QTest::currentTestFailed()) return;
     }
@@ -177,11 +180,11 @@ class MainDialogHostileTest : public QObject {
     Prompts->Messages.clear();
     Prompts->DebugMessages.clear();
     Prompts->WhileMessageShown = nullptr;
-    Dialog->Opener = tagread::OpenInputFile;
+    Window().SetOpener(tagread::OpenInputFile);
     Dialog->LoadFile(GoodPath);
     QVERIFY2(Prompts->Messages.empty(), qPrintable(Prompts->Messages.empty() ? QString() : Prompts->Messages[0]));
-    QCOMPARE(Dialog->PathEdit->text(), QString::fromStdString(GoodPath));
-    QCOMPARE(Dialog->Records.size(), TagRecords.size());
+    QCOMPARE(Window().PathEdit()->text(), QString::fromStdString(GoodPath));
+    QCOMPARE(Window().Records().size(), TagRecords.size());
     ExpectRowsAreRecords();
     ExpectRecordsBegin(TagRecords);
     const std::string target = Outputs->Join("after.jpg");
@@ -209,7 +212,7 @@ class MainDialogHostileTest : public QObject {
     Settings = std::make_unique<viewer::SettingsFile>(Scratch->Join("orvalis.ini"));
     Prompts = std::make_unique<FakePrompts>();
     Dialog = std::make_unique<MainDialog>(*Settings, *Prompts);
-    ModelTester = std::make_unique<QAbstractItemModelTester>(Dialog->TagList->model(),
+    ModelTester = std::make_unique<QAbstractItemModelTester>(Window().TagList()->model(),
                                                              QAbstractItemModelTester::FailureReportingMode::QtTest);
     GoodPath = MakeInput("good.mp3", Tag.Image);
   }
@@ -256,8 +259,8 @@ class MainDialogHostileTest : public QObject {
 
     // While the box is open the list shows the records it holds, and no others.
     std::vector<std::pair<int, std::size_t>> duringBox;
-    Prompts->WhileMessageShown = [&] { duringBox.emplace_back(Rows(), Dialog->Records.size()); };
-    Dialog->Opener = testsupport::WithBadByte(path, badByte);
+    Prompts->WhileMessageShown = [&] { duringBox.emplace_back(Rows(), Window().Records().size()); };
+    Window().SetOpener(testsupport::WithBadByte(path, badByte));
     Dialog->LoadFile(path);
 
     QCOMPARE(Prompts->Messages.size(), std::size_t{1});
@@ -267,7 +270,7 @@ class MainDialogHostileTest : public QObject {
     QCOMPARE(duringBox.size(), std::size_t{1});
     QCOMPARE(static_cast<std::size_t>(duringBox[0].first), duringBox[0].second);
     QCOMPARE(Rows(), records);
-    QCOMPARE(Dialog->PathEdit->text(), QString::fromStdString(path));
+    QCOMPARE(Window().PathEdit()->text(), QString::fromStdString(path));
     ExpectRowsAreRecords();
     ExpectRecordsBegin(TagRecords);
     ExpectEveryFrameRowExports();
@@ -284,18 +287,18 @@ class MainDialogHostileTest : public QObject {
       if (std::exchange(nested, true)) return;
       Dialog->LoadFile(other);
     };
-    Dialog->Opener = testsupport::WithBadByte(bad, Tag.Frames[7].End - 700);
+    Window().SetOpener(testsupport::WithBadByte(bad, Tag.Frames[7].End - 700));
     Dialog->LoadFile(bad);
 
     QVERIFY(nested);
     ExpectRowsAreRecords();
-    QCOMPARE(Dialog->PathEdit->text(), QString::fromStdString(Dialog->PathText));
-    if (Dialog->PathText == other) {
-      QCOMPARE(Dialog->Records.size(), std::size_t{1});
-      QCOMPARE(Dialog->Records[0].TagID, std::string("TALB"));
+    QCOMPARE(Window().PathEdit()->text(), QString::fromStdString(Window().PathText()));
+    if (Window().PathText() == other) {
+      QCOMPARE(Window().Records().size(), std::size_t{1});
+      QCOMPARE(Window().Records()[0].TagID, std::string("TALB"));
     } else {
-      QCOMPARE(Dialog->PathText, bad);
-      QCOMPARE(Dialog->Records.size(), RealisticTag::kV1Records + 7);
+      QCOMPARE(Window().PathText(), bad);
+      QCOMPARE(Window().Records().size(), RealisticTag::kV1Records + 7);
       ExpectRecordsBegin(TagRecords);
     }
     ExpectWindowWorks();
@@ -317,14 +320,14 @@ class MainDialogHostileTest : public QObject {
       Dialog->LoadFile(path);
       QCOMPARE(probe.Refused(), std::size_t{1});
     } else {
-      Dialog->Opener = testsupport::WithBadByte(path, Tag.Frames[7].End - 700, testsupport::ReadFault::NoMemory);
+      Window().SetOpener(testsupport::WithBadByte(path, Tag.Frames[7].End - 700, testsupport::ReadFault::NoMemory));
       Dialog->LoadFile(path);
     }
     QCOMPARE(Prompts->Messages.size(), std::size_t{1});
     QVERIFY2(Prompts->Messages[0].contains(kNoMemory), qPrintable(Prompts->Messages[0]));
     QCOMPARE(Rows(), 0);
-    QVERIFY(Dialog->Records.empty());
-    QCOMPARE(Dialog->PathEdit->text(), QString::fromStdString(path));
+    QVERIFY(Window().Records().empty());
+    QCOMPARE(Window().PathEdit()->text(), QString::fromStdString(path));
     ExpectWindowWorks();
   }
 
@@ -466,7 +469,7 @@ class MainDialogHostileTest : public QObject {
     QCOMPARE(Prompts->Messages.size(), status != 0 ? std::size_t{1} : std::size_t{0});
     if (status != 0) QCOMPARE(Prompts->Messages[0], Status(status));
     QCOMPARE(Rows(), rows);
-    QCOMPARE(Dialog->PathEdit->text(), QString::fromStdString(path));
+    QCOMPARE(Window().PathEdit()->text(), QString::fromStdString(path));
     ExpectRowsAreRecords();
     if (kind == Hostile::CutInPicture) {
       ExpectRecordsBegin(TagRecords, RealisticTag::kV1Records);  // no ID3v1 block in a cut file
@@ -474,10 +477,10 @@ class MainDialogHostileTest : public QObject {
     }
     if (kind == Hostile::ManyFrames) {
       const std::uint32_t last = ManyFramesTag::kFrames - 1;
-      QCOMPARE(Dialog->Records.back().TagID, ManyFramesTag::ID(last));
-      QCOMPARE(Dialog->Records.back().Data, ManyFramesTag::Body(last));
+      QCOMPARE(Window().Records().back().TagID, ManyFramesTag::ID(last));
+      QCOMPARE(Window().Records().back().Data, ManyFramesTag::Body(last));
       ExpectExport(0, "first.bin");
-      ExpectExport(Dialog->Records.size() - 1, "last.jpg");
+      ExpectExport(Window().Records().size() - 1, "last.jpg");
     }
     if (QTest::currentTestFailed()) return;
     ExpectWindowWorks();

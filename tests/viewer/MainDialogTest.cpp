@@ -10,16 +10,16 @@
 #include <QTextDocumentFragment>
 #include <QToolTip>
 #include <QTreeView>
+#include <QWindow>
 #include <QtTest>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <system_error>
 
 #include "FakePrompts.h"
+#include "MainDialogAccess.h"
+#include "ReadStatus.h"
 #include "TagReader.h"
 #include "TempFile.h"
 #include "TextFile.h"
@@ -36,33 +36,31 @@ using namespace viewertest;
 
 Q_DECLARE_METATYPE(QContextMenuEvent::Reason)
 Q_DECLARE_METATYPE(WindowRect)
+Q_DECLARE_METATYPE(tagread::ReadStatus)
 
 namespace {
-
-// Delivers the real file but fails every read that starts inside the frames from limit on.
-class FaultyFile : public tagread::InputFile {
- public:
-  FaultyFile(std::unique_ptr<tagread::InputFile> real, std::uint64_t limit) : Real(std::move(real)), Limit(limit) {}
-  std::uint64_t Length() const override { return Real->Length(); }
-  void Seek(std::uint64_t offset) override { Real->Seek(offset); }
-  std::uint64_t Position() const override { return Real->Position(); }
-  std::size_t Read(std::span<std::uint8_t> buffer) override {
-    if (Position() >= Limit && Position() < Length() - 128)
-      throw std::system_error(EIO, std::generic_category(), "read");
-    return Real->Read(buffer);
-  }
-
- private:
-  std::unique_ptr<tagread::InputFile> Real;
-  std::uint64_t Limit;
-};
 
 QByteArray FileBytes(const std::string& path) {
   QFile file(QString::fromStdString(path));
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
-QString Status(int code) { return QStringLiteral("タグの読み込み時にエラーが発生しました(%1)。").arg(code); }
+// The load-error box's text, as the user sees it.
+QString Status(tagread::ReadStatus status) {
+  return QStringLiteral("タグの読み込み時にエラーが発生しました(%1)。").arg(int(status));
+}
+
+// What a failed load was given.
+enum class LoadTarget { MissingFile, Folder, ShortFile, OversizedExtendedHeader, FifoWithoutWriter };
+
+// Where a drop lands.
+enum class DropTarget { Window, PathField, List, Button };
+
+// How the keyboard asks for the popup menu.
+enum class MenuRequest { MenuKey, ShiftF10 };
+
+// What stands at an export's name that cannot be opened.
+enum class UnopenableTarget { MissingFolder, FolderAtTheName, FifoAtTheName };
 
 // A tag of many short text frames, more rows than the list shows at once.
 Bytes ManyFramesImage(int frames) {
@@ -73,6 +71,11 @@ Bytes ManyFramesImage(int frames) {
 }
 
 }  // namespace
+
+Q_DECLARE_METATYPE(LoadTarget)
+Q_DECLARE_METATYPE(DropTarget)
+Q_DECLARE_METATYPE(MenuRequest)
+Q_DECLARE_METATYPE(UnopenableTarget)
 
 class MainDialogTest : public QObject {
   Q_OBJECT
@@ -85,6 +88,8 @@ class MainDialogTest : public QObject {
 
   std::string IniPath() const { return Folder->Join("orvalis.ini"); }
 
+  viewer::MainDialogAccess Window() const { return viewer::MainDialogAccess(*Dialog); }
+
   MainDialog& Make(bool placesWindows = true) {
     Dialog = std::make_unique<MainDialog>(*Settings, *Prompts, placesWindows);
     return *Dialog;
@@ -94,23 +99,23 @@ class MainDialogTest : public QObject {
     if (!QTest::qWaitForWindowExposed(Dialog.get())) qFatal("main window not exposed");
     return *Dialog;
   }
-  QString Cell(int row, int column) const { return Dialog->TagList->model()->index(row, column).data().toString(); }
-  int Rows() const { return Dialog->TagList->model()->rowCount(); }
-  void Select(int row) { Dialog->TagList->setCurrentIndex(Dialog->TagList->model()->index(row, 0)); }
-  QPoint RowPoint(int row) const { return Dialog->TagList->visualRect(Dialog->TagList->model()->index(row, 0)).center(); }
+  QString Cell(int row, int column) const { return Window().TagList()->model()->index(row, column).data().toString(); }
+  int Rows() const { return Window().TagList()->model()->rowCount(); }
+  void Select(int row) { Window().TagList()->setCurrentIndex(Window().TagList()->model()->index(row, 0)); }
+  QPoint RowPoint(int row) const { return Window().TagList()->visualRect(Window().TagList()->model()->index(row, 0)).center(); }
   // Where the keyboard opens the menu: below the row's first cell, in screen coordinates.
   QPoint BelowRow(int row) const {
-    const QRect cell = Dialog->TagList->visualRect(Dialog->TagList->model()->index(row, 0));
-    return Dialog->TagList->viewport()->mapToGlobal(QPoint(cell.left(), cell.bottom() + 1));
+    const QRect cell = Window().TagList()->visualRect(Window().TagList()->model()->index(row, 0));
+    return Window().TagList()->viewport()->mapToGlobal(QPoint(cell.left(), cell.bottom() + 1));
   }
   int SelectedRow() const {
-    const QModelIndexList selected = Dialog->TagList->selectionModel()->selectedRows();
+    const QModelIndexList selected = Window().TagList()->selectionModel()->selectedRows();
     return selected.isEmpty() ? -1 : selected.first().row();
   }
 
   // A right press as the user makes it: the view selects the row, then the menu event.
   void RightClick(QPoint point, bool press, QContextMenuEvent::Reason reason) {
-    QWidget* viewport = Dialog->TagList->viewport();
+    QWidget* viewport = Window().TagList()->viewport();
     if (press) {
       QTest::mousePress(viewport, Qt::RightButton, {}, point);
       QTest::mouseRelease(viewport, Qt::RightButton, {}, point);
@@ -167,7 +172,7 @@ class MainDialogTest : public QObject {
     QCOMPARE(Cell(3, 4), QStringLiteral("日本"));
     QCOMPARE(Cell(4, 1), QStringLiteral("APIC"));
     QCOMPARE(Cell(4, 3), QStringLiteral("(Binary Data)"));
-    QCOMPARE(Dialog->PathEdit->text(), QString::fromStdString(file.Path()));
+    QCOMPARE(Window().PathEdit()->text(), QString::fromStdString(file.Path()));
   }
 
   void RowIsRecordOfTheReader() {
@@ -175,7 +180,7 @@ class MainDialogTest : public QObject {
     Make().LoadFile(file.Path());
     tagread::RecordList expected;
     tagread::TagReader().ReadTags(file.Path(), expected);
-    QCOMPARE(Dialog->Records.size(), expected.size());
+    QCOMPARE(Window().Records().size(), expected.size());
     QCOMPARE(static_cast<std::size_t>(Rows()), expected.size());
     for (int row = 0; row < Rows(); ++row) {
       const tagread::TagRecord& record = expected[static_cast<std::size_t>(row)];
@@ -183,31 +188,39 @@ class MainDialogTest : public QObject {
                                  QString::fromStdString(record.Size), QString::fromStdString(record.Encoding),
                                  QString::fromStdString(record.Attribute)};
       for (int column = 0; column < 5; ++column) QCOMPARE(Cell(row, column), cells[column]);
-      QCOMPARE(Dialog->Records[static_cast<std::size_t>(row)].Data, record.Data);
+      QCOMPARE(Window().Records()[static_cast<std::size_t>(row)].Data, record.Data);
     }
   }
 
   void FailedLoadShowsCodeAndListsWhatWasRead_data() {
-    QTest::addColumn<int>("kind");
-    QTest::addColumn<int>("status");
+    QTest::addColumn<LoadTarget>("target");
+    QTest::addColumn<tagread::ReadStatus>("status");
     QTest::addColumn<int>("rows");
-    QTest::newRow("missing file") << 0 << -1 << 0;
-    QTest::newRow("folder") << 1 << -1 << 0;
-    QTest::newRow("under 512 bytes") << 2 << -2 << 0;
-    QTest::newRow("extended header too large, ID3v1 listed") << 3 << -4 << 1;
-    QTest::newRow("FIFO without a writer, not waited on") << 4 << -1 << 0;
+    QTest::newRow("missing file") << LoadTarget::MissingFile << tagread::kCannotOpen << 0;
+    QTest::newRow("folder") << LoadTarget::Folder << tagread::kCannotOpen << 0;
+    QTest::newRow("under 512 bytes") << LoadTarget::ShortFile << tagread::kFileTooShort << 0;
+    QTest::newRow("extended header too large, ID3v1 listed")
+        << LoadTarget::OversizedExtendedHeader << tagread::kExtendedHeaderTooLarge << 1;
+    QTest::newRow("FIFO without a writer, not waited on") << LoadTarget::FifoWithoutWriter << tagread::kCannotOpen << 0;
   }
   void FailedLoadShowsCodeAndListsWhatWasRead() {
-    QFETCH(int, kind);
-    QFETCH(int, status);
+    QFETCH(LoadTarget, target);
+    QFETCH(tagread::ReadStatus, status);
     QFETCH(int, rows);
     const TempFile previous(StandardImage());
     const TempFile shortFile(Bytes(100, 0));
     const TempFile rejected(OversizedExtendedHeaderImage());
-    const std::string paths[] = {Folder->Join("missing.mp3"), Folder->Path(), shortFile.Path(), rejected.Path(),
-                                 Folder->Join("pipe.mp3")};
-    const std::string path = paths[kind];
-    if (kind == 4) QCOMPARE(mkfifo(path.c_str(), 0600), 0);
+    std::string path;
+    switch (target) {
+      case LoadTarget::MissingFile: path = Folder->Join("missing.mp3"); break;
+      case LoadTarget::Folder: path = Folder->Path(); break;
+      case LoadTarget::ShortFile: path = shortFile.Path(); break;
+      case LoadTarget::OversizedExtendedHeader: path = rejected.Path(); break;
+      case LoadTarget::FifoWithoutWriter:
+        path = Folder->Join("pipe.mp3");
+        QCOMPARE(mkfifo(path.c_str(), 0600), 0);
+        break;
+    }
 
     Make().LoadFile(previous.Path());
     // While the box is open the list is already empty and the field shows the former path.
@@ -215,7 +228,7 @@ class MainDialogTest : public QObject {
     QString pathDuringBox;
     Prompts->WhileMessageShown = [&] {
       rowsDuringBox = Rows();
-      pathDuringBox = Dialog->PathEdit->text();
+      pathDuringBox = Window().PathEdit()->text();
     };
     Dialog->LoadFile(path);
 
@@ -224,9 +237,9 @@ class MainDialogTest : public QObject {
     QCOMPARE(rowsDuringBox, 0);
     QCOMPARE(pathDuringBox, QString::fromStdString(previous.Path()));
     QCOMPARE(Rows(), rows);
-    QCOMPARE(Dialog->Records.size(), static_cast<std::size_t>(rows));
+    QCOMPARE(Window().Records().size(), static_cast<std::size_t>(rows));
     if (rows > 0) QCOMPARE(Cell(0, 4), QStringLiteral("Only V1"));
-    QCOMPARE(Dialog->PathEdit->text(), QString::fromStdString(path));
+    QCOMPARE(Window().PathEdit()->text(), QString::fromStdString(path));
   }
 
   void FileWithoutTagsListsNothingWithoutBox() {
@@ -234,7 +247,7 @@ class MainDialogTest : public QObject {
     Make().LoadFile(file.Path());
     QVERIFY(Prompts->Messages.empty());
     QCOMPARE(Rows(), 0);
-    QCOMPARE(Dialog->PathEdit->text(), QString::fromStdString(file.Path()));
+    QCOMPARE(Window().PathEdit()->text(), QString::fromStdString(file.Path()));
   }
 
   void EveryLoadShowsTheFirstRowWithNoneSelected_data() {
@@ -247,16 +260,16 @@ class MainDialogTest : public QObject {
     const TempFile many(ManyFramesImage(300));
     const TempFile other(ManyFramesImage(250));
     MakeShown().LoadFile(many.Path());
-    Dialog->TagList->setFocus();
+    Window().TagList()->setFocus();
     Select(0);
-    QTest::keyClick(Dialog->TagList, Qt::Key_End);
-    QTRY_VERIFY(Dialog->TagList->verticalScrollBar()->value() > 0);
+    QTest::keyClick(Window().TagList(), Qt::Key_End);
+    QTRY_VERIFY(Window().TagList()->verticalScrollBar()->value() > 0);
     Dialog->LoadFile(sameFile ? many.Path() : other.Path());
     QApplication::processEvents();
-    QCOMPARE(Dialog->TagList->verticalScrollBar()->value(), 0);
-    QCOMPARE(Dialog->TagList->indexAt(QPoint(5, 2)).row(), 0);
+    QCOMPARE(Window().TagList()->verticalScrollBar()->value(), 0);
+    QCOMPARE(Window().TagList()->indexAt(QPoint(5, 2)).row(), 0);
     QCOMPARE(SelectedRow(), -1);
-    QVERIFY(!Dialog->TagList->currentIndex().isValid());
+    QVERIFY(!Window().TagList()->currentIndex().isValid());
   }
 
   void SecondLoadReplacesEverything() {
@@ -265,49 +278,22 @@ class MainDialogTest : public QObject {
     Make().LoadFile(first.Path());
     Dialog->LoadFile(second.Path());
     QCOMPARE(Rows(), 1);
-    QCOMPARE(Dialog->Records.size(), std::size_t{1});
+    QCOMPARE(Window().Records().size(), std::size_t{1});
     QCOMPARE(Cell(0, 1), QStringLiteral("TALB"));
-    QCOMPARE(Dialog->PathEdit->text(), QString::fromStdString(second.Path()));
+    QCOMPARE(Window().PathEdit()->text(), QString::fromStdString(second.Path()));
     Dialog->LoadFile(second.Path());
     QCOMPARE(Rows(), 1);
     QCOMPARE(Cell(0, 4), QStringLiteral("X"));
-  }
-
-  void ReadFaultIsReportedAndWhatWasReadListed() {
-    const TempFile file(StandardImage());
-    Make().Opener = [](const std::string& path) -> std::unique_ptr<tagread::InputFile> {
-      // Reads fail from the second frame on: header 10 + TIT2 header 10 + body 6.
-      return std::make_unique<FaultyFile>(tagread::OpenInputFile(path), 26);
-    };
-    Dialog->LoadFile(file.Path());
-    QCOMPARE(Prompts->Messages.size(), std::size_t{1});
-    QVERIFY2(Prompts->Messages[0].contains("read: Input/output error"), qPrintable(Prompts->Messages[0]));
-    QCOMPARE(Rows(), 3);  // the two ID3v1 fields and TIT2
-    QCOMPARE(Dialog->PathEdit->text(), QString::fromStdString(file.Path()));
-
-    // The window goes on working.
-    Dialog->Opener = tagread::OpenInputFile;
-    Dialog->LoadFile(file.Path());
-    QCOMPARE(Rows(), 5);
-  }
-
-  void ExhaustedMemoryIsReported() {
-    const TempFile file(StandardImage());
-    Make().Opener = [](const std::string&) -> std::unique_ptr<tagread::InputFile> { throw std::bad_alloc(); };
-    Dialog->LoadFile(file.Path());
-    QCOMPARE(Prompts->Messages.size(), std::size_t{1});
-    QVERIFY(Prompts->Messages[0].contains("メモリが足りません"));
-    QCOMPARE(Rows(), 0);
   }
 
   void OpenButtonLoadsTheChosenFile() {
     const TempFile file(StandardImage());
     Make();
     Prompts->OpenAnswers = {std::nullopt, file.Path()};
-    Dialog->OpenButton->click();  // cancelled: nothing changes
+    Window().OpenButton()->click();  // cancelled: nothing changes
     QCOMPARE(Rows(), 0);
-    QCOMPARE(Dialog->PathEdit->text(), QString());
-    Dialog->OpenButton->click();
+    QCOMPARE(Window().PathEdit()->text(), QString());
+    Window().OpenButton()->click();
     QCOMPARE(Prompts->OpenAsked, 2);
     QCOMPARE(Rows(), 5);
   }
@@ -321,9 +307,9 @@ class MainDialogTest : public QObject {
     QFETCH(bool, fromList);
     const TempFile file(StandardImage());
     MakeShown();
-    QVERIFY(Dialog->OpenButton->hasFocus() || QApplication::focusWidget() == Dialog->OpenButton);
+    QVERIFY(Window().OpenButton()->hasFocus() || QApplication::focusWidget() == Window().OpenButton());
     Dialog->LoadFile(file.Path());
-    QWidget* focused = fromList ? static_cast<QWidget*>(Dialog->TagList) : Dialog->OpenButton;
+    QWidget* focused = fromList ? static_cast<QWidget*>(Window().TagList()) : Window().OpenButton();
     focused->setFocus();
     if (fromList) Select(2);
     QTest::keyClick(focused, Qt::Key_Return);
@@ -334,32 +320,38 @@ class MainDialogTest : public QObject {
   // Drops
 
   void DropLoadsTheFirstLocalPath_data() {
-    QTest::addColumn<int>("target");
-    QTest::newRow("on the window") << 0;
-    QTest::newRow("on the path field") << 1;
-    QTest::newRow("on the list") << 2;
-    QTest::newRow("on the button") << 3;
+    QTest::addColumn<DropTarget>("target");
+    QTest::newRow("on the window") << DropTarget::Window;
+    QTest::newRow("on the path field") << DropTarget::PathField;
+    QTest::newRow("on the list") << DropTarget::List;
+    QTest::newRow("on the button") << DropTarget::Button;
   }
   void DropLoadsTheFirstLocalPath() {
-    QFETCH(int, target);
+    QFETCH(DropTarget, target);
     const TempFile first(SingleFrameImage("TALB", {0x00, 'A'}));
     const TempFile second(StandardImage());
     MakeShown();
-    QWidget* targets[] = {Dialog.get(), Dialog->PathEdit, Dialog->TagList->viewport(), Dialog->OpenButton};
-    SendDrop(targets[target],
+    QWidget* widget = nullptr;
+    switch (target) {
+      case DropTarget::Window: widget = Dialog.get(); break;
+      case DropTarget::PathField: widget = Window().PathEdit(); break;
+      case DropTarget::List: widget = Window().TagList()->viewport(); break;
+      case DropTarget::Button: widget = Window().OpenButton(); break;
+    }
+    SendDrop(widget,
              {QUrl(QStringLiteral("https://example.com/a.mp3")), QUrl::fromLocalFile(QString::fromStdString(first.Path())),
               QUrl::fromLocalFile(QString::fromStdString(second.Path()))},
              true);
     QTRY_COMPARE(Rows(), 1);
     QCOMPARE(Cell(0, 4), QStringLiteral("A"));
-    QCOMPARE(Dialog->PathText, first.Path());
+    QCOMPARE(Window().PathText(), first.Path());
   }
 
   void DropOfRemoteUrlsIsRefused() {
     MakeShown();
     SendDrop(Dialog.get(), {QUrl(QStringLiteral("https://example.com/a.mp3"))}, false);
     QCoreApplication::processEvents();
-    QCOMPARE(Dialog->PathText, std::string());
+    QCOMPARE(Window().PathText(), std::string());
     QVERIFY(Prompts->Messages.empty());
   }
 
@@ -369,7 +361,7 @@ class MainDialogTest : public QObject {
     // The source must not wait on a box that waits on the user.
     QVERIFY(Prompts->Messages.empty());
     QTRY_COMPARE(Prompts->Messages.size(), std::size_t{1});
-    QCOMPARE(Prompts->Messages[0], Status(-1));
+    QCOMPARE(Prompts->Messages[0], Status(tagread::kCannotOpen));
   }
 
   void DroppedNameThatIsNotUtf8ArrivesIntact() {
@@ -382,7 +374,7 @@ class MainDialogTest : public QObject {
     SendDrop(Dialog.get(), {QUrl::fromEncoded("file://" + folder + "%FF%FE.mp3")}, true);
     QTRY_COMPARE(Rows(), 5);
     QVERIFY(Prompts->Messages.empty());
-    QCOMPARE(Dialog->PathText, path);
+    QCOMPARE(Window().PathText(), path);
   }
 
   // The popup menu
@@ -413,14 +405,14 @@ class MainDialogTest : public QObject {
     Prompts->MenuAnswer = false;
     if (selectedBefore >= 0) Select(selectedBefore);
     const QPoint point = clickedRow >= 0 ? RowPoint(clickedRow)
-                                         : QPoint(20, Dialog->TagList->viewport()->height() - 4);
+                                         : QPoint(20, Window().TagList()->viewport()->height() - 4);
     RightClick(point, press, reason);
 
     QCOMPARE(Prompts->MenuPoints.size(), menuShown ? std::size_t{1} : std::size_t{0});
     if (menuShown) {
       QCOMPARE(Prompts->MenuPoints[0], reason == QContextMenuEvent::Keyboard
                                            ? BelowRow(selectedAfter)
-                                           : Dialog->TagList->viewport()->mapToGlobal(point));
+                                           : Window().TagList()->viewport()->mapToGlobal(point));
     }
     QCOMPARE(SelectedRow(), selectedAfter);
     QVERIFY(Prompts->SaveChoices.empty());
@@ -439,16 +431,16 @@ class MainDialogTest : public QObject {
   // The keyboard
 
   void KeyboardOpensTheMenuAtTheSelectedRow_data() {
-    QTest::addColumn<int>("key");  // 0: the Menu key's event on the list, 1: Shift+F10
+    QTest::addColumn<MenuRequest>("request");
     QTest::addColumn<int>("selected");
     QTest::addColumn<bool>("menuShown");
-    QTest::newRow("menu key on a frame row") << 0 << 2 << true;
-    QTest::newRow("shift F10 on the picture row") << 1 << 4 << true;
-    QTest::newRow("menu key on an ID3v1 row") << 0 << 0 << false;
-    QTest::newRow("shift F10 with nothing selected") << 1 << -1 << false;
+    QTest::newRow("menu key on a frame row") << MenuRequest::MenuKey << 2 << true;
+    QTest::newRow("shift F10 on the picture row") << MenuRequest::ShiftF10 << 4 << true;
+    QTest::newRow("menu key on an ID3v1 row") << MenuRequest::MenuKey << 0 << false;
+    QTest::newRow("shift F10 with nothing selected") << MenuRequest::ShiftF10 << -1 << false;
   }
   void KeyboardOpensTheMenuAtTheSelectedRow() {
-    QFETCH(int, key);
+    QFETCH(MenuRequest, request);
     QFETCH(int, selected);
     QFETCH(bool, menuShown);
     const TempFile file(StandardImage());
@@ -456,13 +448,13 @@ class MainDialogTest : public QObject {
     const std::string target = Folder->Join("frame.bin");
     Prompts->SaveAnswers = {target};
     if (selected >= 0) Select(selected);
-    Dialog->TagList->setFocus();
-    if (key == 0) {
+    Window().TagList()->setFocus();
+    if (request == MenuRequest::MenuKey) {
       // What the platform sends for the Menu key: a context-menu event for the focused list.
-      QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(), Dialog->TagList->mapToGlobal(QPoint()));
-      QApplication::sendEvent(Dialog->TagList, &event);
+      QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(), Window().TagList()->mapToGlobal(QPoint()));
+      QApplication::sendEvent(Window().TagList(), &event);
     } else {
-      QTest::keyClick(Dialog->TagList, Qt::Key_F10, Qt::ShiftModifier);
+      QTest::keyClick(Window().TagList(), Qt::Key_F10, Qt::ShiftModifier);
     }
     QCOMPARE(Prompts->MenuPoints.size(), menuShown ? std::size_t{1} : std::size_t{0});
     QCOMPARE(Prompts->SaveChoices.size(), menuShown ? std::size_t{1} : std::size_t{0});
@@ -476,11 +468,11 @@ class MainDialogTest : public QObject {
     MakeShown().LoadFile(file.Path());
     Prompts->MenuAnswer = false;
     Select(250);
-    Dialog->TagList->scrollToTop();
-    QTest::keyClick(Dialog->TagList, Qt::Key_F10, Qt::ShiftModifier);
+    Window().TagList()->scrollToTop();
+    QTest::keyClick(Window().TagList(), Qt::Key_F10, Qt::ShiftModifier);
     QCOMPARE(Prompts->MenuPoints.size(), std::size_t{1});
-    const QPoint inList = Dialog->TagList->viewport()->mapFromGlobal(Prompts->MenuPoints[0]);
-    QVERIFY(inList.y() > 0 && inList.y() <= Dialog->TagList->viewport()->height());
+    const QPoint inList = Window().TagList()->viewport()->mapFromGlobal(Prompts->MenuPoints[0]);
+    QVERIFY(inList.y() > 0 && inList.y() <= Window().TagList()->viewport()->height());
   }
 
   void CtrlCCopiesTheSelectedRow_data() {
@@ -497,8 +489,8 @@ class MainDialogTest : public QObject {
     MakeShown().LoadFile(file.Path());
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     if (selected >= 0) Select(selected);
-    Dialog->TagList->setFocus();
-    QTest::keyClick(Dialog->TagList, Qt::Key_C, Qt::ControlModifier);
+    Window().TagList()->setFocus();
+    QTest::keyClick(Window().TagList(), Qt::Key_C, Qt::ControlModifier);
     if (copied.contains(QStringLiteral("%1"))) copied = copied.arg(Cell(2, 0));
     QCOMPARE(QGuiApplication::clipboard()->text(), copied);
   }
@@ -518,7 +510,7 @@ class MainDialogTest : public QObject {
     MakeShown().LoadFile(file.Path());
     const QString text = Cell(0, 4);
     QCOMPARE(text.size(), textLength);
-    QTreeView* list = Dialog->TagList;
+    QTreeView* list = Window().TagList();
     const QPoint point = list->visualRect(list->model()->index(0, 4)).center();
     QHelpEvent help(QEvent::ToolTip, point, list->viewport()->mapToGlobal(point));
     QApplication::sendEvent(list->viewport(), &help);
@@ -533,7 +525,7 @@ class MainDialogTest : public QObject {
 
   void EveryControlHasAnAccessibleName() {
     Make();
-    const QList<QWidget*> windows = {Dialog.get(), Dialog->SettingWnd};
+    const QList<QWidget*> windows = {Dialog.get(), Window().SettingWindow()};
     for (QWidget* window : windows) {
       for (QWidget* control : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (control->isWindow()) continue;
@@ -548,9 +540,9 @@ class MainDialogTest : public QObject {
     const TempFile file(StandardImage());
     Make();
     Prompts->OpenAnswers = {std::nullopt, std::nullopt};
-    Dialog->OpenButton->click();
+    Window().OpenButton()->click();
     Dialog->LoadFile(file.Path());
-    Dialog->OpenButton->click();
+    Window().OpenButton()->click();
     const std::string folder = std::filesystem::path(file.Path()).parent_path().string();
     QCOMPARE(Prompts->OpenFolders, (std::vector<std::string>{"", folder}));
   }
@@ -576,7 +568,7 @@ class MainDialogTest : public QObject {
     QCOMPARE(Rows(), 0);
     Dialog->show();
     QTRY_COMPARE(Rows(), 5);
-    QCOMPARE(Dialog->PathText, file.Path());
+    QCOMPARE(Window().PathText(), file.Path());
     QVERIFY(Prompts->Messages.empty());
   }
 
@@ -584,7 +576,7 @@ class MainDialogTest : public QObject {
     Make().LoadSoon(Folder->Join("missing.mp3"));
     Dialog->show();
     QTRY_COMPARE(Prompts->Messages.size(), std::size_t{1});
-    QCOMPARE(Prompts->Messages[0], Status(-1));
+    QCOMPARE(Prompts->Messages[0], Status(tagread::kCannotOpen));
   }
 
   // Export
@@ -695,105 +687,125 @@ class MainDialogTest : public QObject {
   }
 
   void ExportThatCannotOpenSaysSo_data() {
-    QTest::addColumn<int>("kind");
-    QTest::newRow("missing folder") << 0;
-    QTest::newRow("a folder at the name") << 1;
-    QTest::newRow("a FIFO at the name") << 2;
+    QTest::addColumn<UnopenableTarget>("target");
+    QTest::newRow("missing folder") << UnopenableTarget::MissingFolder;
+    QTest::newRow("a folder at the name") << UnopenableTarget::FolderAtTheName;
+    QTest::newRow("a FIFO at the name") << UnopenableTarget::FifoAtTheName;
   }
   void ExportThatCannotOpenSaysSo() {
-    QFETCH(int, kind);
+    QFETCH(UnopenableTarget, target);
     const TempFile file(StandardImage());
     Make().LoadFile(file.Path());
-    std::string target;
-    if (kind == 0) target = Folder->Join("missing/cover.jpg");
-    if (kind == 1) std::filesystem::create_directory(target = Folder->Join("cover.jpg"));
-    if (kind == 2) QCOMPARE(mkfifo((target = Folder->Join("cover.jpg")).c_str(), 0600), 0);
-    Prompts->SaveAnswers = {target};
+    std::string path = Folder->Join("cover.jpg");
+    switch (target) {
+      case UnopenableTarget::MissingFolder: path = Folder->Join("missing/cover.jpg"); break;
+      case UnopenableTarget::FolderAtTheName: std::filesystem::create_directory(path); break;
+      case UnopenableTarget::FifoAtTheName: QCOMPARE(mkfifo(path.c_str(), 0600), 0); break;
+    }
+    Prompts->SaveAnswers = {path};
     Select(4);
     Dialog->OnOutput();
     QCOMPARE(Prompts->DebugMessages.size(), std::size_t{1});
     QCOMPARE(Prompts->DebugMessages[0], QStringLiteral("Error: File couldn't open!"));
-    QCOMPARE(std::filesystem::exists(target), kind != 0);
-    if (kind == 2) QVERIFY(std::filesystem::is_fifo(target));
-  }
-
-  void FailedWriteKeepsTheOldFileAndSaysWhatFailed() {
-    const Bytes big = SingleFrameImage("PRIV", Bytes(64 * 1024, 0xAB));
-    const TempFile file(big);
-    Make().LoadFile(file.Path());
-    const std::string target = Folder->Join("private.bin");
-    WriteText(target, "old");
-    Prompts->SaveAnswers = {target};
-    Select(0);
-
-    // A file size limit makes the write fail part-way, even for root.
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    const rlimit limited{4096, saved.rlim_max};
-    setrlimit(RLIMIT_FSIZE, &limited);
-    Dialog->OnOutput();
-    setrlimit(RLIMIT_FSIZE, &saved);
-
-    QCOMPARE(Prompts->DebugMessages.size(), std::size_t{1});
-    const QString message = Prompts->DebugMessages[0];
-    QVERIFY2(message.startsWith("Error: File couldn't write!"), qPrintable(message));
-    QVERIFY2(message.contains(QString::fromStdString(target)), qPrintable(message));
-    QCOMPARE(FileBytes(target), QByteArray("old"));
-    QCOMPARE(std::distance(std::filesystem::directory_iterator(Folder->Path()), {}), 1);
+    QCOMPARE(std::filesystem::exists(path), target != UnopenableTarget::MissingFolder);
+    if (target == UnopenableTarget::FifoAtTheName) QVERIFY(std::filesystem::is_fifo(path));
   }
 
   // Layout
 
-  void ColumnsAsTheTemplateWants() {
-    Make();
+  void ListShowsTheTemplateColumnsThroughLoadsAndResizes() {
+    MakeShown();
     const QStringList headings = {"TagName", "TagID", "Size", "Encoding", "Attribute"};
-    QHeaderView* header = Dialog->TagList->header();
-    for (int column = 0; column < 5; ++column) {
-      QCOMPARE(Dialog->TagList->model()->headerData(column, Qt::Horizontal).toString(), headings[column]);
-      QCOMPARE(header->sectionSize(column), viewer::kColumnWidths[column]);
-    }
-    // A load resets the model; the header keeps its widths through it.
+    QHeaderView* header = Window().TagList()->header();
+    const auto expectTemplateColumns = [&] {
+      for (int column = 0; column < 5; ++column) {
+        QCOMPARE(Window().TagList()->model()->headerData(column, Qt::Horizontal).toString(), headings[column]);
+        QCOMPARE(header->sectionSize(column), viewer::kColumnWidths[column]);
+      }
+    };
+    expectTemplateColumns();
+    // A load resets the model; a wider window leaves the last column as it was.
     const TempFile file(StandardImage());
     Dialog->LoadFile(file.Path());
-    for (int column = 0; column < 5; ++column) QCOMPARE(header->sectionSize(column), viewer::kColumnWidths[column]);
-    QVERIFY(!header->sectionsClickable());
-    QVERIFY(!header->sectionsMovable());
-    QVERIFY(!header->stretchLastSection());
-    QVERIFY(!Dialog->TagList->isSortingEnabled());
-    QVERIFY(!Dialog->TagList->rootIsDecorated());
-    QVERIFY(Dialog->TagList->uniformRowHeights());
-    QCOMPARE(Dialog->TagList->selectionMode(), QAbstractItemView::SingleSelection);
-    QCOMPARE(Dialog->TagList->selectionBehavior(), QAbstractItemView::SelectRows);
-    QVERIFY(Dialog->PathEdit->isReadOnly());
-    QVERIFY(Dialog->OpenButton->isDefault());
-    QCOMPARE(Dialog->OpenButton->text(), QStringLiteral("Open File..."));
+    Dialog->resize(1200, 325);
+    QTRY_COMPARE(Dialog->width(), 1200);
+    expectTemplateColumns();
+    // The first cell starts at the list's left edge: no tree indentation.
+    QCOMPARE(Window().TagList()->visualRect(Window().TagList()->model()->index(0, 0)).left(), 0);
+  }
+
+  void HeaderClickOrDragChangesNothing() {
+    const TempFile file(StandardImage());
+    MakeShown().LoadFile(file.Path());
+    QHeaderView* header = Window().TagList()->header();
+    const auto sectionCentre = [&](int column) {
+      return QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+    };
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, sectionCentre(4));
+    QTest::mousePress(header->viewport(), Qt::LeftButton, {}, sectionCentre(1));
+    QTest::mouseMove(header->viewport(), sectionCentre(3));
+    QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, sectionCentre(3));
+    for (int column = 0; column < 5; ++column) QCOMPARE(header->logicalIndex(column), column);
+    QCOMPARE(Cell(0, 0), QStringLiteral("[v1]title"));
+    QCOMPARE(Cell(4, 1), QStringLiteral("APIC"));
+  }
+
+  void ClickSelectsOneWholeRow() {
+    const TempFile file(StandardImage());
+    MakeShown().LoadFile(file.Path());
+    QWidget* viewport = Window().TagList()->viewport();
+    const auto cellCentre = [&](int row, int column) {
+      return Window().TagList()->visualRect(Window().TagList()->model()->index(row, column)).center();
+    };
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, cellCentre(2, 3));
+    QCOMPARE(SelectedRow(), 2);
+    QCOMPARE(Window().TagList()->selectionModel()->selectedIndexes().size(), 5);
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::ControlModifier, cellCentre(4, 0));
+    QCOMPARE(Window().TagList()->selectionModel()->selectedRows().size(), 1);
+    QCOMPARE(SelectedRow(), 4);
+  }
+
+  void PathFieldTakesNoTyping() {
+    const TempFile file(StandardImage());
+    MakeShown().LoadFile(file.Path());
+    Window().PathEdit()->setFocus();
+    QTest::keyClicks(Window().PathEdit(), QStringLiteral("typed"));
+    QTest::keyClick(Window().PathEdit(), Qt::Key_Backspace);
+    QCOMPARE(Window().PathEdit()->text(), QString::fromStdString(file.Path()));
+  }
+
+  void WindowShowsItsTitleIconAndButton() {
+    Make();
     QCOMPARE(Dialog->windowTitle(), QStringLiteral("Orvalis"));
     QVERIFY(!Dialog->windowIcon().isNull());
-    QVERIFY(Dialog->acceptDrops());
+    QCOMPARE(Window().OpenButton()->text(), QStringLiteral("Open File..."));
   }
 
   void FirstLayoutKeepsThePathFieldOfTheTemplate() {
     MakeShown();
     QCOMPARE(Dialog->size(), QSize(562, 325));
-    QCOMPARE(Dialog->TagList->geometry(), QRect(10, 40, 542, 275));
-    QCOMPARE(Dialog->PathEdit->geometry(), QRect(184, 8, 368, 24));
-    QCOMPARE(Dialog->OpenButton->geometry(), QRect(9, 8, 166, 24));
+    QCOMPARE(Window().TagList()->geometry(), QRect(10, 40, 542, 275));
+    QCOMPARE(Window().PathEdit()->geometry(), QRect(184, 8, 368, 24));
+    QCOMPARE(Window().OpenButton()->geometry(), QRect(9, 8, 166, 24));
   }
 
   void ResizeLaysOutListAndPathField_data() {
     QTest::addColumn<QSize>("client");
-    QTest::newRow("100 wider") << QSize(662, 325);
-    QTest::newRow("taller") << QSize(562, 500);
-    QTest::newRow("smaller") << QSize(300, 100);
+    QTest::addColumn<QRect>("list");
+    QTest::addColumn<QRect>("pathField");
+    QTest::newRow("100 wider") << QSize(662, 325) << QRect(10, 40, 642, 275) << QRect(185, 8, 457, 24);
+    QTest::newRow("taller") << QSize(562, 500) << QRect(10, 40, 542, 450) << QRect(185, 8, 357, 24);
+    QTest::newRow("smaller") << QSize(300, 100) << QRect(10, 40, 280, 50) << QRect(185, 8, 95, 24);
   }
   void ResizeLaysOutListAndPathField() {
     QFETCH(QSize, client);
+    QFETCH(QRect, list);
+    QFETCH(QRect, pathField);
     MakeShown().resize(client);
     QTRY_COMPARE(Dialog->size(), client);
-    QCOMPARE(Dialog->TagList->geometry(), QRect(10, 40, client.width() - 20, client.height() - 50));
-    QCOMPARE(Dialog->PathEdit->geometry(), QRect(185, 8, client.width() - 205, 24));
-    QCOMPARE(Dialog->OpenButton->geometry(), QRect(9, 8, 166, 24));
+    QCOMPARE(Window().TagList()->geometry(), list);
+    QCOMPARE(Window().PathEdit()->geometry(), pathField);
+    QCOMPARE(Window().OpenButton()->geometry(), QRect(9, 8, 166, 24));
   }
 
   void LayoutExtentsAreNotBoundedBelow() {
@@ -835,10 +847,10 @@ class MainDialogTest : public QObject {
     Settings->SaveRect("SettingWindow", {50, 60, 440, 435});
     MakeShown();
     QTRY_COMPARE(viewer::OuterRect(*Dialog), (WindowRect{100, 120, 700, 520}));
-    QCOMPARE(viewer::OuterRect(*Dialog->SettingWnd), (WindowRect{50, 60, 440, 435}));
+    QCOMPARE(viewer::OuterRect(*Window().SettingWindow()), (WindowRect{50, 60, 440, 435}));
     // The list follows the restored size at once, the path field only the user's first resize.
-    QCOMPARE(Dialog->TagList->geometry(), viewer::LayoutFor(Dialog->size()).List);
-    QCOMPARE(Dialog->PathEdit->geometry(), QRect(184, 8, 368, 24));
+    QCOMPARE(Window().TagList()->geometry(), QRect(10, 40, 576, 346));  // the client is 596 x 396
+    QCOMPARE(Window().PathEdit()->geometry(), QRect(184, 8, 368, 24));
 
     QTest::keyClick(Dialog.get(), Qt::Key_Escape);
     QCOMPARE(Settings->StoredRect("Window"), (WindowRect{100, 120, 700, 520}));
@@ -881,13 +893,13 @@ class MainDialogTest : public QObject {
     QFETCH(WindowRect, restored);
     Settings->SaveRect("SettingWindow", stored);
     MakeShown();
-    QCOMPARE(viewer::OuterRect(*Dialog->SettingWnd), restored);
+    QCOMPARE(viewer::OuterRect(*Window().SettingWindow()), restored);
   }
 
   void WindowCannotShrinkBelowItsMinimum() {
     MakeShown().resize(3, 26);
     QCOMPARE(Dialog->size(), viewer::kMinimumClientSize);
-    QCOMPARE(Dialog->SettingWnd->minimumSize(), viewer::kMinimumClientSize);
+    QCOMPARE(Window().SettingWindow()->minimumSize(), viewer::kMinimumClientSize);
   }
 
   void UnsoundRectangleLeavesWindowCentred_data() {
@@ -907,26 +919,26 @@ class MainDialogTest : public QObject {
 
   void SettingWindowIsNeverVisible() {
     MakeShown();
-    QCOMPARE(Dialog->SettingWnd->windowTitle(), QStringLiteral("設定"));
-    QCOMPARE(Dialog->SettingWnd->size(), QSize(390, 375));
-    QCOMPARE(Dialog->SettingWnd->parentWidget(), Dialog.get());
-    QVERIFY(!Dialog->SettingWnd->isVisible());
-    QVERIFY(Dialog->SettingWnd->testAttribute(Qt::WA_DontShowOnScreen));
+    QCOMPARE(Window().SettingWindow()->windowTitle(), QStringLiteral("設定"));
+    QCOMPARE(Window().SettingWindow()->size(), QSize(390, 375));
+    QCOMPARE(Window().SettingWindow()->parentWidget(), Dialog.get());
     QTest::qWait(50);
-    QVERIFY(!Dialog->SettingWnd->isVisible());
+    QVERIFY(!Window().SettingWindow()->isVisible());
+    for (const QWindow* window : QGuiApplication::topLevelWindows())
+      QVERIFY2(!window->isExposed() || window->title() != QStringLiteral("設定"), "the settings window is on screen");
   }
 
   void SettingWindowStartsAtRestoredMainClientOrigin() {
     Settings->SaveRect("Window", {100, 120, 700, 520});
     Make();
-    QCOMPARE(Dialog->SettingWnd->geometry(), QRect(100, 120, 390, 375));
+    QCOMPARE(Window().SettingWindow()->geometry(), QRect(100, 120, 390, 375));
   }
 
   void WithoutPlacementNothingIsRestoredOrSaved() {
     Settings->SaveRect("SettingWindow", {50, 60, 440, 435});
     const std::string before = ReadText(IniPath());
     MakeShown(false);
-    QVERIFY(viewer::OuterRect(*Dialog->SettingWnd) != (WindowRect{50, 60, 440, 435}));
+    QVERIFY(viewer::OuterRect(*Window().SettingWindow()) != (WindowRect{50, 60, 440, 435}));
     QTest::keyClick(Dialog.get(), Qt::Key_Escape);
     QCOMPARE(ReadText(IniPath()), before);
   }
