@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -43,6 +45,54 @@ INSTANTIATE_TEST_SUITE_P(Texts, SettingsFileWriteTest, ::testing::Values(
     IniCase{"HeaderWithTrailingBytesAndLoneCR", std::string("[Window]\x01\0\0&\r", 13), "Window", "BOTTOM", "", 0},
     IniCase{"CrLfText", "[Window]\r\nTop=12\r\n", "Window", "Bottom", "Top", 12}),
   [](const auto& caseInfo) { return std::string(caseInfo.param.Name); });
+
+// Whatever lies at the path and is not a regular file keeps what it was, and the write fails
+// without a word.
+struct UnwritableCase {
+  const char* Name;
+  // Puts the thing at the path.
+  void (*Make)(const std::string& path);
+  std::filesystem::file_type Type;
+};
+
+class UnwritableSettingsTest : public ::testing::TestWithParam<UnwritableCase> {};
+
+TEST_P(UnwritableSettingsTest, IsLeftExactlyAsItIs) {
+  const testsupport::TempFolder folder;
+  const std::string path = folder.Join("orvalis.ini");
+  GetParam().Make(path);
+  viewer::SettingsFile settings(path);
+  settings.SaveRect("Window", {100, 120, 700, 520});
+  EXPECT_EQ(std::filesystem::status(path).type(), GetParam().Type);
+  EXPECT_EQ(settings.ReadInt("Window", "Left"), 0);
+  EXPECT_EQ(folder.EntryCount(), 1u) << "no temporary file is left beside it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, UnwritableSettingsTest, ::testing::Values(
+    UnwritableCase{"Fifo", [](const std::string& path) { mkfifo(path.c_str(), 0600); },
+                   std::filesystem::file_type::fifo},
+    UnwritableCase{"Folder", [](const std::string& path) { std::filesystem::create_directory(path); },
+                   std::filesystem::file_type::directory},
+    UnwritableCase{"LinkToDevice", [](const std::string& path) { std::filesystem::create_symlink("/dev/null", path); },
+                   std::filesystem::file_type::character}),
+  [](const auto& caseInfo) { return std::string(caseInfo.param.Name); });
+
+// A folder cannot be made below a regular file: nothing is written, nothing is said.
+TEST(SettingsFileHostile, FolderThatCannotBeMadeFailsSilently) {
+  const testsupport::TempFolder folder;
+  std::ofstream(folder.Join("file"), std::ios::binary) << "x";
+  viewer::SettingsFile settings(folder.Join("file/orvalis.ini"));
+  settings.WriteInt("Window", "Left", 1);
+  EXPECT_EQ(settings.ReadInt("Window", "Left"), 0);
+  EXPECT_EQ(folder.EntryCount(), 1u);
+}
+
+TEST(SettingsFileHostile, FifoAtThePathReadsAsMissingWithoutBlocking) {
+  const testsupport::TempFolder folder;
+  const std::string path = folder.Join("orvalis.ini");
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  EXPECT_EQ(viewer::SettingsFile(path).ReadInt("Window", "Left"), 0);
+}
 
 }  // namespace
 }  // namespace hostile

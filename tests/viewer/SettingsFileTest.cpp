@@ -5,7 +5,6 @@
 
 #include <climits>
 #include <filesystem>
-#include <functional>
 
 #include "TempFile.h"
 #include "TextFile.h"
@@ -70,13 +69,15 @@ TEST(SettingsFile, ReadStringCutsToBufferSize) {
   EXPECT_EQ(settings.ReadString("Window", "Missing", 128), "");
 }
 
-TEST(SettingsFile, FirstWriteMakesFileAndFolder) {
+TEST(SettingsFile, FirstWriteMakesFileAndFolderReadableByAll) {
   TempFolder folder;
   const std::string path = folder.Join("config/orvalis/orvalis.ini");
   SettingsFile settings(path);
   settings.WriteInt("Window", "Left", -8);
   EXPECT_EQ(ReadText(path), "[Window]\nLeft=-8\n");
   EXPECT_EQ(settings.ReadInt("Window", "Left"), -8);
+  // Readable by all, whatever the umask.
+  EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all, std::filesystem::perms(0644));
 }
 
 TEST(SettingsFile, WriteKeepsOtherLinesAndTheFileMode) {
@@ -98,16 +99,6 @@ TEST(SettingsFile, WriteThroughLinkKeepsLink) {
   SettingsFile(link).WriteInt("Window", "Left", 2);
   EXPECT_TRUE(std::filesystem::is_symlink(link));
   EXPECT_EQ(ReadText(target), "[Window]\nLeft=2\n");
-}
-
-TEST(SettingsFile, FailedWriteIsSilentAndLeavesNoTemporaryFile) {
-  TempFolder folder;
-  WriteText(folder.Join("file"), "x");
-  // A folder cannot be made below a regular file.
-  SettingsFile settings(folder.Join("file/orvalis.ini"));
-  settings.WriteInt("Window", "Left", 1);
-  EXPECT_EQ(settings.ReadInt("Window", "Left"), 0);
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
 }
 
 TEST(SettingsFile, SaveRectWritesFourKeysInOrder) {
@@ -159,56 +150,21 @@ TEST(SettingsFile, StoredRectReadsValuesAsAtoi) {
   EXPECT_EQ(SettingsFile(path).StoredRect("Window"), std::nullopt);
 }
 
-// Whatever lies at the path and cannot take the text as a regular file keeps what it was.
-struct UnwritableCase {
-  const char* Name;
-  // Puts the thing at the path.
-  std::function<void(const std::string& path)> Make;
-  std::filesystem::file_type Type;
-};
-
-class UnwritableSettingsTest : public ::testing::TestWithParam<UnwritableCase> {};
-
-TEST_P(UnwritableSettingsTest, IsLeftExactlyAsItIs) {
+// Without write permission for anyone a file is read-only, for root too.
+TEST(SettingsFile, ReadOnlyFileRestoresAndStaysExactlyAsItIs) {
   TempFolder folder;
   const std::string path = folder.Join("orvalis.ini");
-  GetParam().Make(path);
-  const std::string before = std::filesystem::is_regular_file(path) ? ReadText(path) : std::string();
-  SettingsFile settings(path);
-  settings.SaveRect("Window", {100, 120, 700, 520});
-
-  EXPECT_EQ(std::filesystem::status(path).type(), GetParam().Type);
-  if (GetParam().Type == std::filesystem::file_type::regular) {
-    EXPECT_EQ(ReadText(path), before);
-    struct stat mode {};
-    ASSERT_EQ(stat(path.c_str(), &mode), 0);
-    EXPECT_EQ(mode.st_mode & 07777, 0444u);
-  }
-  // No temporary file was left beside it.
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
-}
-
-INSTANTIATE_TEST_SUITE_P(Kinds, UnwritableSettingsTest, ::testing::Values(
-    UnwritableCase{"ReadOnlyFile",
-                   [](const std::string& path) {
-                     WriteText(path, "[Window]\nLeft=5\nTop=6\nRight=300\nBottom=200\n");
-                     chmod(path.c_str(), 0444);
-                   },
-                   std::filesystem::file_type::regular},
-    UnwritableCase{"Fifo", [](const std::string& path) { mkfifo(path.c_str(), 0600); },
-                   std::filesystem::file_type::fifo},
-    UnwritableCase{"Folder", [](const std::string& path) { std::filesystem::create_directory(path); },
-                   std::filesystem::file_type::directory},
-    UnwritableCase{"LinkToDevice", [](const std::string& path) { std::filesystem::create_symlink("/dev/null", path); },
-                   std::filesystem::file_type::character}),
-  [](const auto& caseInfo) { return std::string(caseInfo.param.Name); });
-
-TEST(SettingsFile, ReadOnlyFileStillRestores) {
-  TempFolder folder;
-  const std::string path = folder.Join("orvalis.ini");
-  WriteText(path, "[Window]\nLeft=5\nTop=6\nRight=300\nBottom=200\n");
+  const std::string text = "[Window]\nLeft=5\nTop=6\nRight=300\nBottom=200\n";
+  WriteText(path, text);
   chmod(path.c_str(), 0444);
-  EXPECT_EQ(SettingsFile(path).StoredRect("Window"), (WindowRect{5, 6, 300, 200}));
+  SettingsFile settings(path);
+  EXPECT_EQ(settings.StoredRect("Window"), (WindowRect{5, 6, 300, 200}));
+  settings.SaveRect("Window", {100, 120, 700, 520});
+  EXPECT_EQ(ReadText(path), text);
+  struct stat mode {};
+  ASSERT_EQ(stat(path.c_str(), &mode), 0);
+  EXPECT_EQ(mode.st_mode & 07777, 0444u);
+  EXPECT_EQ(folder.EntryCount(), 1u) << "no temporary file is left beside it";
 }
 
 TEST(SettingsFile, ByteOrderMarkHidesNoSectionAndStays) {
@@ -219,13 +175,6 @@ TEST(SettingsFile, ByteOrderMarkHidesNoSectionAndStays) {
   EXPECT_EQ(settings.StoredRect("Window"), (WindowRect{5, 6, 300, 200}));
   settings.SaveRect("Window", {100, 120, 700, 520});
   EXPECT_EQ(ReadText(path), "\xEF\xBB\xBF[Window]\r\nLeft=100\r\nTop=120\r\nRight=700\r\nBottom=520\r\n");
-}
-
-TEST(SettingsFile, FifoAtThePathReadsAsMissing) {
-  TempFolder folder;
-  const std::string path = folder.Join("orvalis.ini");
-  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
-  EXPECT_EQ(SettingsFile(path).ReadInt("Window", "Left"), 0);  // and does not block
 }
 
 }  // namespace

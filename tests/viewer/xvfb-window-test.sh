@@ -49,9 +49,22 @@ trap 'rm -rf "$work"' EXIT
 cp "$orvalis" "$work/orvalis"
 cp "$(dirname "$orvalis")/DeclaredIDList.txt" "$work/"
 
+# Both sessions read the settings file the same way.
+cat >"$work/settings-file.sh" <<'HELPERS'
+# A section's rectangle in the settings file as "Left Top Right Bottom".
+ini_rect() {
+  awk -v section="[$1]" '
+    $0 == section { inside = 1; next }
+    /^\[/ { inside = 0 }
+    inside { split($0, kv, "="); value[kv[1]] = kv[2] }
+    END { print value["Left"], value["Top"], value["Right"], value["Bottom"] }' "$work/orvalis.ini"
+}
+HELPERS
+
 cat >"$work/session.sh" <<'SESSION'
 set -euo pipefail
 work=$1 out=$2 mp3=$3 cover=$4
+source "$work/settings-file.sh"
 unset QT_QPA_PLATFORM
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -86,14 +99,6 @@ selected_row_y() {
   import -window "$1" "$work/row.png"
   convert "$work/row.png" -crop 1x10000+60+40 +repage -depth 8 txt:- |
     awk -F'[,:() ]+' '/^[0-9]/ && $5 - $3 > 80 { y[n++] = $2 } END { if (n) print y[int(n / 2)] + 40 }'
-}
-
-ini_rect() {
-  awk -v section="[$1]" '
-    $0 == section { inside = 1; next }
-    /^\[/ { inside = 0 }
-    inside { split($0, kv, "="); value[kv[1]] = kv[2] }
-    END { print value["Left"], value["Top"], value["Right"], value["Bottom"] }' "$work/orvalis.ini"
 }
 
 # First run: no settings file, started in the MP3's folder, where the open dialog starts.
@@ -228,6 +233,7 @@ done
 cat >"$work/openbox-session.sh" <<'SESSION'
 set -euo pipefail
 work=$1 out=$2 screen_width=$3 screen_height=$4 cases=$5
+source "$work/settings-file.sh"
 unset QT_QPA_PLATFORM
 
 fail() { echo "FAIL (openbox, ${screen_width}x$screen_height): $*" >&2; exit 1; }
@@ -270,14 +276,6 @@ settled_frame() {
     [ "$same" -ge 4 ] && { echo "$now"; return 0; }
   done
   return 1
-}
-
-ini_rect() {
-  awk -v section="[$1]" '
-    $0 == section { inside = 1; next }
-    /^\[/ { inside = 0 }
-    inside { split($0, kv, "="); value[kv[1]] = kv[2] }
-    END { print value["Left"], value["Top"], value["Right"], value["Bottom"] }' "$work/orvalis.ini"
 }
 
 store_rect() {
