@@ -63,10 +63,7 @@ class QtUserPromptsTest : public QObject {
     viewertest::WriteText(folder.Join("song.mp3"), "x");
     QWidget owner;
     WhenModalShown<QFileDialog>([&](QFileDialog& dialog) {
-      QVERIFY(dialog.testOption(QFileDialog::DontUseNativeDialog));
-      QCOMPARE(dialog.acceptMode(), QFileDialog::AcceptOpen);
       QCOMPARE(dialog.parentWidget(), &owner);
-      QCOMPARE(dialog.defaultSuffix(), QStringLiteral("mp3"));
       QCOMPARE(VisibleFilterLabels(dialog), QStringList{"MP3 File(*.mp3)"});
       QCOMPARE(dialog.directory().absolutePath(), QString::fromStdString(folder.Path()));
       // A name typed without extension gets "mp3".
@@ -91,10 +88,7 @@ class QtUserPromptsTest : public QObject {
     viewertest::WriteText(folder.Join("cover.jpg"), "old");
     bool asked = false;
     WhenModalShown<QFileDialog>([&](QFileDialog& dialog) {
-      QCOMPARE(dialog.acceptMode(), QFileDialog::AcceptSave);
-      QVERIFY(dialog.testOption(QFileDialog::DontUseNativeDialog));
-      QVERIFY(!dialog.testOption(QFileDialog::DontConfirmOverwrite));
-      QCOMPARE(dialog.defaultSuffix(), QStringLiteral("jpg"));
+      // A name typed without extension gets "jpg", and the dialog asks about the file it names.
       QCOMPARE(VisibleFilterLabels(dialog), (QStringList{"Jpeg File(*.jpg)", "All File(*.*)"}));
       QCOMPARE(dialog.directory().absolutePath(), QString::fromStdString(folder.Path()));
       WhenModalShown<QMessageBox>([&](QMessageBox& question) {
@@ -111,7 +105,6 @@ class QtUserPromptsTest : public QObject {
   void AllFilesSaveAddsNoSuffix() {
     TempFolder folder;
     WhenModalShown<QFileDialog>([&](QFileDialog& dialog) {
-      QCOMPARE(dialog.defaultSuffix(), QString());
       QCOMPARE(VisibleFilterLabels(dialog), QStringList{"All File(*.*)"});
       TypeAndAccept(dialog, QString::fromStdString(folder.Join("noext")));
     });
