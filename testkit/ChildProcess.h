@@ -2,10 +2,14 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <string>
 #include <vector>
@@ -27,6 +31,22 @@ struct RunLimits {
   std::string StandardInput;                  // a file read as stdin; empty: this process's own
 };
 
+// The strings as execve takes them; they stay owned by strings.
+inline std::vector<char*> ExecVector(const std::vector<std::string>& strings) {
+  std::vector<char*> pointers;
+  for (const std::string& s : strings) pointers.push_back(const_cast<char*>(s.c_str()));
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+// Waits for the child and puts how it ended into run.
+inline void CollectEnd(pid_t pid, ProgramRun& run) {
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (WIFEXITED(status)) run.ExitCode = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) run.Signal = WTERMSIG(status);
+}
+
 // Runs a program to its end and collects what it wrote to stdout and stderr.
 inline ProgramRun RunProgram(const std::vector<std::string>& args, const RunLimits& limits = {}) {
   int out[2], err[2];
@@ -40,11 +60,7 @@ inline ProgramRun RunProgram(const std::vector<std::string>& args, const RunLimi
     if (!replaced) environment.push_back(entry);
   }
   environment.insert(environment.end(), limits.ExtraEnvironment.begin(), limits.ExtraEnvironment.end());
-  std::vector<char*> argv, envp;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  for (const std::string& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
-  argv.push_back(nullptr);
-  envp.push_back(nullptr);
+  std::vector<char*> argv = ExecVector(args), envp = ExecVector(environment);
 
   const pid_t pid = fork();
   if (pid == 0) {
@@ -84,10 +100,45 @@ inline ProgramRun RunProgram(const std::vector<std::string>& args, const RunLimi
       }
     }
   }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (WIFEXITED(status)) run.ExitCode = WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) run.Signal = WTERMSIG(status);
+  CollectEnd(pid, run);
+  return run;
+}
+
+// Runs a program with stdout and stderr on one raw pseudo-terminal of the given width (raw,
+// so '\n' arrives as it was written) and collects in Out what it wrote there.
+inline ProgramRun RunOnTerminal(const std::vector<std::string>& args, unsigned short columns) {
+  termios raw{};
+  cfmakeraw(&raw);
+  winsize size{};
+  size.ws_col = columns;
+  size.ws_row = 24;
+  int master = -1, slave = -1;
+  if (openpty(&master, &slave, nullptr, &raw, &size) != 0) return {};
+  std::vector<char*> argv = ExecVector(args);
+
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(slave, STDOUT_FILENO);
+    dup2(slave, STDERR_FILENO);
+    close(master);
+    close(slave);
+    execve(argv[0], argv.data(), environ);
+    _exit(127);
+  }
+  close(slave);
+  ProgramRun run;
+  // Read while the program writes, so a full terminal buffer cannot stall it; EIO is the end.
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = read(master, buffer, sizeof buffer);
+    if (n > 0) {
+      run.Out.append(buffer, static_cast<std::size_t>(n));
+    } else if (n == 0 || errno != EINTR) {
+      break;
+    }
+  }
+  close(master);
+  CollectEnd(pid, run);
   return run;
 }
 
