@@ -60,7 +60,7 @@ enum class DropTarget { Window, PathField, List, Button };
 enum class MenuRequest { MenuKey, ShiftF10 };
 
 // What stands at an export's name that cannot be opened.
-enum class UnopenableTarget { MissingFolder, FolderAtTheName, FifoAtTheName };
+enum class UnopenableTarget { MissingFolder, FolderAtTheName, FifoAtTheName, LinkToADevice };
 
 // A tag of many short text frames, more rows than the list shows at once.
 Bytes ManyFramesImage(int frames) {
@@ -691,6 +691,7 @@ class MainDialogTest : public QObject {
     QTest::newRow("missing folder") << UnopenableTarget::MissingFolder;
     QTest::newRow("a folder at the name") << UnopenableTarget::FolderAtTheName;
     QTest::newRow("a FIFO at the name") << UnopenableTarget::FifoAtTheName;
+    QTest::newRow("a link to a device at the name") << UnopenableTarget::LinkToADevice;
   }
   void ExportThatCannotOpenSaysSo() {
     QFETCH(UnopenableTarget, target);
@@ -701,6 +702,7 @@ class MainDialogTest : public QObject {
       case UnopenableTarget::MissingFolder: path = Folder->Join("missing/cover.jpg"); break;
       case UnopenableTarget::FolderAtTheName: std::filesystem::create_directory(path); break;
       case UnopenableTarget::FifoAtTheName: QCOMPARE(mkfifo(path.c_str(), 0600), 0); break;
+      case UnopenableTarget::LinkToADevice: std::filesystem::create_symlink("/dev/null", path); break;
     }
     Prompts->SaveAnswers = {path};
     Select(4);
@@ -709,6 +711,7 @@ class MainDialogTest : public QObject {
     QCOMPARE(Prompts->DebugMessages[0], QStringLiteral("Error: File couldn't open!"));
     QCOMPARE(std::filesystem::exists(path), target != UnopenableTarget::MissingFolder);
     if (target == UnopenableTarget::FifoAtTheName) QVERIFY(std::filesystem::is_fifo(path));
+    if (target == UnopenableTarget::LinkToADevice) QVERIFY(std::filesystem::is_symlink(path));
   }
 
   // Layout
