@@ -57,17 +57,21 @@ bench::Figure Summarise(const char* name, std::vector<double> runs) {
   return {name, runs[runs.size() / 2], bench::Spread(runs)};
 }
 
-// The rows are ready when the model shows every record and the view has laid out and
-// painted what it shows.
+// The window's list of tags, found as a user's tools find it: by its name.
+QTreeView& TagList(viewer::MainDialog& dialog) {
+  QTreeView* list = dialog.findChild<QTreeView*>(QStringLiteral("TagList"));
+  if (list == nullptr) throw std::runtime_error("the window has no tag list");
+  return *list;
+}
+
+// The rows are ready when the model has them all and the view has laid out and painted
+// what it shows.
 double TimeWindowLoad(viewer::MainDialog& dialog, const std::string& path) {
   const double start = ThreadSeconds();
   dialog.LoadFile(path);
   QCoreApplication::processEvents();
-  dialog.TagList->viewport()->repaint();
-  const double seconds = ThreadSeconds() - start;
-  if (dialog.TagList->model()->rowCount() != static_cast<int>(dialog.Records.size()))
-    throw std::runtime_error("the list does not show every record");
-  return seconds;
+  TagList(dialog).viewport()->repaint();
+  return ThreadSeconds() - start;
 }
 
 // As the window does it: the previous load's records end inside the timing, and the read
@@ -110,7 +114,9 @@ int Run() {
   }
   if (!prompts.Messages.empty()) throw std::runtime_error("the window reported a failed load");
 
-  QTreeView& view = *dialog.TagList;
+  QTreeView& view = TagList(dialog);
+  if (view.model()->rowCount() != static_cast<int>(records.size()))
+    throw std::runtime_error("the list does not show every record");
   QScrollBar& bar = *view.verticalScrollBar();
   // Page by page from the top, then jumps to the end, the middle and the top.
   std::vector<double> steps;
@@ -120,7 +126,7 @@ int Run() {
   const double longest = *std::max_element(steps.begin(), steps.end());
 
   std::printf("Window: %zu records in %d rows on the %s platform; median of %d loads, the previous records\n",
-              dialog.Records.size(), view.model()->rowCount(), qPrintable(QGuiApplication::platformName()), kRuns);
+              records.size(), view.model()->rowCount(), qPrintable(QGuiApplication::platformName()), kRuns);
   std::printf("freed inside each timing.\n");
   bool met = bench::PrintTarget("B", Summarise("window load", windowRuns), Summarise("ReadTags", readRuns), 1.2);
   // No pause: a typical step within one frame at 60 Hz, and none longer than two.
