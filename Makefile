@@ -38,12 +38,12 @@ run: build
 
 # Every test, then the whole suite again under AddressSanitizer and UBSan.
 test: build-tests
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && bash $(CURDIR)/scripts/run-ctest $(JOBS)
 	$(MAKE) test-asan
 
 test-asan: asan-build
 	cd $(ASAN_BUILD) && LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
-	  ctest --output-on-failure -j $(JOBS)
+	  bash $(CURDIR)/scripts/run-ctest $(JOBS)
 
 # Each figure beside its floor, with its ratio and target.
 bench:
