@@ -53,9 +53,11 @@ TextExtent FindTerminator(std::span<const std::uint8_t> bytes, std::size_t from,
   return {bytes.size(), bytes.size(), false};
 }
 
-std::string DecodeText(std::span<const std::uint8_t> bytes, std::uint8_t encoding) {
+std::string DecodeText(std::span<const std::uint8_t> bytes, std::uint8_t encoding, tagread::CodePage page) {
   std::string text;
   switch (encoding) {
+    case 0:
+      return tagread::DecodeCodePage(bytes, page);
     case 1:
     case 2:
       tagread::DecodeUtf16(bytes, text);
@@ -64,6 +66,12 @@ std::string DecodeText(std::span<const std::uint8_t> bytes, std::uint8_t encodin
       return tagread::DecodeUtf8(bytes);
   }
   return tagread::DecodeLatin1(bytes);
+}
+
+std::string UndecodableFault(std::string_view text, tagread::CodePage page) {
+  // No offered page holds U+FFFD itself, so each one in the text stands for bytes it could not decode.
+  if (page.IsLatin1() || text.find("\xEF\xBF\xBD") == std::string_view::npos) return "";
+  return "bytes that " + std::string(page.Name()) + " cannot decode, shown as U+FFFD";
 }
 
 std::string TextFault(std::span<const std::uint8_t> bytes, std::uint8_t encoding) {

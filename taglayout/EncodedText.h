@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "CodePage.h"
+
 namespace taglayout {
 
 // "0 ISO-8859-1", "1 UTF-16", "2 UTF-16BE", "3 UTF-8"; "N unknown" for any other byte.
@@ -20,9 +22,15 @@ struct TextExtent {
 };
 TextExtent FindTerminator(std::span<const std::uint8_t> bytes, std::size_t from, std::uint8_t encoding);
 
-// The text in UTF-8: Latin-1 byte for byte (also for an unknown encoding), UTF-16 with its
-// mark honoured, UTF-8 with invalid bytes as U+FFFD.
-std::string DecodeText(std::span<const std::uint8_t> bytes, std::uint8_t encoding);
+// The text in UTF-8: encoding 0 in page (by default ISO-8859-1, byte for byte), an unknown
+// encoding byte for byte as Latin-1, UTF-16 with its mark honoured, UTF-8 with invalid bytes
+// as U+FFFD.
+std::string DecodeText(std::span<const std::uint8_t> bytes, std::uint8_t encoding,
+                       tagread::CodePage page = tagread::CodePage());
+
+// Why a text decoded with page shows U+FFFD: bytes that the page cannot decode. Empty when
+// it shows none, and always for ISO-8859-1, which decodes every byte.
+std::string UndecodableFault(std::string_view text, tagread::CodePage page);
 
 // Why the bytes are not valid text in their encoding; empty when they are.
 std::string TextFault(std::span<const std::uint8_t> bytes, std::uint8_t encoding);

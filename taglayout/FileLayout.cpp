@@ -28,7 +28,7 @@ std::uint64_t FindTagHeader(std::span<const std::uint8_t> file, std::uint64_t be
 // The bytes between the tags at the start and the blocks at the end: tags out of place,
 // bytes that belong to nothing, and the audio from its first frame header.
 void LayOutMiddle(Draft& root, std::span<const std::uint8_t> file, std::uint64_t begin, std::uint64_t end,
-                  const DeclaredNameLookup& declaredName) {
+                  const DeclaredNameLookup& declaredName, tagread::CodePage page) {
   while (begin < end) {
     const std::optional<std::uint64_t> audio = FindAudioStart(file, begin, end);
     const std::uint64_t tag = FindTagHeader(file, begin, audio.value_or(end));
@@ -38,7 +38,7 @@ void LayOutMiddle(Draft& root, std::span<const std::uint8_t> file, std::uint64_t
       root.FlagChild(index, std::to_string(next - begin) + " bytes that belong to no tag and no audio frame");
     }
     if (tag < audio.value_or(end)) {
-      Draft misplaced = LayOutId3v2Tag(file, tag, end, declaredName);
+      Draft misplaced = LayOutId3v2Tag(file, tag, end, declaredName, page);
       misplaced.Flag("an ID3v2 tag out of place: a tag belongs at the start of the file");
       begin = misplaced.End();
       root.Adopt(std::move(misplaced));
@@ -70,19 +70,19 @@ void ViewBytes(LayoutNode& node, std::span<const std::uint8_t> file) {
 
 }  // namespace
 
-Layout LayOut(std::span<const std::uint8_t> bytes, const DeclaredNameLookup& declaredName) {
+Layout LayOut(std::span<const std::uint8_t> bytes, const DeclaredNameLookup& declaredName, tagread::CodePage page) {
   const std::uint64_t size = bytes.size();
   Draft root(NodeKind::File, "file", 0, size);
   std::uint64_t position = 0;
   while (StartsId3v2Tag(bytes, position)) {
-    Draft tag = LayOutId3v2Tag(bytes, position, size, declaredName);
+    Draft tag = LayOutId3v2Tag(bytes, position, size, declaredName, page);
     if (position > 0) tag.Flag("a second ID3v2 tag, right after the first");
     position = tag.End();
     root.Adopt(std::move(tag));
   }
   std::uint64_t end = size;
-  std::vector<Draft> blocks = LayOutTrailingBlocks(bytes, position, end);
-  LayOutMiddle(root, bytes, position, end, declaredName);
+  std::vector<Draft> blocks = LayOutTrailingBlocks(bytes, position, end, page);
+  LayOutMiddle(root, bytes, position, end, declaredName, page);
   for (Draft& block : blocks) root.Adopt(std::move(block));
 
   // The list reads frames its own way; where it gives up while the tag goes on, say so.
@@ -107,10 +107,11 @@ Layout LayOut(std::span<const std::uint8_t> bytes, const DeclaredNameLookup& dec
   return layout;
 }
 
-std::optional<FileLayout> LayOutFile(const std::string& path, const DeclaredNameLookup& declaredName) {
+std::optional<FileLayout> LayOutFile(const std::string& path, const DeclaredNameLookup& declaredName,
+                                     tagread::CodePage page) {
   std::optional<FileMapping> mapping = FileMapping::Open(path);
   if (!mapping) return std::nullopt;
-  Layout layout = LayOut(mapping->Bytes(), declaredName);
+  Layout layout = LayOut(mapping->Bytes(), declaredName, page);
   return FileLayout{std::move(*mapping), std::move(layout)};
 }
 

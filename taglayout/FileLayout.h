@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "CodePage.h"
 #include "FileMapping.h"
 #include "LayoutNode.h"
 
@@ -22,10 +23,13 @@ struct FileLayout {
 };
 
 // Lays out bytes that stay alive and unchanged as long as the layout: every node's Bytes
-// views into them. Nothing outside bytes is read; the same bytes give the same layout.
-Layout LayOut(std::span<const std::uint8_t> bytes, const DeclaredNameLookup& declaredName);
+// views into them. Nothing outside bytes is read; the same bytes give the same layout. The
+// texts stored byte for byte (ID3v1 fields, frame texts of encoding 0) are decoded with page.
+Layout LayOut(std::span<const std::uint8_t> bytes, const DeclaredNameLookup& declaredName,
+              tagread::CodePage page = tagread::CodePage());
 
 // Maps the file and lays it out; nullopt when it cannot be mapped (see FileMapping::Open).
-std::optional<FileLayout> LayOutFile(const std::string& path, const DeclaredNameLookup& declaredName);
+std::optional<FileLayout> LayOutFile(const std::string& path, const DeclaredNameLookup& declaredName,
+                                     tagread::CodePage page = tagread::CodePage());
 
 }  // namespace taglayout

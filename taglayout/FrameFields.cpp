@@ -98,11 +98,20 @@ std::string GenreReferences(std::string_view text, int majorVersion) {
   return names;
 }
 
+// How a text field is stored: its encoding byte, and the page that shows encoding 0.
+struct TextCoding {
+  std::uint8_t Encoding = 0;
+  tagread::CodePage Page;
+};
+
+// The fields that the documents fix to ISO-8859-1, whatever the frame's encoding byte.
+constexpr TextCoding kLatin1Field{};
+
 // Reads a body's fields one after the other, each a child of the frame.
 class FieldReader {
  public:
-  FieldReader(Draft& frame, const SourceBytes& body, int majorVersion)
-      : Frame(frame), Body(body), Version(majorVersion) {}
+  FieldReader(Draft& frame, const SourceBytes& body, int majorVersion, tagread::CodePage page)
+      : Frame(frame), Body(body), Version(majorVersion), Page(page) {}
 
   bool AtEnd() const { return Position >= Body.size(); }
   std::size_t End() const { return Body.size(); }
@@ -116,34 +125,34 @@ class FieldReader {
     return index;
   }
 
-  // The encoding byte; 0 when the body has none.
-  std::uint8_t Encoding() {
+  // The encoding byte with the page for encoding 0; encoding 0 when the body has none.
+  TextCoding Encoding() {
     if (AtEnd()) {
       Frame.Flag("the frame ends before its encoding byte");
-      return 0;
+      return {0, Page};
     }
     const std::uint8_t encoding = Body.Bytes[Position];
     const std::size_t index = Add("encoding", Position + 1, EncodingLabel(encoding));
     if (encoding > 3) Frame.FlagChild(index, "unknown encoding byte " + std::to_string(encoding));
     if (encoding == 3 && Version < 4)
       Frame.FlagChild(index, "encoding 3 (UTF-8) is defined from ID3v2.4 on, not in ID3v2." + std::to_string(Version));
-    return encoding;
+    return {encoding, Page};
   }
 
   // A text ended by its terminator; a missing terminator is flagged and the text runs to the end.
-  std::string Terminated(std::string label, std::uint8_t encoding) {
-    const TextExtent extent = FindTerminator(Body.Bytes, Position, encoding);
+  std::string Terminated(std::string label, TextCoding coding) {
+    const TextExtent extent = FindTerminator(Body.Bytes, Position, coding.Encoding);
     const std::string what = label;
-    const auto [index, text] = TextField(std::move(label), extent, encoding);
+    const auto [index, text] = TextField(std::move(label), extent, coding);
     if (!extent.Terminated) Frame.FlagChild(index, "the " + what + " has no terminator");
     return text;
   }
 
   // A text that runs to the end of the body; a terminator there is allowed and kept in the field.
-  std::string Final(std::string label, std::uint8_t encoding) {
-    TextExtent extent = FindTerminator(Body.Bytes, Position, encoding);
+  std::string Final(std::string label, TextCoding coding) {
+    TextExtent extent = FindTerminator(Body.Bytes, Position, coding.Encoding);
     if (extent.End != Body.size()) extent = {Body.size(), Body.size(), false};
-    return TextField(std::move(label), extent, encoding).second;
+    return TextField(std::move(label), extent, coding).second;
   }
 
   // Up to count bytes; a body that ends sooner is flagged.
@@ -162,10 +171,11 @@ class FieldReader {
   Draft& Frame;
 
  private:
-  std::pair<std::size_t, std::string> TextField(std::string label, const TextExtent& extent, std::uint8_t encoding) {
+  std::pair<std::size_t, std::string> TextField(std::string label, const TextExtent& extent, TextCoding coding) {
     const auto bytes = Body.Bytes.subspan(Position, extent.TextEnd - Position);
-    std::string text = DecodeText(bytes, encoding);
-    const std::string fault = TextFault(bytes, encoding);
+    std::string text = DecodeText(bytes, coding.Encoding, coding.Page);
+    const std::string fault =
+        coding.Encoding == 0 ? UndecodableFault(text, coding.Page) : TextFault(bytes, coding.Encoding);
     const std::size_t index = Add(std::move(label), extent.End, text);
     if (!fault.empty()) Frame.FlagChild(index, fault);
     return {index, std::move(text)};
@@ -173,6 +183,7 @@ class FieldReader {
 
   const SourceBytes& Body;
   int Version;
+  tagread::CodePage Page;
   std::size_t Position = 0;
 };
 
@@ -188,15 +199,15 @@ std::string PictureTypeText(std::span<const std::uint8_t> bytes) {
 // first terminator ends the text and what follows is to be ignored.
 FrameContent TextFields(FieldReader& reader, std::string_view id, int majorVersion) {
   FrameContent content;
-  const std::uint8_t encoding = reader.Encoding();
+  const TextCoding coding = reader.Encoding();
   const bool genre = id == "TCON" || id == "TCO";
   int count = 0;
   bool anyText = false;
   while (!reader.AtEnd()) {
-    const TextExtent extent = FindTerminator(reader.Rest(), 0, encoding);
+    const TextExtent extent = FindTerminator(reader.Rest(), 0, coding.Encoding);
     const bool last = !extent.Terminated || extent.End == reader.Rest().size();
     const std::string label = count == 0 ? "text" : "text " + std::to_string(count + 1);
-    std::string text = last ? reader.Final(label, encoding) : reader.Terminated(label, encoding);
+    std::string text = last ? reader.Final(label, coding) : reader.Terminated(label, coding);
     ++count;
     anyText = anyText || !text.empty();
     if (genre) {
@@ -221,11 +232,11 @@ FrameContent TextFields(FieldReader& reader, std::string_view id, int majorVersi
 
 FrameContent PictureFields(FieldReader& reader, bool oldPicture) {
   FrameContent content;
-  const std::uint8_t encoding = reader.Encoding();
+  const TextCoding coding = reader.Encoding();
   const std::string mime = oldPicture ? Latin1Text(reader.Fixed("image format", 3, Latin1Text))
-                                      : reader.Terminated("MIME type", 0);
+                                      : reader.Terminated("MIME type", kLatin1Field);
   const auto type = reader.Fixed("picture type", 1, PictureTypeText);
-  content.Descriptor = reader.Terminated("description", encoding);
+  content.Descriptor = reader.Terminated("description", coding);
   if (!type.empty() && (type[0] == 1 || type[0] == 2)) content.Descriptor = "type " + std::to_string(type[0]);
   auto picture = std::make_unique<PictureDetails>(ReadPictureDetails(reader.Rest()));
   content.Value = mime + ", " + PictureTypeText(type) + ", " + PictureSummary(*picture);
@@ -267,32 +278,33 @@ std::size_t TypicalFieldCount(std::string_view id) {
   return 1;
 }
 
-FrameContent AddFrameFields(Draft& frame, std::string_view id, int majorVersion, const SourceBytes& body) {
-  FieldReader reader(frame, body, majorVersion);
+FrameContent AddFrameFields(Draft& frame, std::string_view id, int majorVersion, const SourceBytes& body,
+                            tagread::CodePage page) {
+  FieldReader reader(frame, body, majorVersion, page);
   FrameContent content;
   switch (FamilyOf(id)) {
     case Family::Text:
       return TextFields(reader, id, majorVersion);
     case Family::UserText: {
-      const std::uint8_t encoding = reader.Encoding();
-      content.Descriptor = reader.Terminated("description", encoding);
-      content.Value = reader.Final("value", encoding);
+      const TextCoding coding = reader.Encoding();
+      content.Descriptor = reader.Terminated("description", coding);
+      content.Value = reader.Final("value", coding);
       return content;
     }
     case Family::Url:
-      content.Value = reader.Final("URL", 0);
+      content.Value = reader.Final("URL", kLatin1Field);
       return content;
     case Family::UserUrl: {
-      const std::uint8_t encoding = reader.Encoding();
-      content.Descriptor = reader.Terminated("description", encoding);
-      content.Value = reader.Final("URL", 0);
+      const TextCoding coding = reader.Encoding();
+      content.Descriptor = reader.Terminated("description", coding);
+      content.Value = reader.Final("URL", kLatin1Field);
       return content;
     }
     case Family::Comment: {
-      const std::uint8_t encoding = reader.Encoding();
+      const TextCoding coding = reader.Encoding();
       const auto language = reader.Fixed("language", 3, Latin1Text);
-      content.Descriptor = Latin1Text(language) + " " + reader.Terminated("description", encoding);
-      content.Value = reader.Final("text", encoding);
+      content.Descriptor = Latin1Text(language) + " " + reader.Terminated("description", coding);
+      content.Value = reader.Final("text", coding);
       return content;
     }
     case Family::Picture:
@@ -300,12 +312,12 @@ FrameContent AddFrameFields(Draft& frame, std::string_view id, int majorVersion,
       return PictureFields(reader, FamilyOf(id) == Family::OldPicture);
     case Family::Private:
     case Family::UniqueID:
-      content.Descriptor = reader.Terminated("owner", 0);
+      content.Descriptor = reader.Terminated("owner", kLatin1Field);
       reader.Raw(FamilyOf(id) == Family::Private ? "data" : "identifier");
       content.Value = content.Descriptor;
       return content;
     case Family::Popularimeter:
-      content.Descriptor = reader.Terminated("email", 0);
+      content.Descriptor = reader.Terminated("email", kLatin1Field);
       content.Value = ByteNumber(reader.Fixed("rating", 1, ByteNumber));
       if (!reader.AtEnd()) reader.Add("counter", reader.End(), CounterText(reader.Rest()));
       return content;
@@ -314,10 +326,10 @@ FrameContent AddFrameFields(Draft& frame, std::string_view id, int majorVersion,
       reader.Add("counter", reader.End(), content.Value);
       return content;
     case Family::Object: {
-      const std::uint8_t encoding = reader.Encoding();
-      const std::string mime = reader.Terminated("MIME type", 0);
-      const std::string name = reader.Terminated("file name", encoding);
-      content.Descriptor = reader.Terminated("description", encoding);
+      const TextCoding coding = reader.Encoding();
+      const std::string mime = reader.Terminated("MIME type", kLatin1Field);
+      const std::string name = reader.Terminated("file name", coding);
+      content.Descriptor = reader.Terminated("description", coding);
       content.Value = mime + ", " + name;
       reader.Raw("object");
       return content;

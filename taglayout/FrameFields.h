@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "CodePage.h"
 #include "Draft.h"
 #include "SourceBytes.h"
 
@@ -17,8 +18,10 @@ struct FrameContent {
 
 // Adds the fields of a frame's body to frame, decoded by the frame's family as the ID3v2
 // documents define them; any other frame gets its raw body. body holds the bytes after the
-// frame header and its additions, unsynchronisation undone.
-FrameContent AddFrameFields(Draft& frame, std::string_view id, int majorVersion, const SourceBytes& body);
+// frame header and its additions, unsynchronisation undone. Texts of encoding 0 are decoded
+// with page; the fields that the documents fix to ISO-8859-1 (URLs, MIME types, owners) are not.
+FrameContent AddFrameFields(Draft& frame, std::string_view id, int majorVersion, const SourceBytes& body,
+                            tagread::CodePage page = tagread::CodePage());
 
 // How many fields AddFrameFields gives a well-formed frame of the ID.
 std::size_t TypicalFieldCount(std::string_view id);

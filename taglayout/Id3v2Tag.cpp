@@ -97,8 +97,9 @@ std::uint32_t BigEndian(std::span<const std::uint8_t> bytes) {
 // the whole tag carries it) and the frames seen so far.
 class TagWalker {
  public:
-  TagWalker(Draft& tag, std::span<const std::uint8_t> file, int majorVersion, const DeclaredNameLookup& declaredName)
-      : Tag(tag), File(file), Version(majorVersion), DeclaredName(declaredName) {}
+  TagWalker(Draft& tag, std::span<const std::uint8_t> file, int majorVersion, const DeclaredNameLookup& declaredName,
+            tagread::CodePage page)
+      : Tag(tag), File(file), Version(majorVersion), DeclaredName(declaredName), Page(page) {}
 
   // A child of the tag over source bytes [begin, end); its index.
   std::size_t Add(Draft& parent, NodeKind kind, std::string label, std::size_t begin, std::size_t end,
@@ -128,6 +129,7 @@ class TagWalker {
   std::span<const std::uint8_t> File;
   int Version;
   const DeclaredNameLookup& DeclaredName;
+  tagread::CodePage Page;
   std::unordered_map<std::string, int> Seen;  // frames by ID and descriptor, counted
 };
 
@@ -356,7 +358,7 @@ Draft TagWalker::Frame(std::size_t position, std::size_t headerLength, std::uint
     frame.Add(NodeKind::Field, compressed ? "compressed data" : "encrypted data", dataOffset,
               data.FileOffset(data.size()) - dataOffset, std::to_string(data.size()) + " bytes, not decoded");
   } else {
-    FrameContent content = AddFrameFields(frame, details->ID, Version, data);
+    FrameContent content = AddFrameFields(frame, details->ID, Version, data, Page);
     frame.Node.Value = std::move(content.Value);
     if (content.EmptyText) frame.Flag("an empty text frame");
     FlagRepeat(frame, details->ID, content.Descriptor);
@@ -390,7 +392,7 @@ bool StartsId3v2Tag(std::span<const std::uint8_t> file, std::uint64_t offset) {
 }
 
 Draft LayOutId3v2Tag(std::span<const std::uint8_t> file, std::uint64_t offset, std::uint64_t limit,
-                     const DeclaredNameLookup& declaredName) {
+                     const DeclaredNameLookup& declaredName, tagread::CodePage page) {
   const std::uint64_t available = limit - offset;
   if (available < kHeaderSize) {
     Draft tag(NodeKind::Id3v2, "ID3v2 tag", offset, available);
@@ -443,7 +445,7 @@ Draft LayOutId3v2Tag(std::span<const std::uint8_t> file, std::uint64_t offset, s
     return tag;
   }
 
-  TagWalker walker(tag, file, version, declaredName);
+  TagWalker walker(tag, file, version, declaredName, page);
   walker.Source = stored;
   ResyncedBytes resynced;
   if ((flags & 0x80) && version < 4) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "EncodedText.h"
 #include "GenreNames.h"
 #include "TextConvert.h"
 
@@ -43,17 +44,20 @@ std::optional<std::uint64_t> Digits(std::span<const std::uint8_t> file, std::uin
   return value;
 }
 
-// An ID3v1 text field: up to its first zero byte, byte for byte.
-std::string V1Text(std::span<const std::uint8_t> bytes) {
+// An ID3v1 text field: up to its first zero byte, in page.
+std::string V1Text(std::span<const std::uint8_t> bytes, tagread::CodePage page) {
   const auto end = std::find(bytes.begin(), bytes.end(), std::uint8_t{0});
-  return tagread::DecodeLatin1({bytes.begin(), end});
+  return tagread::DecodeCodePage({bytes.begin(), end}, page);
 }
 
-Draft Id3v1Block(std::span<const std::uint8_t> file, std::uint64_t at) {
+Draft Id3v1Block(std::span<const std::uint8_t> file, std::uint64_t at, tagread::CodePage page) {
   Draft block(NodeKind::Id3v1, "ID3v1", at, kId3v1Size);
   const auto b = Span(file, at, kId3v1Size);
   auto text = [&](const char* label, std::uint64_t from, std::uint64_t width) {
-    block.Add(NodeKind::Field, label, at + from, width, V1Text(b.subspan(from, width)));
+    std::string value = V1Text(b.subspan(from, width), page);
+    const std::string fault = UndecodableFault(value, page);
+    const std::size_t index = block.Add(NodeKind::Field, label, at + from, width, std::move(value));
+    if (!fault.empty()) block.FlagChild(index, fault);
   };
   block.Add(NodeKind::Field, "identifier", at, 3, "TAG");
   text("title", 3, 30);
@@ -70,7 +74,7 @@ Draft Id3v1Block(std::span<const std::uint8_t> file, std::uint64_t at) {
   const std::string_view genre = GenreName(b[127]);
   block.Add(NodeKind::Field, "genre", at + 127, 1,
             std::to_string(b[127]) + " " + (genre.empty() ? std::string("unknown") : std::string(genre)));
-  block.Node.Value = V1Text(b.subspan(3, 30));
+  block.Node.Value = block.Node.Children[1].Value;  // the title
   return block;
 }
 
@@ -169,11 +173,12 @@ std::optional<Draft> LyricsBlock(std::span<const std::uint8_t> file, std::uint64
 
 }  // namespace
 
-std::vector<Draft> LayOutTrailingBlocks(std::span<const std::uint8_t> file, std::uint64_t begin, std::uint64_t& end) {
+std::vector<Draft> LayOutTrailingBlocks(std::span<const std::uint8_t> file, std::uint64_t begin, std::uint64_t& end,
+                                        tagread::CodePage page) {
   std::vector<Draft> blocks;  // from the end backwards, turned round at the end
   if (end >= begin + kId3v1Size && HasText(file, end - kId3v1Size, "TAG")) {
     end -= kId3v1Size;
-    blocks.push_back(Id3v1Block(file, end));
+    blocks.push_back(Id3v1Block(file, end, page));
   }
   for (;;) {
     std::optional<Draft> block = ApeTag(file, begin, end);
