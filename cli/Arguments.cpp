@@ -19,8 +19,8 @@ constexpr std::string_view kSynopsis =
     "       orvalis-tags --inspect [--json | --wide] FILE...\n"
     "       orvalis-tags --export INDEX|ID[:N] --output OUT|- FILE\n"
     "       orvalis-tags --help | --version | --charset list\n"
-    "Listing takes --charset NAME|auto for texts in a legacy code page, and for many\n"
-    "files [-r [-L] [--all-files]] [--files-from LIST [--null]] [-j N].\n";
+    "Listing and --inspect take --charset NAME|auto for texts in a legacy code page;\n"
+    "listing takes [-r [-L] [--all-files]] [--files-from LIST [--null]] [-j N] for many files.\n";
 
 constexpr std::string_view kMoreHelp = "Try 'orvalis-tags --help' for more.\n";
 
@@ -82,8 +82,9 @@ constexpr OptionSpec kOptions[] = {
     {OptionName::Charset, "charset", 0, "NAME",
      "the code page of the texts a tag stores byte for byte (ID3v1 fields, frames of "
      "encoding 0), which are otherwise read as ISO-8859-1: CP932 for Shift_JIS, CP1251, "
-     "GB18030... 'auto' guesses it for each file. A page other than ISO-8859-1 is named in a "
-     "line after the table's path and as \"charset\" in --json, a guess as \"CP932 (guess)\". "
+     "GB18030... 'auto' guesses it for each file. For the listing and --inspect alike, a page "
+     "other than ISO-8859-1 is named in a line after the path and as \"charset\" in --json, "
+     "a guess as \"CP932 (guess)\". "
      "Binary frames stay byte for byte; --export writes the stored bytes whatever NAME is. "
      "'list' prints the names."},
     {OptionName::Inspect, "inspect", 0, "",
@@ -91,7 +92,8 @@ constexpr OptionSpec kOptions[] = {
      "label and value (ID3v2 headers, frames and their fields, padding, audio, APEv2, Lyrics3, "
      "ID3v1, bytes of nothing), then its findings. With --json one object per FILE and line: "
      "{\"path\": ..., \"layout\": NODE, \"findings\": [{\"node_offset\": ..., \"text\": ...}]}, "
-     "each NODE {\"kind\", \"label\", \"offset\", \"length\", \"value\", \"children\"}."},
+     "each NODE {\"kind\", \"label\", \"offset\", \"length\", \"value\", \"children\"}; "
+     "with --charset, \"charset\" before \"layout\"."},
     {OptionName::Recursive, "recursive", 'r', "",
      "list the files in each FILE that is a folder, and in its folders: those named *.mp3 "
      "(any case)"},
@@ -289,7 +291,6 @@ class OptionParse {
       return std::move(Parsed);
     }
     if (Parsed.WithData && Inspect) return Error("--data is for the record list, not --inspect");
-    if (CodePageGiven && Inspect) return Error("--charset is for the record list, not --inspect");
     if (Parsed.WithData && !Json) return Error("--data needs --json");
     if (Parsed.Wide && Json) return Error("--wide is for the table and the tree, not --json");
     if (ManyFiles() && Inspect)

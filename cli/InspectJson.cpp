@@ -54,9 +54,11 @@ void AppendNode(const taglayout::LayoutNode& node, std::string& out) {
 
 }  // namespace
 
-void AppendInspectJson(std::string_view path, const taglayout::Layout& layout, std::string& out) {
+void AppendInspectJson(std::string_view path, const taglayout::Layout& layout, std::string& out,
+                       std::string_view codePage) {
   out += "{\"path\":";
   AppendJsonString(path, out);
+  if (!codePage.empty()) AppendStringMember("charset", codePage, out);
   out += ",\"layout\":";
   AppendNode(layout.Root, out);
   out += ",\"findings\":[";

@@ -8,10 +8,12 @@
 namespace cli {
 
 // Appends one line: {"path":...,"layout":NODE,"findings":[{"node_offset":...,"text":...}]},
+// with "charset" before "layout" when codePage is not empty ("CP932", "CP932 (guess)");
 // every NODE {"kind","label","offset","length","value","children"}; a frame's also with
 // "id", "name" (the declared name), "size" (the declared size) and "flags" (the set flags
 // by name), a picture's with "picture" {"format","width","height","decoded"}. Offsets,
 // lengths and sizes are numbers.
-void AppendInspectJson(std::string_view path, const taglayout::Layout& layout, std::string& out);
+void AppendInspectJson(std::string_view path, const taglayout::Layout& layout, std::string& out,
+                       std::string_view codePage = {});
 
 }  // namespace cli

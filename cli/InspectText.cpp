@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "TagTable.h"
 #include "TextConvert.h"
 
 namespace cli {
@@ -79,9 +80,14 @@ class TreeWriter {
 }  // namespace
 
 void AppendInspectText(std::string_view path, const taglayout::Layout& layout, std::string& out,
-                       std::size_t lineWidth) {
+                       std::size_t lineWidth, std::string_view codePage) {
   out += EscapeControls(path);
   out += '\n';
+  if (!codePage.empty()) {
+    out += kCodePageLead;
+    out += codePage;
+    out += '\n';
+  }
   TreeWriter writer(DigitCount(layout.Root.Length), lineWidth, out);
   writer.Node(layout.Root, 0);
   out += layout.Findings.empty() ? "findings: none\n" : "findings:\n";

@@ -12,7 +12,6 @@ namespace {
 
 constexpr std::size_t kColumnCount = 5;
 constexpr std::size_t kColumnGap = 2;
-constexpr std::string_view kCodePageLead = "Code page: ";
 
 using Row = std::array<std::string_view, kColumnCount>;
 using RowWidths = std::array<std::size_t, kColumnCount>;

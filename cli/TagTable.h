@@ -10,6 +10,9 @@
 
 namespace cli {
 
+// What names the code page in the line after a path, in the table and the tree alike.
+inline constexpr std::string_view kCodePageLead = "Code page: ";
+
 // Appends the file's header line (its path) and its records as a table aligned by display
 // width, with the columns TagName, TagID, Size, Encoding, Attribute. Every text is passed
 // through EscapeControls, so nothing of a tag reaches the terminal as a control. A table

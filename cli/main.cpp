@@ -18,6 +18,7 @@
 #include "FileLister.h"
 #include "FolderWalk.h"
 #include "FrameExport.h"
+#include "InspectCodePage.h"
 #include "InspectJson.h"
 #include "InspectText.h"
 #include "ListingRun.h"
@@ -106,8 +107,9 @@ int ListFiles(const cli::Arguments& arguments, Channels& channels) {
   return outcome.AllRead ? kExitOk : kExitFailed;
 }
 
-// The layout of each file, as a tree or as JSON. Without the declared list the frames
-// have no names; a file that cannot be mapped is reported with the reason.
+// The layout of each file, as a tree or as JSON, its byte-for-byte texts in the chosen page.
+// Without the declared list the frames have no names; a file that cannot be mapped is
+// reported with the reason.
 int InspectFiles(const cli::Arguments& arguments, Channels& channels) {
   const std::optional<taglayout::DeclaredNameLookup> names =
       taglayout::LoadDeclaredNames(tagread::DefaultDeclaredIDListPath());
@@ -126,16 +128,20 @@ int InspectFiles(const cli::Arguments& arguments, Channels& channels) {
   };
   for (const std::string& path : arguments.Files) {
     try {
-      const std::optional<taglayout::FileLayout> layout = taglayout::LayOutFile(path, names ? *names : noNames);
+      const charsetguess::ResolvedCodePage page = cli::InspectCodePage(path, arguments.CodePage);
+      const std::optional<taglayout::FileLayout> layout =
+          taglayout::LayOutFile(path, names ? *names : noNames, page.Page);
       if (!layout) {
         report(path, cli::ReadFailureCause(path, tagread::kCannotOpen));
         continue;
       }
+      // Named only when it is not the default, as the listing names it.
+      const std::string codePage = page.Page.IsLatin1() ? "" : charsetguess::CodePageLabel(page);
       if (arguments.Mode == cli::Command::InspectJson) {
-        cli::AppendInspectJson(path, layout->Layout, pending);
+        cli::AppendInspectJson(path, layout->Layout, pending, codePage);
       } else {
         if (!firstTree) pending += '\n';
-        cli::AppendInspectText(path, layout->Layout, pending, lineWidth);
+        cli::AppendInspectText(path, layout->Layout, pending, lineWidth, codePage);
         firstTree = false;
       }
     } catch (const std::system_error& error) {

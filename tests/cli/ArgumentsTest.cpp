@@ -131,7 +131,6 @@ INSTANTIATE_TEST_SUITE_P(Invalid, UsageErrorTest, ::testing::Values(
     UsageCase{"InspectWithData", {"--inspect", "--json", "--data", "a"}, "--data is for the record list"},
     UsageCase{"InspectWithExport", {"--inspect", "--export", "1", "--output", "o", "a"}, "cannot be combined"},
     UsageCase{"InspectJsonWide", {"--inspect", "--json", "--wide", "a"}, "--wide is for the table and the tree"},
-    UsageCase{"InspectWithCharset", {"--inspect", "--charset", "CP932", "a"}, "--charset is for the record list"},
     UsageCase{"InspectWithoutFile", {"--inspect"}, "no FILE"},
     UsageCase{"InspectRecursive", {"--inspect", "-r", "a"}, "--inspect reads the FILEs named"},
     UsageCase{"FollowLinksWithoutRecursive", {"-L", "a"}, "-L needs -r"},

@@ -53,6 +53,10 @@ INSTANTIATE_TEST_SUITE_P(
                    tagread::CodePageChoice::Fixed(Page("KOI8-R"))},
         ChoiceCase{"AutoWithJson", {"a.mp3", "--json", "--charset", "auto"}, cli::Command::Json,
                    tagread::CodePageChoice::Automatic()},
+        ChoiceCase{"WithInspect", {"--inspect", "--charset", "CP932", "a.mp3"}, cli::Command::Inspect,
+                   tagread::CodePageChoice::Fixed(Page("CP932"))},
+        ChoiceCase{"AutoWithInspectJson", {"--charset=auto", "--inspect", "--json", "a.mp3"}, cli::Command::InspectJson,
+                   tagread::CodePageChoice::Automatic()},
         ChoiceCase{"Abbreviated", {"--char", "Big5", "a.mp3"}, cli::Command::List, tagread::CodePageChoice::Fixed(Page("Big5"))},
         // The export writes stored bytes; a page changes nothing there and is no error.
         ChoiceCase{"WithExport", {"--charset", "CP1251", "--export", "0", "--output", "o", "a.mp3"}, cli::Command::Export,
@@ -139,9 +143,11 @@ Bytes TaggedImage(const char* charset, const char* title, const char* artist, co
     body.insert(body.end(), bytes.begin(), bytes.end());
     return body;
   };
+  Id3Image frames;
+  frames.Frame("TIT2", textFrame(title)).Frame("TPE1", textFrame(artist)).Frame("TALB", textFrame(album)).Fill(16, 0x00);
   Id3Image image;
-  image.V2Header(3).Frame("TIT2", textFrame(title)).Frame("TPE1", textFrame(artist)).Frame("TALB", textFrame(album));
-  image.Fill(16, 0x00).PadTo(384);
+  // The size declared, so that the layout finds the frames too.
+  image.V2Header(3, 0, static_cast<std::uint32_t>(frames.size())).Append(frames).PadTo(384);
   image.V1Block(Field(title, charset), Field(artist, charset), Field(album, charset), "1995", "", 1, 13);
   return image;
 }
@@ -183,6 +189,39 @@ TEST(CharsetOption, ToolGuessesEachFileAndShowsTheGuess) {
   EXPECT_EQ(Count(lines[1], "\"Attribute\":\"Кино\""), 2u);
   // Nothing to guess: no field, as for ISO-8859-1.
   EXPECT_EQ(Count(lines[2], "charset"), 0u);
+}
+
+TEST(CharsetOption, InspectShowsTextsInChosenPage) {
+  const TempFile file(TaggedImage("CP932", "残酷な天使のテーゼ", "高橋洋子", "新世紀エヴァンゲリオン"));
+  const auto plain = RunTool({"--inspect", file.Path()});
+  EXPECT_EQ(plain.ExitCode, 0);
+  EXPECT_EQ(Count(plain.Out, "残酷な天使のテーゼ"), 0u);
+  EXPECT_EQ(Count(plain.Out, "Code page"), 0u);
+  const auto chosen = RunTool({"--inspect", "--wide", "--charset", "cp932", file.Path()});
+  EXPECT_EQ(chosen.ExitCode, 0);
+  EXPECT_EQ(chosen.Out.rfind(file.Path() + "\nCode page: CP932\n", 0), 0u) << chosen.Out;
+  // TIT2's value and its text field, the ID3v1 block's value and its title field.
+  EXPECT_EQ(Count(chosen.Out, "残酷な天使のテーゼ"), 4u);
+  EXPECT_EQ(Count(chosen.Out, "encoding: 0 ISO-8859-1"), 3u);  // the encoding byte keeps its label
+  EXPECT_EQ(Count(chosen.Out, "cannot decode"), 0u);
+}
+
+TEST(CharsetOption, InspectJsonNamesThePageAndTheGuess) {
+  const TempFile japanese(TaggedImage("CP932", "残酷な天使のテーゼ", "高橋洋子", "新世紀エヴァンゲリオン"));
+  const TempFile russian(TaggedImage("CP1251", "Группа крови", "Кино", "Звезда по имени Солнце"));
+  const TempFile ascii(TaggedImage("ASCII", "Yesterday", "The Beatles", "Help!"));
+  const auto guessed = RunTool({"--inspect", "--json", "--charset", "auto", japanese.Path(), russian.Path(), ascii.Path()});
+  EXPECT_EQ(guessed.ExitCode, 0);
+  EXPECT_EQ(Count(guessed.Out, "\n"), 3u);
+  EXPECT_EQ(Count(guessed.Out, ",\"charset\":\"CP932 (guess)\",\"layout\":"), 1u);
+  // TPE1 and its text, the ID3v1 artist.
+  EXPECT_EQ(Count(guessed.Out, "\"value\":\"高橋洋子\""), 3u);
+  EXPECT_EQ(Count(guessed.Out, ",\"charset\":\"CP1251 (guess)\",\"layout\":"), 1u);
+  EXPECT_EQ(Count(guessed.Out, "\"value\":\"Кино\""), 3u);
+  EXPECT_EQ(Count(guessed.Out, "\"charset\""), 2u);  // ASCII alone: nothing to guess, no field
+  const auto fixed = RunTool({"--inspect", "--json", "--charset", "CP1251", russian.Path()});
+  EXPECT_EQ(Count(fixed.Out, ",\"charset\":\"CP1251\",\"layout\":"), 1u);
+  EXPECT_EQ(Count(RunTool({"--inspect", "--json", russian.Path()}).Out, "charset"), 0u);
 }
 
 TEST(CharsetOption, ExportWritesStoredBytesWhateverPage) {

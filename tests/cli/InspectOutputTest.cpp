@@ -69,6 +69,25 @@ TEST(InspectText, SaysWhenThereAreNoFindings) {
   EXPECT_EQ(out, "e.mp3\n0 0  file\nfindings: none\n");
 }
 
+TEST(InspectText, NamesTheCodePageUnderThePath) {
+  taglayout::Layout layout;
+  layout.Root = Node(NodeKind::File, "file", 0, 0);
+  std::string out;
+  cli::AppendInspectText("e.mp3", layout, out, cli::kWholeLines, "CP932 (guess)");
+  EXPECT_EQ(out, "e.mp3\nCode page: CP932 (guess)\n0 0  file\nfindings: none\n");
+}
+
+TEST(InspectJson, NamesTheCodePageBeforeTheLayout) {
+  taglayout::Layout layout;
+  layout.Root = Node(NodeKind::File, "file", 0, 0);
+  std::string out;
+  cli::AppendInspectJson("e.mp3", layout, out, "CP1251");
+  EXPECT_EQ(out,
+            R"j({"path":"e.mp3","charset":"CP1251","layout":{"kind":"file","label":"file","offset":0,"length":0,)j"
+            R"j("value":"","children":[]},"findings":[]})j"
+            "\n");
+}
+
 TEST(InspectJson, NodesWithFrameAndPictureDetails) {
   std::string out;
   cli::AppendInspectJson("a\".mp3", SmallLayout(), out);
