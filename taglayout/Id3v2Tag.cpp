@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <functional>
 #include <unordered_map>
 
 #include "ByteOrder.h"
@@ -77,6 +78,12 @@ std::string JoinNames(const std::vector<std::string>& names) {
   return text;
 }
 
+// Hashes a key as a view, so that looking up an ID builds no string.
+struct KeyHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>()(key); }
+};
+
 std::string Hex(unsigned value) {
   char text[8];
   std::snprintf(text, sizeof text, "0x%02X", value);
@@ -130,7 +137,8 @@ class TagWalker {
   int Version;
   const DeclaredNameLookup& DeclaredName;
   tagread::CodePage Page;
-  std::unordered_map<std::string, int> Seen;  // frames by ID and descriptor, counted
+  // Frames seen, by ID (and descriptor, where one tells them apart); true once a repeat is flagged.
+  std::unordered_map<std::string, bool, KeyHash, std::equal_to<>> Seen;
 };
 
 std::size_t TagWalker::ExtendedHeader() {
@@ -273,7 +281,8 @@ Draft TagWalker::Frame(std::size_t position, std::size_t headerLength, std::uint
   const std::size_t end = position + headerLength + bodyLength;
 
   auto details = std::make_unique<FrameDetails>();
-  details->ID = tagread::DecodeLatin1(b.subspan(position, idLength));
+  // IsFrameID let only A-Z and 0-9 through, which read the same in every encoding.
+  details->ID.assign(reinterpret_cast<const char*>(b.data() + position), idLength);
   if (Version > 2 && DeclaredName) details->DeclaredName = DeclaredName(details->ID);
   details->DeclaredSize = size;
   std::uint8_t status = 0, format = 0;
@@ -371,16 +380,23 @@ Draft TagWalker::Frame(std::size_t position, std::size_t headerLength, std::uint
 }
 
 void TagWalker::FlagRepeat(Draft& frame, const std::string& id, const std::string& descriptor) {
-  const std::uint32_t key = IDKey(id);
-  const bool described = std::find(kDescribedFrames.begin(), kDescribedFrames.end(), key) != kDescribedFrames.end();
+  const std::uint32_t idKey = IDKey(id);
+  const bool described = std::find(kDescribedFrames.begin(), kDescribedFrames.end(), idKey) != kDescribedFrames.end();
   const bool single =
-      (id[0] == 'T' && !described) || std::find(kSingleFrames.begin(), kSingleFrames.end(), key) != kSingleFrames.end();
+      (id[0] == 'T' && !described) || std::find(kSingleFrames.begin(), kSingleFrames.end(), idKey) != kSingleFrames.end();
   if (!single && !described) return;
-  std::string seen = id;
-  if (described) seen.append(1, '\0').append(descriptor);
+  std::string describedKey;
+  if (described) describedKey.append(id).append(1, '\0').append(descriptor);
+  const std::string_view key = described ? std::string_view(describedKey) : std::string_view(id);
   // The first copy too many is flagged; a tag that repeats a frame thousands of times gets
   // one finding for it, not thousands.
-  if (++Seen[std::move(seen)] != 2) return;
+  const auto seen = Seen.find(key);
+  if (seen == Seen.end()) {
+    Seen.emplace(key, false);
+    return;
+  }
+  if (seen->second) return;
+  seen->second = true;
   frame.Flag(single ? "a second " + id + " frame: a tag holds only one"
                     : "a second " + id + " frame with the same description: a tag holds one for each");
 }
