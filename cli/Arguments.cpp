@@ -20,7 +20,8 @@ constexpr std::string_view kSynopsis =
     "       orvalis-tags --export INDEX|ID[:N] --output OUT|- FILE\n"
     "       orvalis-tags --help | --version | --charset list\n"
     "Listing and --inspect take --charset NAME|auto for texts in a legacy code page;\n"
-    "listing takes [-r [-L] [--all-files]] [--files-from LIST [--null]] [-j N] for many files.\n";
+    "listing takes [-r [-L] [--all-files]] [--files-from LIST [--null]] [-j N]\n"
+    "for many files.\n";
 
 constexpr std::string_view kMoreHelp = "Try 'orvalis-tags --help' for more.\n";
 
