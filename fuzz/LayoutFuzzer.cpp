@@ -1,7 +1,8 @@
 // The layout of the input's bytes, held to its promises: every node inside its parent and
 // the bytes, children in order and apart, each node's bytes its own stretch, findings at
 // nodes that exist, and the same layout for the same bytes. AddressSanitizer sees any read
-// outside the input, which is its own exact-size allocation.
+// outside the input, which is its own exact-size allocation. Laid out again in a code page
+// that the last byte picks, the tree keeps its shape: a page changes values alone.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "Checks.h"
+#include "CodePage.h"
 #include "FileLayout.h"
 
 namespace {
@@ -39,6 +41,12 @@ void CheckSame(const taglayout::LayoutNode& a, const taglayout::LayoutNode& b) {
   for (std::size_t i = 0; i < a.Children.size(); ++i) CheckSame(a.Children[i], b.Children[i]);
 }
 
+void CheckSameShape(const taglayout::LayoutNode& a, const taglayout::LayoutNode& b) {
+  Require(a.Kind == b.Kind && a.Offset == b.Offset && a.Length == b.Length && a.Children.size() == b.Children.size(),
+          "a code page changes no node's place");
+  for (std::size_t i = 0; i < a.Children.size(); ++i) CheckSameShape(a.Children[i], b.Children[i]);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -54,5 +62,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const taglayout::Layout again = taglayout::LayOut(bytes, Name);
   CheckSame(layout.Root, again.Root);
   Require(layout.Findings.size() == again.Findings.size(), "the same bytes give the same findings");
+
+  if (size == 0) return 0;
+  const std::string_view pageName = tagread::kCodePageNames[data[size - 1] % tagread::kCodePageNames.size()];
+  const taglayout::Layout inPage = taglayout::LayOut(bytes, Name, *tagread::CodePage::Find(pageName));
+  CheckNode(inPage.Root, bytes);
+  CheckSameShape(layout.Root, inPage.Root);
+  for (const taglayout::Finding& finding : inPage.Findings) {
+    const taglayout::LayoutNode* node = taglayout::NodeAt(inPage.Root, finding.NodePath);
+    Require(node != nullptr && node->Offset == finding.NodeOffset, "a finding in a page points at its node");
+  }
   return 0;
 }
