@@ -25,15 +25,25 @@ void MainDialog::LoadFile(const std::string& path) {
   // Read into a list of its own: the model must not see rows appear while the box below
   // runs its event loop.
   tagread::RecordList read;
+  tagread::ByteTextList texts;
+  charsetguess::ResolvedCodePage shown;
   tagread::ReadStatus status = tagread::kReadOk;
   QString fault;
   try {
     tagread::TagReader reader(tagread::DefaultDeclaredIDListPath(), Opener);
-    status = reader.ReadTags(path, read);
+    // The reader shows ISO-8859-1; another page, or a guess, shows the texts again. Keeping
+    // them costs a load time, so a load in ISO-8859-1 leaves them to a change of page.
+    if (TextChoice == tagread::CodePageChoice()) {
+      status = reader.ReadTags(path, read);
+    } else {
+      status = reader.ReadTags(path, read, texts);
+      shown = charsetguess::ApplyCodePage(TextChoice, texts, read);
+    }
   } catch (const std::system_error& error) {
     fault = FaultMessage(error.what());
   } catch (const std::bad_alloc&) {
     read = {};  // memory is short: what was read goes too
+    texts = {};
     fault = FaultMessage("メモリが足りません");
   } catch (const std::exception& error) {
     fault = FaultMessage(error.what());
@@ -44,9 +54,13 @@ void MainDialog::LoadFile(const std::string& path) {
   // Set only now: a load begun while the box above was open is overtaken by this one.
   PathText = path;
   Model->Reset([&] { Records = std::move(read); });
+  ByteTexts = std::move(texts);
+  ByteTextsKept = TextChoice != tagread::CodePageChoice();
+  ShownPage = shown;
   // A reset keeps the scroll position of the rows before it.
   TagList->scrollToTop();
   PathEdit->setText(QFile::decodeName(QByteArray::fromStdString(PathText)));
+  InspectorFollowsLoad();
   update();
 }
 

@@ -7,13 +7,14 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QResizeEvent>
-#include <QScreen>
+#include <QShortcut>
 #include <QUrl>
-#include <QWindow>
 
 #include "AppIcon.h"
+#include "CodePageSetting.h"
 #include "CutCellDelegate.h"
 #include "DialogUnits.h"
+#include "FramePlacement.h"
 #include "FrameExport.h"
 #include "WindowGeometry.h"
 #include "WindowPlacement.h"
@@ -24,16 +25,6 @@ namespace {
 
 constexpr Qt::WindowFlags kMainWindowFlags =
     Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-
-// How long the frame is looked for after the first show: 1000 looks, 10 ms apart. A window
-// manager tells it as it frames the window, before the user can take hold of the frame, but
-// a loaded machine can keep it busy for seconds. Later the window stays where it is.
-constexpr int kFrameChecks = 1000;
-constexpr int kFrameCheckMilliseconds = 10;
-
-QSize Extent(const QMargins& frame) {
-  return QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
-}
 
 // The first URL of a drop that names a file on this machine, as file-system bytes: the
 // percent-decoded path, so names that are not UTF-8 arrive intact.
@@ -68,6 +59,7 @@ MainDialog::MainDialog(SettingsFile& settings, UserPrompts& prompts, bool places
       Settings(settings),
       Prompts(prompts),
       PlacesWindows(placesWindows) {
+  TextChoice = StoredCodePageChoice(Settings);
   Template->setupUi(this);
   ConvertTemplateToPixels(*this);
   OpenButton = Template->OpenButton;
@@ -79,9 +71,8 @@ MainDialog::MainDialog(SettingsFile& settings, UserPrompts& prompts, bool places
   setAutoFillBackground(true);
   setMinimumSize(kMinimumClientSize);
 
-  if (PlacesWindows) Restored = Settings.StoredRect(kMainWindowSection);
-  // Until the frame is known the client takes the whole rectangle.
-  if (Restored) PlaceBeforeShow(*this, FitToScreens(ToQRect(*Restored), minimumSize(), AvailableAreas()));
+  // Restored before the settings window is made, which takes its default place from here.
+  if (PlacesWindows) Placement = new FramePlacement(*this, Settings.StoredRect(kMainWindowSection));
 
   HiddenSettingWindow = new SettingDialog(this, Settings, PlacesWindows);
   HiddenSettingWindow->hide();
@@ -97,18 +88,18 @@ MainDialog::MainDialog(SettingsFile& settings, UserPrompts& prompts, bool places
 
   Initialized = true;
   TagList->setGeometry(LayoutFor(size()).List);
-  if (PlacesWindows && !Restored) CentreInWorkArea();
-  FramePending = PlacesWindows;
-  FrameWait.setInterval(kFrameCheckMilliseconds);
-  connect(&FrameWait, &QTimer::timeout, this, [this] {
-    PlaceFrameOnce();
-    if (FramePending && --FrameChecksLeft <= 0) FramePending = false;
-    if (!FramePending) FrameWait.stop();
-  });
+  if (Placement != nullptr) Placement->CentreUnlessRestored();
 
   TagList->installEventFilter(this);
   TagList->viewport()->installEventFilter(this);
   connect(OpenButton, &QPushButton::clicked, this, &MainDialog::OnOpenFile);
+  // Return belongs to the default button, so only a double-click opens the inspector.
+  connect(TagList, &QTreeView::doubleClicked, this, [this](const QModelIndex& index) { OpenInspector(index.row()); });
+  connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_I), this), &QShortcut::activated, this,
+          [this] { OpenInspector(SelectedRow()); });
+  connect(TagList->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+    if (Inspector != nullptr && Inspector->isVisible()) Inspector->SelectRow(SelectedRow());
+  });
 }
 
 MainDialog::~MainDialog() {
@@ -116,41 +107,9 @@ MainDialog::~MainDialog() {
   TagList->setModel(nullptr);
 }
 
-// The frame is not known yet: the client is centred now and the whole frame once it is.
-void MainDialog::CentreInWorkArea() {
-  const QScreen* shown = screen();
-  if (shown == nullptr) return;
-  const QRect area = shown->availableGeometry();
-  move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
-}
-
-void MainDialog::PlaceFrameOnce() {
-  if (!FramePending || windowHandle() == nullptr) return;
-  const QMargins frame = windowHandle()->frameMargins();
-  if (frame.isNull()) return;
-  FramePending = false;
-  const QSize frameExtent = Extent(frame);
-  if (Restored) {
-    const QRect fitted = FitToScreens(ToQRect(*Restored), minimumSize() + frameExtent, AvailableAreas());
-    // Only the list follows this size change; the path field waits for the user's first.
-    TakingFrameOff = true;
-    if (fitted.topLeft() != pos()) move(fitted.topLeft());
-    resize(fitted.size() - frameExtent);
-    TakingFrameOff = false;
-  } else if (const QScreen* shown = screen()) {
-    const QRect area = shown->availableGeometry();
-    const QSize outer = size() + frameExtent;
-    move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
-  }
-}
-
 void MainDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  PlaceFrameOnce();
-  if (FramePending && !FrameWait.isActive()) {
-    FrameChecksLeft = kFrameChecks;
-    FrameWait.start();
-  }
+  if (Placement != nullptr) Placement->Shown();
 }
 
 void MainDialog::resizeEvent(QResizeEvent* event) {
@@ -162,7 +121,7 @@ void MainDialog::resizeEvent(QResizeEvent* event) {
   // The path field keeps its template place until the user first changes the size: Qt's
   // resize at the first show and the frame correction are no such change.
   const bool changed = event->oldSize().isValid() && event->oldSize() != event->size();
-  if (changed && !TakingFrameOff) PathEdit->setGeometry(layout.PathField);
+  if (changed && (Placement == nullptr || !Placement->Correcting())) PathEdit->setGeometry(layout.PathField);
 }
 
 void MainDialog::done(int result) {
@@ -170,6 +129,7 @@ void MainDialog::done(int result) {
     Ended = true;
     if (HiddenSettingWindow != nullptr) HiddenSettingWindow->SaveRect();
     if (PlacesWindows) Settings.SaveRect(kMainWindowSection, OuterRect(*this));
+    if (Inspector != nullptr) Inspector->SaveRect();
   }
   QDialog::done(result);
 }

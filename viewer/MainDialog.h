@@ -2,7 +2,6 @@
 
 #include <QDialog>
 #include <QRect>
-#include <QTimer>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,7 +9,11 @@
 #include "RecordTableModel.h"
 #include "SettingDialog.h"
 #include "SettingsFile.h"
+#include "ByteTexts.h"
+#include "CodePageChoice.h"
+#include "CodePageGuess.h"
 #include "InputFile.h"
+#include "InspectorWindow.h"
 #include "TagRecord.h"
 #include "UserPrompts.h"
 
@@ -25,6 +28,8 @@ class MainWindowTemplate;
 }
 
 namespace viewer {
+
+class FramePlacement;
 
 // Where the list and the path field go for a client size. Extents are not bounded below.
 struct MainWindowLayout {
@@ -61,7 +66,16 @@ class MainDialog : public QDialog {
   // The popup menu's Output command: saves the selected frame's body to a chosen file.
   void OnOutput();
 
-  // Every normal end passes here: the settings window's rectangle is saved, then this one's.
+  // Double-click on a row and Ctrl+I: the inspector for the loaded file with the row's node
+  // selected (none for row -1). It is made at its first opening.
+  void OpenInspector(int row);
+
+  // The inspector's code-page choice: kept under [Text] CodePage, and the list and the
+  // inspector shown again in the new page at once, their selection and scroll kept.
+  void ChooseCodePage(tagread::CodePageChoice choice);
+
+  // Every normal end passes here: the settings window's rectangle is saved, then this one's,
+  // then the inspector's.
   void done(int result) override;
 
  protected:
@@ -91,6 +105,13 @@ class MainDialog : public QDialog {
   QLineEdit* PathEdit = nullptr;
   // Made with this window and hidden at once; only its rectangle lives on.
   SettingDialog* HiddenSettingWindow = nullptr;
+  // Once opened; while shown it follows each load and the list's selection.
+  InspectorWindow* Inspector = nullptr;
+
+  // How the texts that files store byte for byte are shown, from the settings at start.
+  tagread::CodePageChoice TextChoice;
+  // The page the last load's texts are shown in, and whether a guess chose it.
+  charsetguess::ResolvedCodePage ShownPage;
 
   void OnListRightClick(const QContextMenuEvent& event);
   // The Menu key and Shift+F10 open the popup menu at the selected row; Ctrl+C copies the
@@ -102,24 +123,27 @@ class MainDialog : public QDialog {
   // Takes its own copy of the record, which a load during the save dialog cannot free.
   void OutputRecord(tagread::TagRecord record);
   int SelectedRow() const;
-  void PlaceFrameOnce();
-  void CentreInWorkArea();
+  // The inspector takes each load while it is shown, and lets the file go while hidden.
+  void InspectorFollowsLoad();
+  // The loaded file read again for its byte-for-byte texts; false when it no longer gives
+  // the rows it gave, or cannot be read.
+  bool ReadByteTextsAgain();
+  // The inspector, made at its first opening; its code-page choice comes to ChooseCodePage.
+  InspectorWindow& TheInspector();
 
   std::unique_ptr<Ui::MainWindowTemplate> Template;
   SettingsFile& Settings;
   UserPrompts& Prompts;
   const bool PlacesWindows;
   RecordTableModel* Model = nullptr;
+  // The last load's byte-for-byte texts, to show them again in another page; a load in
+  // ISO-8859-1 does not keep them.
+  tagread::ByteTextList ByteTexts;
+  bool ByteTextsKept = false;
   bool Initialized = false;
   bool Ended = false;
-  // The restored rectangle, or the centring, waits for the frame to be known. A window
-  // manager tells it shortly after the first show, with no event of its own, so it is looked
-  // for a while and then no more: the window never moves once the user can move it.
-  std::optional<WindowRect> Restored;
-  bool FramePending = false;
-  bool TakingFrameOff = false;
-  QTimer FrameWait;
-  int FrameChecksLeft = 0;
+  // Where the rectangle goes; nullptr where windows are not placed.
+  FramePlacement* Placement = nullptr;
   // Where the last export went; the next save dialog starts there.
   std::string LastSaveFolder;
 };

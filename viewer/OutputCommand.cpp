@@ -1,10 +1,8 @@
-#include <cstring>
-
-#include "AtomicWrite.h"
 #include "FrameExport.h"
 #include "MainDialog.h"
 #include "PathFolder.h"
 #include "ShowDebugMessage.h"
+#include "WriteChosenFile.h"
 
 namespace viewer {
 
@@ -28,19 +26,7 @@ void MainDialog::OutputRecord(tagread::TagRecord record) {
   if (!chosen) return;
   const auto bytes = tagread::OutputBytes(record, tagread::FileExtension(*chosen));
 
-  const tagread::WriteOutcome outcome = tagread::WriteFileAtomically(*chosen, bytes);
-  switch (outcome.Result) {
-    case tagread::WriteResult::Written:
-      LastSaveFolder = FolderOf(*chosen);
-      break;
-    case tagread::WriteResult::CannotOpen:
-      ShowDebugMessage(Prompts, "Error: File couldn't open!");
-      break;
-    case tagread::WriteResult::WriteFailed:
-      // The target was left as it was: no half-written file is put in its place.
-      ShowDebugMessage(Prompts, "Error: File couldn't write!\n%s: %s", chosen->c_str(), std::strerror(outcome.Error));
-      break;
-  }
+  if (WriteChosenFile(Prompts, *chosen, bytes)) LastSaveFolder = FolderOf(*chosen);
 }
 
 }  // namespace viewer

@@ -20,6 +20,10 @@ QModelIndex RecordTableModel::index(int row, int column, const QModelIndex& pare
   return createIndex(row, column);
 }
 
+void RecordTableModel::TextsChanged() {
+  if (rowCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, static_cast<int>(Column::Count) - 1));
+}
+
 int RecordTableModel::rowCount(const QModelIndex& parent) const {
   if (parent.isValid()) return 0;
   return static_cast<int>(std::min<std::size_t>(Records->size(), INT_MAX));

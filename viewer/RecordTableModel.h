@@ -24,6 +24,10 @@ class RecordTableModel : public QAbstractTableModel {
     endResetModel();
   }
 
+  // The records' texts changed in place, their number and order kept, so views keep their
+  // selection and scroll position.
+  void TextsChanged();
+
   // Checked here rather than through rowCount and columnCount: a tree view asks for the
   // index of every row at each reset.
   QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;

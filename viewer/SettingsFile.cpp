@@ -68,10 +68,14 @@ int SettingsFile::ReadInt(std::string_view section, std::string_view key) const 
   return static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX));
 }
 
-void SettingsFile::WriteInt(std::string_view section, std::string_view key, int value) {
+void SettingsFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
   IniText text(ReadWholeFile(FilePath));
-  text.Set(section, key, std::to_string(value));
+  text.Set(section, key, value);
   ReplaceFile(FilePath, text.Text());
+}
+
+void SettingsFile::WriteInt(std::string_view section, std::string_view key, int value) {
+  WriteString(section, key, std::to_string(value));
 }
 
 std::optional<WindowRect> SettingsFile::StoredRect(std::string_view section) const {

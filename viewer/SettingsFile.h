@@ -39,8 +39,11 @@ class SettingsFile {
   // 0 when missing or not a number.
   int ReadInt(std::string_view section, std::string_view key) const;
 
-  // Sets the key to the decimal text, adding the key, section, file and its folder as
-  // needed. A failed write is not reported: the next run reads what the file held.
+  // Sets the key to the text, adding the key, section, file and its folder as needed. A
+  // failed write is not reported: the next run reads what the file held.
+  void WriteString(std::string_view section, std::string_view key, std::string_view value);
+
+  // WriteString with the decimal text.
   void WriteInt(std::string_view section, std::string_view key, int value);
 
   // Left, Top, Right and Bottom of the section, when they pass IsRestorable.

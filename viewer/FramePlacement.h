@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+#include <optional>
+
+#include "SettingsFile.h"
+
+class QWidget;
+
+namespace viewer {
+
+// Puts a top-level window by its outer rectangle: a stored one fitted to the screens and
+// above the window's minimum, else the frame centred in the work area. Before its first show
+// a window has no frame, so the client takes the whole rectangle at first; a window manager
+// tells the frame shortly after the first show, with no event of its own, so it is looked
+// for a while and the client corrected once, then no more: the window never moves once the
+// user can move it.
+class FramePlacement : public QObject {
+  Q_OBJECT
+
+ public:
+  // Puts the window, which is not shown yet, at the stored rectangle at once, as far as it
+  // can without its frame.
+  FramePlacement(QWidget& window, std::optional<WindowRect> restored);
+
+  // For a window without a stored rectangle: its client centred in the work area until the
+  // frame is known. Apart from the constructor, so that what is placed in between still
+  // sees the window where it was.
+  void CentreUnlessRestored();
+
+  // From the window's showEvent: the correction, now or once the frame is known.
+  void Shown();
+
+  // True while the correction resizes the window: no size change of the user's.
+  bool Correcting() const { return InCorrection; }
+
+ private:
+  void PlaceOnce();
+
+  QWidget& Window;
+  const std::optional<WindowRect> Restored;
+  bool Pending = true;
+  bool InCorrection = false;
+  QTimer Wait;
+  int ChecksLeft = 0;
+};
+
+}  // namespace viewer

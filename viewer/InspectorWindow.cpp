@@ -1,0 +1,339 @@
+#include "InspectorWindow.h"
+
+#include <QBuffer>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QImageReader>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
+#include <QTreeView>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <new>
+#include <system_error>
+
+#include "CodePage.h"
+#include "DeclaredNames.h"
+#include "FramePlacement.h"
+#include "HexView.h"
+#include "LayoutTreeModel.h"
+#include "ListRowNodes.h"
+#include "PathFolder.h"
+#include "TagReader.h"
+#include "WindowGeometry.h"
+#include "WriteChosenFile.h"
+
+namespace viewer {
+namespace {
+
+constexpr Qt::WindowFlags kInspectorFlags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                            Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+constexpr QSize kInspectorSize(1000, 680);
+constexpr QSize kInspectorMinimumSize(480, 320);
+constexpr QSize kPreviewSize(160, 160);
+constexpr int kTreeColumnWidths[] = {220, 80, 70};
+
+QString InspectorTitle(const std::string& path) {
+  return QStringLiteral("Inspector - ") + QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).fileName();
+}
+
+// What the tree's columns say, and what only the pane can: a frame header's fields, then
+// the whole value.
+QString NodeDescription(const taglayout::LayoutNode& node, const tagread::TagRecord* row) {
+  // One pass of arg(): a label from the file's bytes may hold "%1" itself.
+  const std::string_view kind = taglayout::KindName(node.Kind);
+  QString text = QStringLiteral("%1 (%2): offset %3, length %4\n")
+                     .arg(QString::fromStdString(node.Label),
+                          QString::fromLatin1(kind.data(), static_cast<qsizetype>(kind.size())),
+                          QString::number(node.Offset), QString::number(node.Length));
+  if (node.Frame) {
+    const taglayout::FrameDetails& frame = *node.Frame;
+    text += QStringLiteral("Frame %1").arg(QString::fromStdString(frame.ID));
+    if (!frame.DeclaredName.empty()) text += QStringLiteral(" (%1)").arg(QString::fromStdString(frame.DeclaredName));
+    text += QStringLiteral(", declared size %1, flags ").arg(frame.DeclaredSize);
+    QStringList flags;
+    for (const std::string& flag : frame.Flags) flags << QString::fromStdString(flag);
+    text += flags.isEmpty() ? QStringLiteral("none") : flags.join(QStringLiteral(", "));
+    text += QLatin1Char('\n');
+  }
+  // The list's text follows the chosen code page; the value is the bytes as stored.
+  if (row != nullptr) text += QStringLiteral("In the list: %1\n").arg(QString::fromStdString(row->Attribute));
+  if (!node.Value.empty()) text += QLatin1Char('\n') + QString::fromStdString(node.Value);
+  return text;
+}
+
+QString PictureText(const taglayout::PictureDetails& picture) {
+  const QString format = QString::fromStdString(picture.Format);
+  if (picture.Decoded) return QStringLiteral("%1, %2 x %3 pixels").arg(format).arg(picture.Width).arg(picture.Height);
+  if (format.isEmpty()) return QStringLiteral("Not a JPEG, PNG or GIF picture");
+  return QStringLiteral("%1, pixel size unknown").arg(format);
+}
+
+// The picture decoded straight from the mapping, at no more than the preview's size: a
+// large picture is never held at full size.
+QImage PreviewImage(std::span<const std::uint8_t> bytes) {
+  const QByteArray view = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
+                                                  static_cast<qsizetype>(bytes.size()));
+  QBuffer buffer;
+  buffer.setData(view);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
+  const QSize full = reader.size();
+  if (full.isValid() && (full.width() > kPreviewSize.width() || full.height() > kPreviewSize.height()))
+    reader.setScaledSize(full.scaled(kPreviewSize, Qt::KeepAspectRatio));
+  return reader.read();
+}
+
+}  // namespace
+
+InspectorWindow::InspectorWindow(QWidget* owner, SettingsFile& settings, UserPrompts& prompts, bool placesWindows)
+    : QDialog(owner, kInspectorFlags), Settings(settings), Prompts(prompts), PlacesWindows(placesWindows) {
+  setWindowTitle(QStringLiteral("Inspector"));
+  setSizeGripEnabled(true);
+
+  Tree = new QTreeView;
+  Model = new LayoutTreeModel(this);
+  Tree->setModel(Model);
+  Tree->setUniformRowHeights(true);
+  // Eliding shapes each cell's text twice; a cut value is clipped instead.
+  Tree->setTextElideMode(Qt::ElideNone);
+  Tree->setSelectionMode(QAbstractItemView::SingleSelection);
+  Tree->setSelectionBehavior(QAbstractItemView::SelectRows);
+  Tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  Tree->header()->setSectionsMovable(false);
+  for (int column = 0; column < static_cast<int>(std::size(kTreeColumnWidths)); ++column)
+    Tree->setColumnWidth(column, kTreeColumnWidths[column]);
+  Hex = new HexView;
+
+  ValueText = new QPlainTextEdit;
+  ValueText->setReadOnly(true);
+  Preview = new QLabel;
+  Preview->setFixedSize(kPreviewSize);
+  Preview->setAlignment(Qt::AlignCenter);
+  PictureCaption = new QLabel;
+  PictureCaption->setWordWrap(true);
+  PictureCaption->setMaximumWidth(kPreviewSize.width());
+  FindingList = new QListWidget;
+  // A file may have thousands of findings; one line each, so none is measured alone.
+  FindingList->setUniformItemSizes(true);
+  SaveButton = new QPushButton(QStringLiteral("Save bytes..."));
+  SaveButton->setAutoDefault(false);
+  SaveButton->setEnabled(false);
+  CodePageBox = new QComboBox;
+  for (const std::string_view name : tagread::kCodePageNames)
+    CodePageBox->addItem(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
+  CodePageBox->addItem(QString::fromLatin1(tagread::kAutoChoiceName.data(),
+                                           static_cast<qsizetype>(tagread::kAutoChoiceName.size())));
+  CodePageShown = new QLabel;
+
+  // Named for screen readers, as the main window's controls are.
+  Tree->setAccessibleName(QStringLiteral("Layout"));
+  Hex->setAccessibleName(QStringLiteral("Bytes"));
+  ValueText->setAccessibleName(QStringLiteral("Value"));
+  Preview->setAccessibleName(QStringLiteral("Picture"));
+  FindingList->setAccessibleName(QStringLiteral("Findings"));
+  CodePageBox->setAccessibleName(QStringLiteral("Code page"));
+
+  auto* picture = new QVBoxLayout;
+  picture->addWidget(Preview);
+  picture->addWidget(PictureCaption);
+  picture->addStretch();
+  auto* details = new QWidget;
+  auto* detailsLayout = new QHBoxLayout(details);
+  detailsLayout->setContentsMargins(0, 0, 0, 0);
+  detailsLayout->addWidget(ValueText, 3);
+  detailsLayout->addLayout(picture);
+  detailsLayout->addWidget(FindingList, 2);
+
+  auto* top = new QSplitter(Qt::Horizontal);
+  top->addWidget(Tree);
+  top->addWidget(Hex);
+  // The hex view keeps its whole lines; the tree takes what is left.
+  top->setStretchFactor(0, 1);
+  top->setStretchFactor(1, 0);
+  auto* panes = new QSplitter(Qt::Vertical);
+  panes->addWidget(top);
+  panes->addWidget(details);
+  panes->setStretchFactor(0, 3);
+  panes->setStretchFactor(1, 1);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(new QLabel(QStringLiteral("Code page:")));
+  buttons->addWidget(CodePageBox);
+  buttons->addWidget(CodePageShown);
+  buttons->addStretch();
+  buttons->addWidget(SaveButton);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(panes);
+  layout->addLayout(buttons);
+
+  setMinimumSize(kInspectorMinimumSize);
+  // A first opening on a small screen still fits it.
+  const QScreen* shown = screen();
+  resize(shown != nullptr ? kInspectorSize.boundedTo(shown->availableGeometry().size()) : kInspectorSize);
+  if (PlacesWindows) {
+    Placement = new FramePlacement(*this, Settings.StoredRect(kInspectorWindowSection));
+    Placement->CentreUnlessRestored();
+  }
+
+  connect(Tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex& current) { ShowNode(Model->NodeOf(current)); });
+  connect(Hex, &HexView::ByteClicked, this, [this](std::uint64_t offset) {
+    if (Loaded) SelectNode(taglayout::SmallestNodeHolding(Loaded->Layout.Root, offset));
+  });
+  connect(FindingList, &QListWidget::currentRowChanged, this, [this](int row) {
+    if (Loaded && row >= 0 && static_cast<std::size_t>(row) < Loaded->Layout.Findings.size())
+      SelectNode(Loaded->Layout.Findings[static_cast<std::size_t>(row)].NodePath);
+  });
+  connect(SaveButton, &QPushButton::clicked, this, &InspectorWindow::OnSaveBytes);
+  // Only the user's choice: activated is not raised when ShowCodePage sets the box.
+  connect(CodePageBox, &QComboBox::activated, this, [this](int index) {
+    const auto position = static_cast<std::size_t>(index);
+    emit CodePageChosen(position < tagread::kCodePageNames.size()
+                            ? tagread::CodePageChoice::Fixed(*tagread::CodePage::Find(tagread::kCodePageNames[position]))
+                            : tagread::CodePageChoice::Automatic());
+  });
+}
+
+InspectorWindow::~InspectorWindow() {
+  // The views let go of the layout before it ends.
+  Tree->setModel(nullptr);
+}
+
+void InspectorWindow::Clear() {
+  Model->SetRoot(nullptr);
+  Hex->SetBytes({});
+  ShowNode(nullptr);
+  FindingList->clear();
+  Loaded.reset();
+  LoadedPath.clear();
+  Rows = nullptr;
+  RowOffsets.clear();
+  setWindowTitle(QStringLiteral("Inspector"));
+}
+
+void InspectorWindow::ShowFile(const std::string& path, const tagread::RecordList& records) {
+  Clear();
+  LoadedPath = path;
+  setWindowTitle(InspectorTitle(path));
+  QString failure;
+  try {
+    if (!DeclaredNames) {
+      DeclaredNames = taglayout::LoadDeclaredNames(tagread::DefaultDeclaredIDListPath());
+      // Without the list a frame is shown without its declared name.
+      if (!DeclaredNames) DeclaredNames = [](std::string_view) { return std::string(); };
+    }
+    if (std::optional<taglayout::FileLayout> laidOut = taglayout::LayOutFile(path, *DeclaredNames)) {
+      Loaded = std::make_shared<const taglayout::FileLayout>(std::move(*laidOut));
+    } else {
+      failure = QStringLiteral("The file cannot be opened as a regular file.");
+    }
+  } catch (const std::system_error& error) {
+    failure = QStringLiteral("The file cannot be mapped: %1").arg(QString::fromLocal8Bit(error.what()));
+  } catch (const std::bad_alloc&) {
+    failure = QStringLiteral("Not enough memory to lay out the file.");
+  }
+  if (!Loaded) {
+    ValueText->setPlainText(failure);
+    return;
+  }
+
+  const taglayout::Layout& layout = Loaded->Layout;
+  Rows = &records;
+  RowOffsets = ListRowOffsets(records, layout);
+  Model->SetRoot(&layout.Root);
+  Hex->SetBytes(Loaded->Mapping.Bytes());
+  for (const taglayout::Finding& finding : layout.Findings)
+    FindingList->addItem(QStringLiteral("%1: %2").arg(finding.NodeOffset).arg(QString::fromStdString(finding.Text)));
+  Tree->expand(Model->index(0, 0));
+}
+
+void InspectorWindow::SelectRow(int row) {
+  if (!Loaded || row < 0 || static_cast<std::size_t>(row) >= RowOffsets.size()) return;
+  SelectNode(RowNodePath(Loaded->Layout, RowOffsets[static_cast<std::size_t>(row)]));
+}
+
+void InspectorWindow::SelectNode(std::span<const std::size_t> nodePath) {
+  const QModelIndex index = Model->IndexOfPath(nodePath);
+  if (!index.isValid()) return;
+  Tree->setCurrentIndex(index);
+  Tree->scrollTo(index);
+}
+
+const taglayout::LayoutNode* InspectorWindow::SelectedNode() const { return Model->NodeOf(Tree->currentIndex()); }
+
+void InspectorWindow::ShowNode(const taglayout::LayoutNode* node) {
+  SaveButton->setEnabled(node != nullptr);
+  if (node == nullptr) {
+    Hex->Highlight(0, 0);
+    ValueText->clear();
+  } else {
+    Hex->Highlight(node->Offset, node->Length);
+    ValueText->setPlainText(NodeDescription(*node, RowShowing(*node)));
+  }
+  ShowPicture(node);
+}
+
+void InspectorWindow::ShowCodePage(tagread::CodePageChoice choice, charsetguess::ResolvedCodePage shown) {
+  CodePageBox->setCurrentIndex(choice.Auto ? static_cast<int>(tagread::kCodePageNames.size())
+                                           : static_cast<int>(choice.Page.Position()));
+  CodePageShown->setText(QStringLiteral("shown as %1").arg(QString::fromStdString(charsetguess::CodePageLabel(shown))));
+  // Only the pane quotes the rows' texts; the tree and the hex view stay where they are.
+  if (const taglayout::LayoutNode* node = SelectedNode()) ValueText->setPlainText(NodeDescription(*node, RowShowing(*node)));
+}
+
+const tagread::TagRecord* InspectorWindow::RowShowing(const taglayout::LayoutNode& node) const {
+  if (Rows == nullptr || (node.Kind != taglayout::NodeKind::Frame && node.Kind != taglayout::NodeKind::Field)) return nullptr;
+  const auto found = std::find(RowOffsets.begin(), RowOffsets.end(), node.Offset);
+  if (found == RowOffsets.end()) return nullptr;
+  return &(*Rows)[static_cast<std::size_t>(found - RowOffsets.begin())];
+}
+
+void InspectorWindow::ShowPicture(const taglayout::LayoutNode* node) {
+  Preview->clear();
+  PictureCaption->clear();
+  if (node == nullptr || !node->Picture) return;
+  QString caption = PictureText(*node->Picture);
+  const QImage image = PreviewImage(node->DecodedBytes.empty() ? node->Bytes : std::span<const std::uint8_t>(node->DecodedBytes));
+  if (image.isNull()) {
+    caption += QStringLiteral("; it cannot be shown");
+  } else {
+    Preview->setPixmap(QPixmap::fromImage(image));
+  }
+  PictureCaption->setText(caption);
+}
+
+void InspectorWindow::OnSaveBytes() {
+  const taglayout::LayoutNode* node = SelectedNode();
+  if (node == nullptr) return;
+  // Held through the dialog: a load while it is open lets the window's layout go, not this.
+  const std::shared_ptr<const taglayout::FileLayout> layout = Loaded;
+  const std::span<const std::uint8_t> bytes = node->Bytes;
+  const tagread::SaveDialogChoice anyFile{"*", {{"All File(*.*)", "*.*"}}};
+  const std::optional<std::string> chosen = Prompts.AskSavePath(this, anyFile, FolderOf(LoadedPath));
+  if (chosen) WriteChosenFile(Prompts, *chosen, bytes);
+}
+
+void InspectorWindow::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  ShownOnce = true;
+  if (Placement != nullptr) Placement->Shown();
+}
+
+void InspectorWindow::done(int result) {
+  Clear();
+  QDialog::done(result);
+}
+
+void InspectorWindow::SaveRect() {
+  if (PlacesWindows && ShownOnce) Settings.SaveRect(kInspectorWindowSection, OuterRect(*this));
+}
+
+}  // namespace viewer

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <QDialog>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "CodePageChoice.h"
+#include "CodePageGuess.h"
+#include "FileLayout.h"
+#include "SettingsFile.h"
+#include "TagRecord.h"
+#include "UserPrompts.h"
+
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QTreeView;
+
+namespace viewer {
+
+class FramePlacement;
+class HexView;
+class LayoutTreeModel;
+
+inline constexpr std::string_view kInspectorWindowSection = "InspectorWindow";
+
+// Every byte of the loaded file, explained: the layout's tree beside a hex view of the whole
+// file, and below them the selected node's value in full, a picture's preview and the
+// findings. Modeless; made when first opened, so it is never open at start.
+class InspectorWindow : public QDialog {
+  Q_OBJECT
+
+ public:
+  // Restores the rectangle of "InspectorWindow" (placesWindows as for the main window).
+  InspectorWindow(QWidget* owner, SettingsFile& settings, UserPrompts& prompts, bool placesWindows);
+  ~InspectorWindow() override;
+
+  // Maps and lays out the file at path (file-system bytes); records are the list's rows of
+  // the same file, which SelectRow selects by and the value pane quotes: they stay alive,
+  // and change only in their texts, until the next call or Clear. A file that cannot be
+  // mapped shows nothing but why.
+  void ShowFile(const std::string& path, const tagread::RecordList& records);
+
+  // Lets the file go: nothing shown, nothing mapped.
+  void Clear();
+
+  // The code-page choice offered, and the page that the list's texts are shown in (a guess
+  // named as one); the value pane quotes the rows' texts anew.
+  void ShowCodePage(tagread::CodePageChoice choice, charsetguess::ResolvedCodePage shown);
+
+  // Selects the node of a list row: the frame of a frame row, the field of an ID3v1 row.
+  void SelectRow(int row);
+
+  // Selects the node at nodePath from the root and shows its bytes.
+  void SelectNode(std::span<const std::size_t> nodePath);
+
+  // The node selected in the tree; nullptr when none.
+  const taglayout::LayoutNode* SelectedNode() const;
+
+  // "Save bytes...": the selected node's stored bytes to a chosen file.
+  void OnSaveBytes();
+
+  // Writes the rectangle to "InspectorWindow" once the window has been shown in this run.
+  void SaveRect();
+
+  // Closing lets the file go; the next opening lays out the file loaded then.
+  void done(int result) override;
+
+  // The widgets, read by tests.
+  QTreeView* Tree = nullptr;
+  HexView* Hex = nullptr;
+  QPlainTextEdit* ValueText = nullptr;
+  QLabel* Preview = nullptr;
+  QLabel* PictureCaption = nullptr;
+  QListWidget* FindingList = nullptr;
+  QPushButton* SaveButton = nullptr;
+  // ISO-8859-1, each offered code page, then Auto, in this order.
+  QComboBox* CodePageBox = nullptr;
+  QLabel* CodePageShown = nullptr;
+
+ signals:
+  // The user chose another code page for the texts stored byte for byte.
+  void CodePageChosen(tagread::CodePageChoice choice);
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void ShowNode(const taglayout::LayoutNode* node);
+  void ShowPicture(const taglayout::LayoutNode* node);
+  // The list's row that shows the node: a frame, or an ID3v1 field; nullptr for any other.
+  const tagread::TagRecord* RowShowing(const taglayout::LayoutNode& node) const;
+
+  SettingsFile& Settings;
+  UserPrompts& Prompts;
+  const bool PlacesWindows;
+  FramePlacement* Placement = nullptr;
+  bool ShownOnce = false;
+  LayoutTreeModel* Model = nullptr;
+  std::optional<taglayout::DeclaredNameLookup> DeclaredNames;
+  // Shared with a save in progress, whose dialog a new load may overtake.
+  std::shared_ptr<const taglayout::FileLayout> Loaded;
+  std::string LoadedPath;
+  const tagread::RecordList* Rows = nullptr;
+  std::vector<std::uint64_t> RowOffsets;
+};
+
+}  // namespace viewer

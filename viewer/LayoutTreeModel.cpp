@@ -1,0 +1,100 @@
+#include "LayoutTreeModel.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace viewer {
+namespace {
+
+constexpr const char* kHeadings[] = {"Node", "Offset", "Length", "Value"};
+
+// The tree shows the start of a value on one line; the pane below the tree shows it whole.
+constexpr qsizetype kShownValueLength = 120;
+
+int ChildCount(const taglayout::LayoutNode& node) {
+  return static_cast<int>(std::min<std::size_t>(node.Children.size(), INT_MAX));
+}
+
+QString ValueLine(const std::string& value) {
+  QString line = QString::fromStdString(value.substr(0, kShownValueLength * 4));
+  const qsizetype end = line.indexOf(QLatin1Char('\n'));
+  if (end >= 0) line.truncate(end);
+  if (line.size() > kShownValueLength) line.truncate(kShownValueLength);
+  return line;
+}
+
+}  // namespace
+
+LayoutTreeModel::LayoutTreeModel(QObject* parent) : QAbstractItemModel(parent) {}
+
+void LayoutTreeModel::SetRoot(const taglayout::LayoutNode* root) {
+  beginResetModel();
+  Root = root;
+  Rows.clear();
+  endResetModel();
+}
+
+const taglayout::LayoutNode* LayoutTreeModel::NodeOf(const QModelIndex& index) const {
+  if (!index.isValid() || Root == nullptr) return nullptr;
+  const auto* holder = static_cast<const taglayout::LayoutNode*>(index.internalPointer());
+  return holder == nullptr ? Root : &holder->Children[static_cast<std::size_t>(index.row())];
+}
+
+QModelIndex LayoutTreeModel::IndexOfPath(std::span<const std::size_t> nodePath) const {
+  QModelIndex at = index(0, 0);
+  for (const std::size_t child : nodePath) {
+    if (!at.isValid() || child >= static_cast<std::size_t>(rowCount(at))) return {};
+    at = index(static_cast<int>(child), 0, at);
+  }
+  return at;
+}
+
+QModelIndex LayoutTreeModel::index(int row, int column, const QModelIndex& parent) const {
+  if (Root == nullptr || row < 0 || column < 0 || column >= static_cast<int>(Column::Count)) return {};
+  if (!parent.isValid()) return row == 0 ? createIndex(0, column, nullptr) : QModelIndex();
+  const taglayout::LayoutNode* holder = NodeOf(parent);
+  if (parent.column() != 0 || row >= ChildCount(*holder)) return {};
+  Rows.try_emplace(holder, RowOfNode{static_cast<const taglayout::LayoutNode*>(parent.internalPointer()), parent.row()});
+  return createIndex(row, column, holder);
+}
+
+QModelIndex LayoutTreeModel::parent(const QModelIndex& child) const {
+  if (!child.isValid()) return {};
+  const auto* holder = static_cast<const taglayout::LayoutNode*>(child.internalPointer());
+  if (holder == nullptr) return {};
+  const auto found = Rows.find(holder);
+  if (found == Rows.end()) return {};
+  return createIndex(found->second.Row, 0, found->second.Holder);
+}
+
+int LayoutTreeModel::rowCount(const QModelIndex& parent) const {
+  if (Root == nullptr) return 0;
+  if (!parent.isValid()) return 1;
+  if (parent.column() != 0) return 0;
+  return ChildCount(*NodeOf(parent));
+}
+
+int LayoutTreeModel::columnCount(const QModelIndex&) const { return static_cast<int>(Column::Count); }
+
+QVariant LayoutTreeModel::data(const QModelIndex& index, int role) const {
+  if (role != Qt::DisplayRole) return {};
+  const taglayout::LayoutNode* node = NodeOf(index);
+  if (node == nullptr) return {};
+  switch (static_cast<Column>(index.column())) {
+    case Column::Label:  return QString::fromStdString(node->Label);
+    case Column::Offset: return QString::number(node->Offset);
+    case Column::Length: return QString::number(node->Length);
+    case Column::Value:  return ValueLine(node->Value);
+    case Column::Count:  break;
+  }
+  return {};
+}
+
+QVariant LayoutTreeModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+      section >= static_cast<int>(Column::Count))
+    return {};
+  return QString::fromLatin1(kHeadings[section]);
+}
+
+}  // namespace viewer

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QAbstractItemModel>
+#include <span>
+#include <unordered_map>
+#include <vector>
+
+#include "LayoutNode.h"
+
+namespace viewer {
+
+// Shows a file's layout as a tree: one top row for the whole file, each node's children
+// below it, in four columns. The model only shows the nodes; it owns none of them.
+class LayoutTreeModel : public QAbstractItemModel {
+  Q_OBJECT
+
+ public:
+  enum class Column { Label, Offset, Length, Value, Count };
+
+  explicit LayoutTreeModel(QObject* parent = nullptr);
+
+  // Shows the tree under root, which stays alive and unchanged until the next call;
+  // nullptr shows nothing.
+  void SetRoot(const taglayout::LayoutNode* root);
+
+  // The node a row shows; nullptr for an invalid index.
+  const taglayout::LayoutNode* NodeOf(const QModelIndex& index) const;
+
+  // The row of the node that nodePath names from the root (an empty path is the root);
+  // invalid when the path leads nowhere.
+  QModelIndex IndexOfPath(std::span<const std::size_t> nodePath) const;
+
+  QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
+  QModelIndex parent(const QModelIndex& child) const override;
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+ private:
+  // An index carries the node that holds its row (nullptr above the root); the row of that
+  // node in its own parent is noted the first time one of its children is asked for, so a
+  // file of many frames costs nothing until its rows are opened.
+  struct RowOfNode {
+    const taglayout::LayoutNode* Holder;
+    int Row;
+  };
+
+  const taglayout::LayoutNode* Root = nullptr;
+  mutable std::unordered_map<const taglayout::LayoutNode*, RowOfNode> Rows;
+};
+
+}  // namespace viewer

@@ -1,0 +1,26 @@
+#include "WriteChosenFile.h"
+
+#include <cstring>
+
+#include "AtomicWrite.h"
+#include "ShowDebugMessage.h"
+
+namespace viewer {
+
+bool WriteChosenFile(UserPrompts& prompts, const std::string& chosen, std::span<const std::uint8_t> bytes) {
+  const tagread::WriteOutcome outcome = tagread::WriteFileAtomically(chosen, bytes);
+  switch (outcome.Result) {
+    case tagread::WriteResult::Written:
+      return true;
+    case tagread::WriteResult::CannotOpen:
+      ShowDebugMessage(prompts, "Error: File couldn't open!");
+      break;
+    case tagread::WriteResult::WriteFailed:
+      // The target was left as it was: no half-written file is put in its place.
+      ShowDebugMessage(prompts, "Error: File couldn't write!\n%s: %s", chosen.c_str(), std::strerror(outcome.Error));
+      break;
+  }
+  return false;
+}
+
+}  // namespace viewer

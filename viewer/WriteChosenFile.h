@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "UserPrompts.h"
+
+namespace viewer {
+
+// Writes bytes to the file the user chose (file-system bytes), so that it holds either its
+// old contents or all of them; a failure is shown in the debug box. True when written.
+bool WriteChosenFile(UserPrompts& prompts, const std::string& chosen, std::span<const std::uint8_t> bytes);
+
+}  // namespace viewer
