@@ -15,6 +15,8 @@ class MainDialogAccess {
   QTreeView* TagList() const { return Dialog.TagList; }
   QLineEdit* PathEdit() const { return Dialog.PathEdit; }
   SettingDialog* SettingWindow() const { return Dialog.HiddenSettingWindow; }
+  // nullptr until the inspector is first opened.
+  InspectorWindow* Inspector() const { return Dialog.Inspector; }
 
   // Puts read faults into the loads that follow.
   void SetOpener(tagread::InputFileOpener opener) const { Dialog.Opener = std::move(opener); }

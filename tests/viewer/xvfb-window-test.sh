@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs the real window under Xvfb: finds it by its title, loads a file through Qt's own open
-# dialog, saves its picture through the popup menu and the save dialog, takes screenshots,
-# ends it with Escape, and checks the exit status and the settings file; later runs must come
-# back at exactly the saved rectangles.
+# dialog, saves its picture through the popup menu and the save dialog, opens the inspector
+# with Ctrl+I and closes it with Escape, takes screenshots, ends it with Escape, and checks
+# the exit status and the settings file; later runs must come back at exactly the saved
+# rectangles.
 #
 #   xvfb-window-test.sh ORVALIS OUT_DIR [MP3 [COVER]]
 #
@@ -159,13 +160,39 @@ if [ -n "$mp3" ] && [ -n "$cover" ]; then
   cmp "$work/keyboard-cover.jpg" "$cover" || fail "the picture saved from the keyboard differs from $cover"
 fi
 
+inspector_rect=
+if [ -n "$mp3" ]; then
+  # The inspector, once: Ctrl+I opens it at the selected row; Escape closes it alone. A click
+  # in the list first gives the main window the keys back from the closed dialog.
+  xdotool mousemove --window "$window" 60 66 click 1
+  sleep 0.3
+  xdotool key ctrl+i
+  inspector=$(find_window "Inspector - $(basename "$mp3")") || fail "Ctrl+I opened no inspector"
+  sleep 0.5
+  inspector_rect=$(window_rect "$inspector")
+  import -window root "$out/inspector.png"
+  xdotool key Escape
+  for _ in $(seq 50); do xdotool search --onlyvisible --name '^Inspector' >/dev/null || break; sleep 0.1; done
+  if xdotool search --onlyvisible --name '^Inspector' >/dev/null; then fail "Escape did not close the inspector"; fi
+  kill -0 "$pid" 2>/dev/null || fail "Escape in the inspector ended orvalis"
+  # The main window takes the keys again.
+  xdotool mousemove --window "$window" 60 66 click 1
+  sleep 0.3
+fi
+
 end_with_escape
 [ -f "$work/orvalis.ini" ] || fail "no settings file beside the program"
 cp "$work/orvalis.ini" "$out/orvalis.ini"
 grep -q '^\[SettingWindow\]$' "$work/orvalis.ini" || fail "no SettingWindow section"
 grep -q '^\[Window\]$' "$work/orvalis.ini" || fail "no Window section"
-[ "$(grep -c '^\[' "$work/orvalis.ini")" = 2 ] || fail "more than two sections"
+sections=2
+[ -z "$inspector_rect" ] || sections=3
+[ "$(grep -c '^\[' "$work/orvalis.ini")" = "$sections" ] || fail "not $sections sections"
 [ "$(head -1 "$work/orvalis.ini")" = "[SettingWindow]" ] || fail "SettingWindow was not written first"
+if [ -n "$inspector_rect" ]; then
+  [ "$(grep '^\[' "$work/orvalis.ini" | tail -1)" = "[InspectorWindow]" ] || fail "InspectorWindow was not written last"
+  [ "$(ini_rect InspectorWindow)" = "$inspector_rect" ] || fail "saved $(ini_rect InspectorWindow), inspector was $inspector_rect"
+fi
 for section in Window SettingWindow; do
   for key in Left Top Right Bottom; do
     awk -v s="[$section]" -v k="$key" '$0 == s { on = 1; next } /^\[/ { on = 0 } on && $0 ~ "^" k "=-?[0-9]+$" { found = 1 } END { exit !found }' \

@@ -1,0 +1,171 @@
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTreeView>
+#include <QtTest>
+#include <memory>
+
+#include "CharsetText.h"
+#include "CodePageSetting.h"
+#include "FakePrompts.h"
+#include "InspectorWindow.h"
+#include "MainDialog.h"
+#include "MainDialogAccess.h"
+#include "TempFile.h"
+#include "TemplateFont.h"
+#include "TextConvert.h"
+#include "TextFile.h"
+#include "ViewerFixtures.h"
+
+using testsupport::EncodeCharset;
+using testsupport::TempFile;
+using testsupport::TempFolder;
+using viewer::MainDialog;
+using namespace viewertest;
+
+namespace {
+
+constexpr const char* kTitle = "残酷な天使のテーゼ";
+constexpr const char* kArtist = "高橋洋子";
+constexpr int kFrameRows = 60;
+
+std::string Text(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+// A Shift_JIS ID3v1 title and artist, then enough Shift_JIS text frames of encoding 0 that
+// the list scrolls. Rows: [v1]title, [v1]artist, then the frames.
+Bytes ShiftJisImage() {
+  Id3Image image;
+  image.V2Header(3, 0, 8192 - 10);  // the tag takes in its padding
+  Bytes body = {0x00};  // encoding: ISO-8859-1, as the frame declares
+  const Bytes title = EncodeCharset(kTitle, "CP932");
+  body.insert(body.end(), title.begin(), title.end());
+  for (int i = 0; i < kFrameRows; ++i) image.Frame("TIT2", body);
+  return image.PadTo(8192).V1Block(Text(title), Text(EncodeCharset(kArtist, "CP932")), "", "", "", 0, 0).bytes();
+}
+
+int PageIndex(std::string_view name) { return static_cast<int>(tagread::CodePage::Find(name)->Position()); }
+
+}  // namespace
+
+class CodePageWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<TempFolder> Folder;
+  std::unique_ptr<viewer::SettingsFile> Settings;
+  std::unique_ptr<FakePrompts> Prompts;
+  std::unique_ptr<MainDialog> Dialog;
+
+  std::string IniPath() const { return Folder->Join("orvalis.ini"); }
+  viewer::MainDialogAccess Window() const { return viewer::MainDialogAccess(*Dialog); }
+  MainDialog& MakeShown() {
+    Dialog = std::make_unique<MainDialog>(*Settings, *Prompts);
+    Dialog->show();
+    if (!QTest::qWaitForWindowExposed(Dialog.get())) qFatal("main window not exposed");
+    return *Dialog;
+  }
+  QString Cell(int row) const { return Window().TagList()->model()->index(row, 4).data().toString(); }
+  int SelectedListRow() const {
+    const QModelIndexList rows = Window().TagList()->selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+  }
+  // As the user picks an entry of the box.
+  void Choose(int index) {
+    Window().Inspector()->CodePageBox->setCurrentIndex(index);
+    emit Window().Inspector()->CodePageBox->activated(index);
+  }
+
+ private slots:
+  void initTestCase() { viewer::InstallTemplateFontSubstitutes(); }
+
+  void init() {
+    Folder = std::make_unique<TempFolder>();
+    Settings = std::make_unique<viewer::SettingsFile>(IniPath());
+    Prompts = std::make_unique<FakePrompts>();
+  }
+
+  void cleanup() {
+    Dialog.reset();
+    Prompts.reset();
+    Settings.reset();
+    Folder.reset();
+  }
+
+  void ChoiceShowsTheTextsAgainInPlace() {
+    WriteText(IniPath(), "[Window]\nLeft=1\n; a note\n");
+    const TempFile file(ShiftJisImage());
+    MakeShown().LoadFile(file.Path());
+    const QString stored = QString::fromStdString(tagread::DecodeLatin1(EncodeCharset(kTitle, "CP932")));
+    QCOMPARE(Cell(0), stored);
+    QCOMPARE(Cell(2), stored);
+    const int row = 40;
+    Window().TagList()->setCurrentIndex(Window().TagList()->model()->index(row, 0));
+    Window().TagList()->scrollTo(Window().TagList()->model()->index(row, 0), QAbstractItemView::PositionAtTop);
+    const int scrolled = Window().TagList()->verticalScrollBar()->value();
+    QVERIFY(scrolled > 0);
+    Dialog->OpenInspector(row);
+    QCOMPARE(Window().Inspector()->CodePageBox->currentText(), QStringLiteral("ISO-8859-1"));
+    QCOMPARE(Window().Inspector()->CodePageShown->text(), QStringLiteral("shown as ISO-8859-1"));
+    const QModelIndex inspected = Window().Inspector()->Tree->currentIndex();
+
+    Choose(PageIndex("CP932"));
+    QCOMPARE(Cell(0), QString::fromUtf8(kTitle));
+    QCOMPARE(Cell(1), QString::fromUtf8(kArtist));
+    QCOMPARE(Cell(row), QString::fromUtf8(kTitle));
+    QCOMPARE(SelectedListRow(), row);
+    QCOMPARE(Window().TagList()->verticalScrollBar()->value(), scrolled);
+    QCOMPARE(Window().Inspector()->Tree->currentIndex(), inspected);
+    QCOMPARE(Window().Inspector()->CodePageShown->text(), QStringLiteral("shown as CP932"));
+    QVERIFY(Window().Inspector()->ValueText->toPlainText().contains(QStringLiteral("In the list: %1").arg(QString::fromUtf8(kTitle))));
+    QCOMPARE(ReadText(IniPath()), std::string("[Window]\nLeft=1\n; a note\n[Text]\nCodePage=CP932\n"));
+
+    Choose(static_cast<int>(tagread::kCodePageNames.size()));  // Auto
+    QCOMPARE(Window().Inspector()->CodePageShown->text(), QStringLiteral("shown as CP932 (guess)"));
+    QCOMPARE(Cell(0), QString::fromUtf8(kTitle));
+    QCOMPARE(viewer::StoredCodePageChoice(*Settings), tagread::CodePageChoice::Automatic());
+
+    Choose(PageIndex("ISO-8859-1"));
+    QCOMPARE(Cell(0), stored);
+    QCOMPARE(SelectedListRow(), row);
+    QCOMPARE(Window().TagList()->verticalScrollBar()->value(), scrolled);
+    // The Encoding column keeps its label whatever the page.
+    QCOMPARE(Window().TagList()->model()->index(2, 3).data().toString(), QStringLiteral("0(ISO-8859-1)"));
+  }
+
+  void StoredAutoShowsTheGuessAtTheLoad() {
+    WriteText(IniPath(), "[Text]\nCodePage=Auto\n");
+    const TempFile file(ShiftJisImage());
+    MakeShown().LoadFile(file.Path());
+    QCOMPARE(Cell(0), QString::fromUtf8(kTitle));
+    Dialog->OpenInspector(0);
+    QCOMPARE(Window().Inspector()->CodePageBox->currentText(), QStringLiteral("Auto"));
+    QCOMPARE(Window().Inspector()->CodePageShown->text(), QStringLiteral("shown as CP932 (guess)"));
+    // The next load guesses again; a file of ASCII alone is not guessed at.
+    const TempFile plain(SingleFrameImage("TALB", {0x00, 'A', 'B'}));
+    Dialog->LoadFile(plain.Path());
+    QCOMPARE(Window().Inspector()->CodePageShown->text(), QStringLiteral("shown as ISO-8859-1"));
+  }
+
+  void FileChangedSinceItsLoadIsLoadedAnew() {
+    const TempFile file(ShiftJisImage());
+    MakeShown().LoadFile(file.Path());
+    QCOMPARE(Window().TagList()->model()->rowCount(), kFrameRows + 2);
+    file.Rewrite(Id3Image().V2Header(3).PadTo(600).V1Block(Text(EncodeCharset(kTitle, "CP932")), "", "", "", "", 0, 0).bytes());
+    Dialog->OpenInspector(0);
+    Choose(PageIndex("CP932"));
+    QCOMPARE(Window().TagList()->model()->rowCount(), 1);
+    QCOMPARE(Cell(0), QString::fromUtf8(kTitle));
+    QCOMPARE(Window().Inspector()->CodePageShown->text(), QStringLiteral("shown as CP932"));
+    QVERIFY(Prompts->Messages.empty());
+  }
+
+  void MainWindowGainsNoControl() {
+    MakeShown();
+    Dialog->OpenInspector(-1);
+    for (const QComboBox* box : Dialog->findChildren<QComboBox*>()) QCOMPARE(box->window(), Window().Inspector());
+  }
+};
+
+QTEST_MAIN(CodePageWindowTest)
+#include "CodePageWindowTest.moc"

@@ -1,0 +1,449 @@
+#include "InspectorWindow.h"
+
+#include <QBuffer>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTreeView>
+#include <QtTest>
+#include <filesystem>
+#include <memory>
+
+#include "FakePrompts.h"
+#include "HexView.h"
+#include "LayoutTreeModel.h"
+#include "MainDialog.h"
+#include "MainDialogAccess.h"
+#include "PathFolder.h"
+#include "TempFile.h"
+#include "TemplateFont.h"
+#include "TextFile.h"
+#include "ViewerFixtures.h"
+#include "WindowGeometry.h"
+
+using testsupport::TempFile;
+using testsupport::TempFolder;
+using viewer::InspectorWindow;
+using viewer::MainDialog;
+using viewer::WindowRect;
+using namespace viewertest;
+
+Q_DECLARE_METATYPE(WindowRect)
+
+namespace {
+
+// A picture that Qt decodes, so the preview has something to show.
+Bytes PngBytes(QSize size) {
+  QImage image(size, QImage::Format_RGB32);
+  image.fill(Qt::darkCyan);
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return Bytes(buffer.data().begin(), buffer.data().end());
+}
+
+Bytes PngFrameBody(QSize size) {
+  Bytes body = {0x00};  // encoding: ISO-8859-1
+  for (char c : std::string_view("image/png")) body.push_back(static_cast<std::uint8_t>(c));
+  body.push_back(0x00);  // MIME type terminator
+  body.push_back(0x03);  // picture type: front cover
+  body.push_back(0x00);  // empty description
+  const Bytes picture = PngBytes(size);
+  body.insert(body.end(), picture.begin(), picture.end());
+  return body;
+}
+
+constexpr quint64 kImageOffset = 43 + 10 + 13;  // the APIC frame, its header, its leading fields
+
+// Rows: [v1]title, [v1]artist, TIT2 at 10, TPE1 at 26, APIC at 43. The tag's size takes in
+// its padding up to tagEnd, where the ID3v1 block follows.
+Bytes InspectedImage(QSize pictureSize = {4, 3}, std::uint32_t tagEnd = 600) {
+  return Id3Image()
+      .V2Header(3, 0, tagEnd - 10)
+      .Frame("TIT2", {0x00, 'H', 'e', 'l', 'l', 'o'})       // ISO-8859-1 "Hello"
+      .Frame("TPE1", {0x00, 'A', 'r', 't', 'i', 's', 't'})  // ISO-8859-1 "Artist"
+      .Frame("APIC", PngFrameBody(pictureSize))
+      .PadTo(tagEnd)
+      .V1Block("V1 Title", "V1 Artist", "", "", "", 0, 0)
+      .bytes();
+}
+
+}  // namespace
+
+class InspectorWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<TempFolder> Folder;
+  std::unique_ptr<viewer::SettingsFile> Settings;
+  std::unique_ptr<FakePrompts> Prompts;
+  std::unique_ptr<MainDialog> Dialog;
+
+  std::string IniPath() const { return Folder->Join("orvalis.ini"); }
+  viewer::MainDialogAccess Window() const { return viewer::MainDialogAccess(*Dialog); }
+
+  MainDialog& MakeShown() {
+    Dialog = std::make_unique<MainDialog>(*Settings, *Prompts);
+    Dialog->show();
+    if (!QTest::qWaitForWindowExposed(Dialog.get())) qFatal("main window not exposed");
+    return *Dialog;
+  }
+  InspectorWindow& Inspector() const { return *Window().Inspector(); }
+  const taglayout::LayoutNode* Selected() const { return Inspector().SelectedNode(); }
+  const taglayout::LayoutNode* Root() const {
+    const auto* model = static_cast<const viewer::LayoutTreeModel*>(Inspector().Tree->model());
+    return model->NodeOf(model->index(0, 0));
+  }
+  void SelectListRow(int row) { Window().TagList()->setCurrentIndex(Window().TagList()->model()->index(row, 0)); }
+  void DoubleClickListRow(int row) {
+    const QRect rect = Window().TagList()->visualRect(Window().TagList()->model()->index(row, 0));
+    // The view takes a double-click only on the row its press went to.
+    QTest::mouseClick(Window().TagList()->viewport(), Qt::LeftButton, {}, rect.center());
+    QTest::mouseDClick(Window().TagList()->viewport(), Qt::LeftButton, {}, rect.center());
+  }
+
+  // Where the hex view shows the byte at offset, found through the view's own answer; the
+  // offset's line is brought into view first.
+  QPoint PointOfByte(std::uint64_t offset) {
+    viewer::HexView& hex = *Inspector().Hex;
+    hex.ScrollToLine(offset / viewer::HexView::kBytesPerLine);
+    const int lineHeight = hex.fontMetrics().height();
+    const int y = static_cast<int>(offset / viewer::HexView::kBytesPerLine - hex.TopLine()) * lineHeight + lineHeight / 2;
+    for (int x = 0; x < hex.viewport()->width(); ++x)
+      if (hex.OffsetAt({x, y}) == offset) return {x, y};
+    qFatal("byte %llu is not in view", static_cast<unsigned long long>(offset));
+  }
+
+ private slots:
+  void initTestCase() { viewer::InstallTemplateFontSubstitutes(); }
+
+  void init() {
+    Folder = std::make_unique<TempFolder>();
+    Settings = std::make_unique<viewer::SettingsFile>(IniPath());
+    Prompts = std::make_unique<FakePrompts>();
+  }
+
+  void cleanup() {
+    Dialog.reset();
+    Prompts.reset();
+    Settings.reset();
+    Folder.reset();
+  }
+
+  // Opening and following the list
+
+  void DoubleClickedRowOpensItsNode_data() {
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<quint64>("offset");
+    QTest::addColumn<quint64>("length");
+    const int field = static_cast<int>(taglayout::NodeKind::Field);
+    const int frame = static_cast<int>(taglayout::NodeKind::Frame);
+    QTest::newRow("ID3v1 title") << 0 << field << "title" << quint64{603} << quint64{30};
+    QTest::newRow("ID3v1 artist") << 1 << field << "artist" << quint64{633} << quint64{30};
+    QTest::newRow("first frame") << 2 << frame << "" << quint64{10} << quint64{16};
+    QTest::newRow("second frame") << 3 << frame << "" << quint64{26} << quint64{17};
+    QTest::newRow("picture frame") << 4 << frame << "" << quint64{43} << quint64{10} + static_cast<quint64>(PngFrameBody({4, 3}).size());
+  }
+  void DoubleClickedRowOpensItsNode() {
+    QFETCH(int, row);
+    QFETCH(int, kind);
+    QFETCH(QString, label);
+    QFETCH(quint64, offset);
+    QFETCH(quint64, length);
+    const TempFile file(InspectedImage());
+    MakeShown().LoadFile(file.Path());
+    QVERIFY(Window().Inspector() == nullptr);
+    DoubleClickListRow(row);
+    QVERIFY(Window().Inspector() != nullptr);
+    QVERIFY(Inspector().isVisible());
+    QVERIFY(Selected() != nullptr);
+    QCOMPARE(static_cast<int>(Selected()->Kind), kind);
+    if (!label.isEmpty()) QCOMPARE(QString::fromStdString(Selected()->Label), label);
+    QCOMPARE(Selected()->Offset, offset);
+    QCOMPARE(Selected()->Length, length);
+    QCOMPARE(Inspector().Hex->MarkedOffset(), offset);
+    QCOMPARE(Inspector().Hex->MarkedLength(), length);
+    QVERIFY(Inspector().ValueText->toPlainText().contains(QString::fromStdString(Selected()->Value)));
+  }
+
+  // The list walks frames back to back from the first one after the tag's headers.
+  void RowSelectsItsFrameAfterTheTagsHeaders_data() {
+    QTest::addColumn<QByteArray>("image");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<quint64>("offset");
+    const auto bytes = [](const Bytes& image) { return ToQByteArray(image); };
+    QTest::newRow("ID3v2.3 extended header") << bytes(Id3Image()
+                                                         .V2Header(3, 0x40, 590)  // flags: extended header
+                                                         .UInt32BE(6)             // its size, without these four bytes
+                                                         .Byte(0).Byte(0)         // its flags
+                                                         .UInt32BE(0)             // padding size
+                                                         .Frame("TIT2", {0x00, 'A'})
+                                                         .Frame("TPE1", {0x00, 'B'})
+                                                         .PadTo(600)
+                                                         .bytes())
+                                             << 1 << quint64{32};
+    QTest::newRow("ID3v2.4 syncsafe sizes") << bytes(Id3Image()
+                                                        .V2Header(4, 0, 590)
+                                                        .Frame("TIT2", Bytes(200, 'x'), 4)  // 200 is not 200 read plainly
+                                                        .Frame("TPE1", {0x00, 'B'}, 4)
+                                                        .PadTo(600)
+                                                        .bytes())
+                                            << 1 << quint64{220};
+    QTest::newRow("ID3v1 alone") << bytes(Id3Image().PadTo(600).V1Block("T", "", "", "", "", 0, 0).bytes()) << 0
+                                 << quint64{603};
+  }
+  void RowSelectsItsFrameAfterTheTagsHeaders() {
+    QFETCH(QByteArray, image);
+    QFETCH(int, row);
+    QFETCH(quint64, offset);
+    const TempFile file(Bytes(image.begin(), image.end()));
+    MakeShown().LoadFile(file.Path());
+    Dialog->OpenInspector(row);
+    QVERIFY(Selected() != nullptr);
+    QCOMPARE(Selected()->Offset, offset);
+  }
+
+  void InspectorFollowsTheListSelection() {
+    const TempFile file(InspectedImage());
+    MakeShown().LoadFile(file.Path());
+    SelectListRow(3);
+    QTest::keyClick(Window().TagList(), Qt::Key_I, Qt::ControlModifier);
+    QVERIFY(Window().Inspector() != nullptr && Inspector().isVisible());
+    QCOMPARE(Selected()->Frame->ID, std::string("TPE1"));
+    SelectListRow(2);
+    QCOMPARE(Selected()->Frame->ID, std::string("TIT2"));
+    QTest::keyClick(Window().TagList(), Qt::Key_Up);
+    QCOMPARE(Selected()->Offset, quint64{633});
+    // A closed inspector lets its file go and takes the current one when opened again.
+    Inspector().close();
+    QVERIFY(Root() == nullptr);
+    Dialog->LoadFile(file.Path());
+    QVERIFY(Root() == nullptr);
+    SelectListRow(4);
+    QVERIFY(Root() == nullptr);
+    Dialog->OpenInspector(4);
+    QCOMPARE(Selected()->Frame->ID, std::string("APIC"));
+  }
+
+  void ShownInspectorTakesEachLoad() {
+    const TempFile first(InspectedImage());
+    const TempFile second(SingleFrameImage("TALB", {0x00, 'X'}));
+    MakeShown().LoadFile(first.Path());
+    Dialog->OpenInspector(2);
+    QCOMPARE(Root()->Length, quint64{728});
+    Dialog->LoadFile(second.Path());
+    QCOMPARE(Root()->Length, quint64{600});
+    QVERIFY(Selected() == nullptr);
+    QVERIFY(Inspector().windowTitle().endsWith(QFileInfo(QString::fromStdString(second.Path())).fileName()));
+  }
+
+  void OpensWithoutAFileAndWithAFileThatCannotBeMapped() {
+    MakeShown();
+    Dialog->OpenInspector(-1);
+    QVERIFY(Inspector().isVisible());
+    QVERIFY(Root() == nullptr);
+    Inspector().close();
+    Dialog->LoadFile(Folder->Path());  // a folder: the list reports it, the inspector says why
+    Dialog->OpenInspector(-1);
+    QVERIFY(Root() == nullptr);
+    QVERIFY(!Inspector().ValueText->toPlainText().isEmpty());
+  }
+
+  // Selection both ways between the tree and the hex view
+
+  void ClickedByteSelectsTheSmallestNodeHoldingIt_data() {
+    QTest::addColumn<quint64>("byte");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<quint64>("offset");
+    QTest::addColumn<quint64>("length");
+    QTest::newRow("tag identifier") << quint64{1} << "identifier" << quint64{0} << quint64{3};
+    QTest::newRow("frame text") << quint64{23} << "text" << quint64{21} << quint64{5};
+    QTest::newRow("frame header") << quint64{27} << "frame header" << quint64{26} << quint64{10};
+    const auto pictureSize = static_cast<quint64>(PngBytes({4, 3}).size());
+    const quint64 padding = kImageOffset + pictureSize;
+    QTest::newRow("picture") << kImageOffset + 5 << "image" << kImageOffset << pictureSize;
+    QTest::newRow("padding") << quint64{599} << "padding" << padding << 600 - padding;
+    QTest::newRow("ID3v1 artist") << quint64{640} << "artist" << quint64{633} << quint64{30};
+    QTest::newRow("last byte") << quint64{727} << "genre" << quint64{727} << quint64{1};
+  }
+  void ClickedByteSelectsTheSmallestNodeHoldingIt() {
+    QFETCH(quint64, byte);
+    QFETCH(QString, label);
+    QFETCH(quint64, offset);
+    QFETCH(quint64, length);
+    const TempFile file(InspectedImage());
+    MakeShown().LoadFile(file.Path());
+    Dialog->OpenInspector(2);
+    QTest::mouseClick(Inspector().Hex->viewport(), Qt::LeftButton, {}, PointOfByte(byte));
+    QCOMPARE(QString::fromStdString(Selected()->Label), label);
+    QCOMPARE(Selected()->Offset, offset);
+    QCOMPARE(Selected()->Length, length);
+    QCOMPARE(Inspector().Hex->MarkedOffset(), offset);
+    QCOMPARE(Inspector().Hex->MarkedLength(), length);
+    QVERIFY(Inspector().Tree->isExpanded(Inspector().Tree->currentIndex().parent()));
+  }
+
+  void ClickBesideTheBytesSelectsNothingNew() {
+    const TempFile file(InspectedImage());
+    MakeShown().LoadFile(file.Path());
+    Dialog->OpenInspector(2);
+    viewer::HexView& hex = *Inspector().Hex;
+    hex.ScrollToLine(hex.LineCount());
+    // Below the last line, and on the offset column.
+    QTest::mouseClick(hex.viewport(), Qt::LeftButton, {}, QPoint(hex.viewport()->width() / 2, hex.viewport()->height() - 2));
+    QTest::mouseClick(hex.viewport(), Qt::LeftButton, {}, QPoint(2, 2));
+    QCOMPARE(Selected()->Frame->ID, std::string("TIT2"));
+  }
+
+  void FindingSelectsItsNode() {
+    // The tag declares no size, so its frames lie outside it: bytes that belong to nothing.
+    const TempFile file(StandardImage());
+    MakeShown().LoadFile(file.Path());
+    Dialog->OpenInspector(-1);
+    QVERIFY(Inspector().FindingList->count() > 0);
+    Inspector().FindingList->setCurrentRow(0);
+    QCOMPARE(Selected()->Kind, taglayout::NodeKind::Unknown);
+    QVERIFY(Inspector().FindingList->item(0)->text().startsWith(QString::number(Selected()->Offset) + ": "));
+  }
+
+  // The picture preview
+
+  void PicturePreviewIsScaledAndNamed_data() {
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<QSize>("preview");
+    QTest::newRow("small, as it is") << QSize(4, 3) << QSize(4, 3);
+    QTest::newRow("wide, scaled to the box") << QSize(640, 160) << QSize(160, 40);
+  }
+  void PicturePreviewIsScaledAndNamed() {
+    QFETCH(QSize, picture);
+    QFETCH(QSize, preview);
+    const TempFile file(InspectedImage(picture, 8192));
+    MakeShown().LoadFile(file.Path());
+    Dialog->OpenInspector(4);
+    QVERIFY(Inspector().PictureCaption->text().isEmpty());  // the frame is selected, not its image
+    QTest::mouseClick(Inspector().Hex->viewport(), Qt::LeftButton, {}, PointOfByte(kImageOffset));
+    QCOMPARE(Inspector().PictureCaption->text(),
+             QStringLiteral("PNG, %1 x %2 pixels").arg(picture.width()).arg(picture.height()));
+    QCOMPARE(Inspector().Preview->pixmap().size(), preview);
+  }
+
+  void UndecodablePictureSaysSo() {
+    const TempFile file(Id3Image().V2Header(3, 0, 590).Frame("APIC", PictureFrameBody()).PadTo(600).bytes());
+    MakeShown().LoadFile(file.Path());
+    Dialog->OpenInspector(0);
+    QTest::mouseClick(Inspector().Hex->viewport(), Qt::LeftButton, {}, PointOfByte(10 + 10 + 14));
+    QVERIFY2(Inspector().PictureCaption->text().contains("cannot be shown"), qPrintable(Inspector().PictureCaption->text()));
+    QVERIFY(Inspector().Preview->pixmap().isNull());
+  }
+
+  // Save bytes
+
+  void SaveBytesWritesTheNodesStoredBytes_data() {
+    QTest::addColumn<quint64>("byte");  // clicked in the hex view
+    QTest::addColumn<quint64>("offset");
+    QTest::addColumn<quint64>("length");
+    const auto pictureSize = static_cast<quint64>(PngBytes({4, 3}).size());
+    QTest::newRow("picture") << kImageOffset << kImageOffset << pictureSize;
+    QTest::newRow("ID3v1 title") << quint64{610} << quint64{603} << quint64{30};
+    QTest::newRow("frame header") << quint64{11} << quint64{10} << quint64{10};
+  }
+  void SaveBytesWritesTheNodesStoredBytes() {
+    QFETCH(quint64, byte);
+    QFETCH(quint64, offset);
+    QFETCH(quint64, length);
+    const Bytes image = InspectedImage();
+    const TempFile file(image);
+    MakeShown().LoadFile(file.Path());
+    Dialog->OpenInspector(-1);
+    QVERIFY(!Inspector().SaveButton->isEnabled());
+    QTest::mouseClick(Inspector().Hex->viewport(), Qt::LeftButton, {}, PointOfByte(byte));
+    const std::string target = Folder->Join("node.bin");
+    WriteText(target, std::string(5000, 'x'));
+    Prompts->SaveAnswers = {target};
+    Inspector().SaveButton->click();
+    QCOMPARE(Prompts->SaveChoices.size(), std::size_t{1});
+    QCOMPARE(Prompts->SaveChoices[0].Filters[0].Label, std::string("All File(*.*)"));
+    QCOMPARE(Prompts->SaveFolders[0], viewer::FolderOf(file.Path()));
+    QVERIFY(Prompts->DebugMessages.empty());
+    const std::string expected(image.begin() + static_cast<std::ptrdiff_t>(offset),
+                               image.begin() + static_cast<std::ptrdiff_t>(offset + length));
+    QCOMPARE(ReadText(target), expected);
+    QCOMPARE(ReadText(file.Path()), std::string(image.begin(), image.end()));
+  }
+
+  void LoadDuringTheSaveDialogDoesNotChangeWhatIsSaved() {
+    const Bytes image = InspectedImage();
+    const TempFile file(image);
+    const TempFile other(SingleFrameImage("TALB", {0x00, 'X'}));
+    MakeShown().LoadFile(file.Path());
+    Dialog->OpenInspector(2);
+    const std::string target = Folder->Join("frame.bin");
+    Prompts->SaveAnswers = {target};
+    Prompts->WhileSaveAsked = [&] { Dialog->LoadFile(other.Path()); };
+    Inspector().OnSaveBytes();
+    QCOMPARE(ReadText(target), std::string(image.begin() + 10, image.begin() + 26));
+    QCOMPARE(Root()->Length, quint64{600});
+  }
+
+  void SaveThatCannotOpenSaysSoAndCancelWritesNothing() {
+    const TempFile file(InspectedImage());
+    MakeShown().LoadFile(file.Path());
+    Dialog->OpenInspector(2);
+    Prompts->SaveAnswers = {std::nullopt, Folder->Join("missing/frame.bin")};
+    Inspector().OnSaveBytes();
+    QVERIFY(Prompts->DebugMessages.empty());
+    Inspector().OnSaveBytes();
+    QCOMPARE(Prompts->DebugMessages.size(), std::size_t{1});
+    QCOMPARE(Prompts->DebugMessages[0], QStringLiteral("Error: File couldn't open!"));
+    QCOMPARE(std::distance(std::filesystem::directory_iterator(Folder->Path()), {}), 0);
+  }
+
+  // The rectangle in the settings file
+
+  void NotOpenAtStartAndNothingSavedUnlessOpened() {
+    MakeShown();
+    QVERIFY(Window().Inspector() == nullptr);
+    QTest::keyClick(Dialog.get(), Qt::Key_Escape);
+    QVERIFY(!ReadText(IniPath()).empty());
+    QCOMPARE(ReadText(IniPath()).find("[InspectorWindow]"), std::string::npos);
+  }
+
+  void RectangleIsSavedAfterTheOtherTwo() {
+    MakeShown();
+    Dialog->OpenInspector(-1);
+    Inspector().setGeometry(QRect(60, 70, 500, 400));
+    QTRY_COMPARE(Inspector().geometry(), QRect(60, 70, 500, 400));
+    const WindowRect outer = viewer::OuterRect(Inspector());
+    Inspector().close();  // closed before the end, its last rectangle is kept all the same
+    QTest::keyClick(Dialog.get(), Qt::Key_Escape);
+    const std::string text = ReadText(IniPath());
+    QVERIFY(text.find("[SettingWindow]") < text.find("[Window]"));
+    QVERIFY(text.find("[Window]") < text.find("[InspectorWindow]"));
+    QCOMPARE(Settings->StoredRect(viewer::kInspectorWindowSection), outer);
+  }
+
+  // The offscreen screen is 800x800 and its frame 2 pixels on every side.
+  void StoredRectangleIsRestored_data() {
+    QTest::addColumn<WindowRect>("stored");
+    QTest::addColumn<WindowRect>("restored");
+    QTest::newRow("on the screen, exactly") << WindowRect{100, 120, 700, 520} << WindowRect{100, 120, 700, 520};
+    QTest::newRow("below the minimum") << WindowRect{100, 100, 110, 110} << WindowRect{100, 100, 584, 424};
+    QTest::newRow("off the screen") << WindowRect{900, 700, 1500, 1100} << WindowRect{200, 400, 800, 800};
+  }
+  void StoredRectangleIsRestored() {
+    QFETCH(WindowRect, stored);
+    QFETCH(WindowRect, restored);
+    Settings->SaveRect(viewer::kInspectorWindowSection, stored);
+    MakeShown();
+    Dialog->OpenInspector(-1);
+    QTRY_COMPARE(viewer::OuterRect(Inspector()), restored);
+    QTest::keyClick(Dialog.get(), Qt::Key_Escape);
+    QCOMPARE(Settings->StoredRect(viewer::kInspectorWindowSection), restored);
+  }
+};
+
+QTEST_MAIN(InspectorWindowTest)
+#include "InspectorWindowTest.moc"
