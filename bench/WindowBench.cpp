@@ -1,6 +1,8 @@
 // Loading B into the main window until its rows are ready, beside ReadTags alone on the same
 // file in the same process, and the longest single step of scrolling through its rows.
-// Runs on the offscreen platform, so the figures need no display. Loads are compared by the
+// Then the inspector: opened on one 16 MiB picture frame, its memory and its hex view scrolled
+// through, and following the list's selection on B. Runs on the offscreen platform, so the
+// figures need no display. Loads are compared by the
 // CPU time of the window's thread (the file is warm, nothing waits for a disk); scroll steps
 // are wall time, what a user would feel.
 #include <QApplication>
@@ -8,18 +10,23 @@
 #include <QScrollBar>
 #include <QTreeView>
 
+#include <fstream>
+
 #include <time.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "BenchFolder.h"
 #include "BenchImages.h"
+#include "HexView.h"
+#include "InspectorWindow.h"
 #include "MainDialog.h"
 #include "SettingsFile.h"
 #include "TagReader.h"
@@ -95,6 +102,127 @@ double TimeScrollStep(QTreeView& view, int value) {
   return SecondsSince(start);
 }
 
+// The value of a "VmRSS:"-style line of /proc/self/status, in bytes.
+std::uint64_t StatusBytes(const std::string& key) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.compare(0, key.size(), key) == 0) return std::stoull(line.substr(key.size())) * 1024;
+  throw std::runtime_error("no " + key + " in /proc/self/status");
+}
+
+// From here VmHWM counts the peak anew.
+void ResetPeakMemory() {
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// The inspector, made at its first opening as the main window's child.
+viewer::InspectorWindow& Inspector(viewer::MainDialog& dialog) {
+  auto* inspector = dialog.findChild<viewer::InspectorWindow*>();
+  if (inspector == nullptr) throw std::runtime_error("the window made no inspector");
+  return *inspector;
+}
+
+void PaintInspector(viewer::InspectorWindow& inspector) {
+  QCoreApplication::processEvents();
+  inspector.repaint();
+}
+
+double TimeHexStep(viewer::HexView& hex, std::uint64_t line) {
+  const Clock::time_point start = Clock::now();
+  hex.ScrollToLine(line);
+  QCoreApplication::processEvents();
+  hex.viewport()->repaint();
+  return SecondsSince(start);
+}
+
+// L: the inspector opened at the picture frame's row until it has painted, as often as the
+// window's loads are timed. The memory it adds is the peak resident size beyond what the
+// process held before, less the pages of the mapping that the scrolling brought in; the
+// window's own buffers are made beforehand on a small file, since they do not grow with the
+// file.
+bool RunInspectorOnLargePicture(const bench::BenchFolder& folder, viewer::MainDialog& dialog, int runs) {
+  const std::string small = folder.Write("S-typical-song.mp3", bench::TypicalSongImage());
+  const std::string large = folder.Write("L-large-picture.mp3", bench::LargePictureImage());
+  dialog.LoadFile(small);
+  dialog.OpenInspector(0);
+  PaintInspector(Inspector(dialog));
+  Inspector(dialog).close();
+  dialog.LoadFile(large);
+  const int pictureRow = TagList(dialog).model()->rowCount() - 1;
+
+  std::vector<double> opens;
+  for (int run = 0; run < runs; ++run) {
+    const Clock::time_point start = Clock::now();
+    dialog.OpenInspector(pictureRow);
+    PaintInspector(Inspector(dialog));
+    opens.push_back(SecondsSince(start));
+    Inspector(dialog).close();
+  }
+
+  ResetPeakMemory();
+  const std::uint64_t before = StatusBytes("VmRSS:");
+  const std::uint64_t fileBefore = StatusBytes("RssFile:");
+  dialog.OpenInspector(pictureRow);
+  PaintInspector(Inspector(dialog));
+  viewer::HexView& hex = *Inspector(dialog).Hex;
+  // From the first line to the last: page by page at both ends, evenly spread jumps between.
+  constexpr int kJumps = 2000;
+  constexpr int kPages = 100;
+  const std::uint64_t lines = hex.LineCount();
+  const auto page = static_cast<std::uint64_t>(hex.VisibleLineCount());
+  std::vector<double> steps;
+  for (int i = 0; i < kPages; ++i) steps.push_back(TimeHexStep(hex, static_cast<std::uint64_t>(i) * page));
+  for (int i = 0; i <= kJumps; ++i) steps.push_back(TimeHexStep(hex, lines * static_cast<std::uint64_t>(i) / kJumps));
+  for (int i = kPages; i >= 0; --i) steps.push_back(TimeHexStep(hex, lines - std::min(lines, static_cast<std::uint64_t>(i) * page)));
+  const std::uint64_t peak = StatusBytes("VmHWM:");
+  // The mapping's pages that the scrolling brought in; file pages stay in once touched.
+  const std::uint64_t mapped = StatusBytes("RssFile:") - fileBefore;
+  const std::uint64_t fileLength = std::filesystem::file_size(large);
+  const double added = (static_cast<double>(peak) - static_cast<double>(before) - static_cast<double>(mapped)) / 1e6;
+  Inspector(dialog).close();
+
+  const bench::Figure open = Summarise("open", opens);
+  const double longest = *std::max_element(steps.begin(), steps.end());
+  const bool openMet = open.Seconds <= 0.050;
+  const bool memoryMet = added <= 1.0;
+  const bool smooth = longest <= 1.0 / 60;
+  std::printf("L: inspector open to first paint, median of %d, %s (target <= 50 ms) %s\n", runs,
+              bench::FormatSeconds(open.Seconds).c_str(), openMet ? "OK" : "MISSED");
+  std::printf("L: inspector memory beyond the %.1f MB mapping (%.1f MB of it brought in), peak %.3f MB (target <= 1 MB) %s\n",
+              static_cast<double>(fileLength) / 1e6, static_cast<double>(mapped) / 1e6, added, memoryMet ? "OK" : "MISSED");
+  std::printf("L: hex view scrolled through %llu lines, %zu steps, median %s, longest %s (target: longest <= 16.7 ms) %s\n",
+              static_cast<unsigned long long>(lines), steps.size(), bench::FormatSeconds(Summarise("", steps).Seconds).c_str(),
+              bench::FormatSeconds(longest).c_str(), smooth ? "OK" : "MISSED");
+  return openMet && memoryMet && smooth;
+}
+
+// B: with the inspector open, each change of the list's selection until both windows have
+// painted it, the inspector at the row's frame; rows spread over the list, then row by row.
+bool RunInspectorFollowingTheList(viewer::MainDialog& dialog) {
+  dialog.OpenInspector(0);
+  PaintInspector(Inspector(dialog));
+  QTreeView& list = TagList(dialog);
+  const int rows = list.model()->rowCount();
+  std::vector<double> steps;
+  const auto step = [&](int row) {
+    const Clock::time_point start = Clock::now();
+    list.setCurrentIndex(list.model()->index(row, 0));
+    // One pass of the event loop paints what changed, in both windows: one frame.
+    QCoreApplication::processEvents();
+    steps.push_back(SecondsSince(start));
+  };
+  for (int i = 0; i < 300; ++i) step(static_cast<int>((static_cast<std::int64_t>(i) * 7919) % rows));
+  for (int row = rows / 2; row < rows / 2 + 200; ++row) step(row);
+  const double longest = *std::max_element(steps.begin(), steps.end());
+  const bool met = longest <= 1.0 / 60;
+  std::printf("B: the inspector following the list, %zu selections, median %s, longest %s (target: longest <= 16.7 ms) %s\n",
+              steps.size(), bench::FormatSeconds(Summarise("", steps).Seconds).c_str(),
+              bench::FormatSeconds(longest).c_str(), met ? "OK" : "MISSED");
+  Inspector(dialog).close();
+  return met;
+}
+
 int Run() {
   const bench::BenchFolder folder;
   const std::string path = folder.Write("B-many-frames.mp3", bench::ManyFramesImage());
@@ -135,7 +263,9 @@ int Run() {
   std::printf("B: scrolling, %zu steps, median %s, longest %s (target: median <= 16.7 ms, longest <= 33.3 ms) %s\n",
               steps.size(), bench::FormatSeconds(median).c_str(), bench::FormatSeconds(longest).c_str(),
               smooth ? "OK" : "MISSED");
-  return met && smooth ? 0 : 1;
+  const bool follows = RunInspectorFollowingTheList(dialog);
+  const bool inspector = RunInspectorOnLargePicture(folder, dialog, kRuns);
+  return met && smooth && follows && inspector ? 0 : 1;
 }
 
 }  // namespace
