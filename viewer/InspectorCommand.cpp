@@ -13,7 +13,7 @@ InspectorWindow& MainDialog::TheInspector() {
 void MainDialog::OpenInspector(int row) {
   InspectorWindow& inspector = TheInspector();
   // A hidden inspector let its file go; it takes the current load again.
-  if (!inspector.isVisible() && !PathText.empty()) inspector.ShowFile(PathText, Records);
+  if (!inspector.isVisible() && !PathText.empty()) inspector.ShowFile(PathText, Records, ShownPage.Page);
   inspector.ShowCodePage(TextChoice, ShownPage);
   inspector.show();
   inspector.raise();
@@ -24,7 +24,7 @@ void MainDialog::OpenInspector(int row) {
 void MainDialog::InspectorFollowsLoad() {
   if (Inspector == nullptr) return;
   if (Inspector->isVisible()) {
-    Inspector->ShowFile(PathText, Records);
+    Inspector->ShowFile(PathText, Records, ShownPage.Page);
     Inspector->ShowCodePage(TextChoice, ShownPage);
   } else {
     Inspector->Clear();

@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -67,6 +68,22 @@ QString NodeDescription(const taglayout::LayoutNode& node, const tagread::TagRec
   if (row != nullptr) text += QStringLiteral("In the list: %1\n").arg(QString::fromStdString(row->Attribute));
   if (!node.Value.empty()) text += QLatin1Char('\n') + QString::fromStdString(node.Value);
   return text;
+}
+
+// The child rows from the root down to index; empty for the root's row.
+std::vector<std::size_t> PathOf(QModelIndex index) {
+  std::vector<std::size_t> path;
+  for (; index.isValid() && index.parent().isValid(); index = index.parent())
+    path.insert(path.begin(), static_cast<std::size_t>(index.row()));
+  return path;
+}
+
+// The paths of the open rows at and under index, each parent before its children.
+void CollectExpanded(const QTreeView& tree, const QModelIndex& index, std::vector<std::vector<std::size_t>>& paths) {
+  if (!index.isValid() || !tree.isExpanded(index)) return;
+  paths.push_back(PathOf(index));
+  const int rows = tree.model()->rowCount(index);
+  for (int row = 0; row < rows; ++row) CollectExpanded(tree, tree.model()->index(row, 0, index), paths);
 }
 
 QString PictureText(const taglayout::PictureDetails& picture) {
@@ -219,9 +236,10 @@ void InspectorWindow::Clear() {
   setWindowTitle(QStringLiteral("Inspector"));
 }
 
-void InspectorWindow::ShowFile(const std::string& path, const tagread::RecordList& records) {
+void InspectorWindow::ShowFile(const std::string& path, const tagread::RecordList& records, tagread::CodePage page) {
   Clear();
   LoadedPath = path;
+  LaidOutPage = page;
   setWindowTitle(InspectorTitle(path));
   QString failure;
   try {
@@ -230,7 +248,7 @@ void InspectorWindow::ShowFile(const std::string& path, const tagread::RecordLis
       // Without the list a frame is shown without its declared name.
       if (!DeclaredNames) DeclaredNames = [](std::string_view) { return std::string(); };
     }
-    if (std::optional<taglayout::FileLayout> laidOut = taglayout::LayOutFile(path, *DeclaredNames)) {
+    if (std::optional<taglayout::FileLayout> laidOut = taglayout::LayOutFile(path, *DeclaredNames, page)) {
       Loaded = std::make_shared<const taglayout::FileLayout>(std::move(*laidOut));
     } else {
       failure = QStringLiteral("The file cannot be opened as a regular file.");
@@ -285,8 +303,30 @@ void InspectorWindow::ShowCodePage(tagread::CodePageChoice choice, charsetguess:
   CodePageBox->setCurrentIndex(choice.Auto ? static_cast<int>(tagread::kCodePageNames.size())
                                            : static_cast<int>(choice.Page.Position()));
   CodePageShown->setText(QStringLiteral("shown as %1").arg(QString::fromStdString(charsetguess::CodePageLabel(shown))));
-  // Only the pane quotes the rows' texts; the tree and the hex view stay where they are.
-  if (const taglayout::LayoutNode* node = SelectedNode()) ValueText->setPlainText(NodeDescription(*node, RowShowing(*node)));
+  if (Loaded && shown.Page != LaidOutPage) {
+    LayOutAgain(shown.Page);
+  } else if (const taglayout::LayoutNode* node = SelectedNode()) {
+    ValueText->setPlainText(NodeDescription(*node, RowShowing(*node)));
+  }
+}
+
+void InspectorWindow::LayOutAgain(tagread::CodePage page) {
+  // The tree keeps its shape in every page, so its rows are found again by their paths.
+  std::vector<std::vector<std::size_t>> expanded;
+  CollectExpanded(*Tree, Model->index(0, 0), expanded);
+  const QModelIndex current = Tree->currentIndex();
+  const std::vector<std::size_t> selected = PathOf(current);
+  const int treeTop = Tree->verticalScrollBar()->value();
+  const std::uint64_t hexTop = Hex->TopLine();
+  const std::string path = LoadedPath;
+  const tagread::RecordList& records = *Rows;
+
+  ShowFile(path, records, page);
+  for (const std::vector<std::size_t>& open : expanded) Tree->expand(Model->IndexOfPath(open));
+  if (current.isValid()) Tree->setCurrentIndex(Model->IndexOfPath(selected));
+  Tree->doItemsLayout();
+  Tree->verticalScrollBar()->setValue(treeTop);
+  Hex->ScrollToLine(hexTop);
 }
 
 const tagread::TagRecord* InspectorWindow::RowShowing(const taglayout::LayoutNode& node) const {

@@ -46,13 +46,15 @@ class InspectorWindow : public QDialog {
   // the same file, which SelectRow selects by and the value pane quotes: they stay alive,
   // and change only in their texts, until the next call or Clear. A file that cannot be
   // mapped shows nothing but why.
-  void ShowFile(const std::string& path, const tagread::RecordList& records);
+  // Its texts stored byte for byte are shown in page.
+  void ShowFile(const std::string& path, const tagread::RecordList& records, tagread::CodePage page);
 
   // Lets the file go: nothing shown, nothing mapped.
   void Clear();
 
   // The code-page choice offered, and the page that the list's texts are shown in (a guess
-  // named as one); the value pane quotes the rows' texts anew.
+  // named as one). A file shown in another page is laid out again in this one, its
+  // selection, open rows and scroll positions kept.
   void ShowCodePage(tagread::CodePageChoice choice, charsetguess::ResolvedCodePage shown);
 
   // Selects the node of a list row: the frame of a frame row, the field of an ID3v1 row.
@@ -94,6 +96,7 @@ class InspectorWindow : public QDialog {
 
  private:
   void ShowNode(const taglayout::LayoutNode* node);
+  void LayOutAgain(tagread::CodePage page);
   void ShowPicture(const taglayout::LayoutNode* node);
   // The list's row that shows the node: a frame, or an ID3v1 field; nullptr for any other.
   const tagread::TagRecord* RowShowing(const taglayout::LayoutNode& node) const;
@@ -108,6 +111,7 @@ class InspectorWindow : public QDialog {
   // Shared with a save in progress, whose dialog a new load may overtake.
   std::shared_ptr<const taglayout::FileLayout> Loaded;
   std::string LoadedPath;
+  tagread::CodePage LaidOutPage;
   const tagread::RecordList* Rows = nullptr;
   std::vector<std::uint64_t> RowOffsets;
 };

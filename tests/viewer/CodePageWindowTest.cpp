@@ -9,6 +9,7 @@
 #include "CharsetText.h"
 #include "CodePageSetting.h"
 #include "FakePrompts.h"
+#include "HexView.h"
 #include "InspectorWindow.h"
 #include "MainDialog.h"
 #include "MainDialogAccess.h"
@@ -107,7 +108,14 @@ class CodePageWindowTest : public QObject {
     Dialog->OpenInspector(row);
     QCOMPARE(Window().Inspector()->CodePageBox->currentText(), QStringLiteral("ISO-8859-1"));
     QCOMPARE(Window().Inspector()->CodePageShown->text(), QStringLiteral("shown as ISO-8859-1"));
-    const QModelIndex inspected = Window().Inspector()->Tree->currentIndex();
+    const taglayout::LayoutNode* inspected = Window().Inspector()->SelectedNode();
+    QVERIFY(inspected != nullptr);
+    const std::uint64_t inspectedOffset = inspected->Offset;
+    QCOMPARE(QString::fromStdString(inspected->Value), stored);
+    viewer::HexView& hex = *Window().Inspector()->Hex;
+    hex.ScrollToLine(3);
+    const int treeScrolled = Window().Inspector()->Tree->verticalScrollBar()->value();
+    QVERIFY(treeScrolled > 0);
 
     Choose(PageIndex("CP932"));
     QCOMPARE(Cell(0), QString::fromUtf8(kTitle));
@@ -115,7 +123,11 @@ class CodePageWindowTest : public QObject {
     QCOMPARE(Cell(row), QString::fromUtf8(kTitle));
     QCOMPARE(SelectedListRow(), row);
     QCOMPARE(Window().TagList()->verticalScrollBar()->value(), scrolled);
-    QCOMPARE(Window().Inspector()->Tree->currentIndex(), inspected);
+    // The inspector lays the file out again in the page, where it was.
+    QCOMPARE(Window().Inspector()->SelectedNode()->Offset, inspectedOffset);
+    QCOMPARE(QString::fromStdString(Window().Inspector()->SelectedNode()->Value), QString::fromUtf8(kTitle));
+    QCOMPARE(hex.TopLine(), std::uint64_t{3});
+    QCOMPARE(Window().Inspector()->Tree->verticalScrollBar()->value(), treeScrolled);
     QCOMPARE(Window().Inspector()->CodePageShown->text(), QStringLiteral("shown as CP932"));
     QVERIFY(Window().Inspector()->ValueText->toPlainText().contains(QStringLiteral("In the list: %1").arg(QString::fromUtf8(kTitle))));
     QCOMPARE(ReadText(IniPath()), std::string("[Window]\nLeft=1\n; a note\n[Text]\nCodePage=CP932\n"));
