@@ -94,6 +94,21 @@ void AppendMember(std::string_view name, std::string_view value, std::string& ou
   AppendJsonString(value, out);
 }
 
+// Room for the line in one allocation, so that it does not grow by copies: texts mostly
+// leave as they are, a binary body shown as text about doubles. A line that spills needs no
+// more than the spill's threshold and a record.
+std::size_t LineSizeGuess(std::string_view path, const tagread::RecordList& records, bool withData,
+                          const TextSpill& spill) {
+  constexpr std::size_t kMembers = 80;  // the member names, quotes and commas of a record
+  std::size_t size = 2 * path.size() + 64;
+  for (const tagread::TagRecord& record : records) {
+    size += kMembers + record.TagName.size() + record.TagID.size() + record.Size.size() + record.Encoding.size() +
+            2 * record.Attribute.size();
+    if (withData) size += record.Data.size() / 3 * 4 + 16;
+  }
+  return spill.Take ? std::min(size, 2 * spill.Threshold) : size;
+}
+
 }  // namespace
 
 void AppendJsonString(std::string_view text, std::string& out) {
@@ -127,6 +142,7 @@ void AppendBase64(std::span<const std::uint8_t> bytes, std::string& out) {
 
 void AppendJsonLine(std::string_view path, int status, const tagread::RecordList& records, bool withData,
                     std::string& out, std::string_view codePage, const TextSpill& spill) {
+  out.reserve(out.size() + LineSizeGuess(path, records, withData, spill));
   out += "{\"path\":";
   AppendJsonString(path, out);
   // U+FFFD in "path" loses bytes; their base64 lets a script open the file again.

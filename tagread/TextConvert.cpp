@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace tagread {
 namespace {
@@ -245,7 +246,20 @@ void AppendUtf8(std::string& out, char32_t c) {
 
 bool IsValidUtf8(std::span<const std::uint8_t> bytes) {
   unsigned state = kAccept;
-  for (const std::uint8_t b : bytes) state = NextState(state, b);
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    // Between characters, eight ASCII bytes leave the state as it is: one test for them all.
+    if (state == kAccept && bytes.size() - i >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, bytes.data() + i, sizeof word);
+      if ((word & 0x8080808080808080ull) == 0) {
+        i += 8;
+        continue;
+      }
+    }
+    for (const std::size_t stop = std::min(bytes.size(), i + 8); i < stop; ++i) state = NextState(state, bytes[i]);
+    if (state == kReject) return false;
+  }
   return state == kAccept;
 }
 
