@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "TextConvert.h"
@@ -126,6 +127,16 @@ void AppendBase64(std::span<const std::uint8_t> bytes, std::string& out) {
   out.resize(start + (bytes.size() + 2) / 3 * 4);
   char* p = out.data() + start;
   std::size_t i = 0;
+  // Six bytes a step from one load of eight, while eight are there: four lookups.
+  for (; i + 8 <= bytes.size(); i += 6, p += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes.data() + i, sizeof word);
+    if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+    std::memcpy(p, kBase64Pairs[(word >> 52) & 0xFFF].data(), 2);
+    std::memcpy(p + 2, kBase64Pairs[(word >> 40) & 0xFFF].data(), 2);
+    std::memcpy(p + 4, kBase64Pairs[(word >> 28) & 0xFFF].data(), 2);
+    std::memcpy(p + 6, kBase64Pairs[(word >> 16) & 0xFFF].data(), 2);
+  }
   for (; i + 3 <= bytes.size(); i += 3, p += 4) {
     const std::uint32_t group = (std::uint32_t{bytes[i]} << 16) | (std::uint32_t{bytes[i + 1]} << 8) | bytes[i + 2];
     std::memcpy(p, kBase64Pairs[group >> 12].data(), 2);

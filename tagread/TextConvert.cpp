@@ -274,7 +274,8 @@ bool IsValidUtf8(std::span<const std::uint8_t> bytes) {
       const std::uint64_t b7 = word & kHighBits, b6 = BitOfEach(word, 6), b5 = BitOfEach(word, 5);
       if ((b7 & b6 & b5) == 0) {
         const std::uint64_t lead = b7 & b6, continuation = b7 & ~b6;
-        const std::uint64_t overlong = lead & ~(BitOfEach(word, 4) | BitOfEach(word, 3) | BitOfEach(word, 2) | BitOfEach(word, 1));  // C0, C1
+        const std::uint64_t lowBits = BitOfEach(word, 4) | BitOfEach(word, 3) | BitOfEach(word, 2) | BitOfEach(word, 1);
+        const std::uint64_t overlong = lead & ~lowBits;  // C0 and C1
         const std::uint64_t expected = (lead << 8) | (state == kOneMore ? 0x80u : 0u);
         if (overlong != 0 || continuation != expected) return false;
         state = (lead >> 63) != 0 ? kOneMore : kAccept;
