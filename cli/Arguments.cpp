@@ -14,14 +14,13 @@ namespace {
 constexpr std::string_view kProgram = "orvalis-tags";
 
 constexpr std::string_view kSynopsis =
-    "Usage: orvalis-tags [--wide] FILE...\n"
-    "       orvalis-tags --json [--data] FILE...\n"
-    "       orvalis-tags --inspect [--json | --wide] FILE...\n"
+    "Usage: orvalis-tags [--wide] [--charset NAME|auto] [-j N]\n"
+    "           [-r [-L] [--all-files]] [--files-from LIST [--null]] FILE...\n"
+    "       orvalis-tags --json [--data] [--charset NAME|auto] [-j N]\n"
+    "           [-r [-L] [--all-files]] [--files-from LIST [--null]] FILE...\n"
+    "       orvalis-tags --inspect [--json | --wide] [--charset NAME|auto] FILE...\n"
     "       orvalis-tags --export INDEX|ID[:N] --output OUT|- FILE\n"
-    "       orvalis-tags --help | --version | --charset list\n"
-    "Listing and --inspect take --charset NAME|auto for texts in a legacy code page;\n"
-    "listing takes [-r [-L] [--all-files]] [--files-from LIST [--null]] [-j N]\n"
-    "for many files.\n";
+    "       orvalis-tags --help | --version | --charset list\n";
 
 constexpr std::string_view kMoreHelp = "Try 'orvalis-tags --help' for more.\n";
 

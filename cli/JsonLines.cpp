@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "TextConvert.h"
@@ -94,6 +95,21 @@ void AppendMember(std::string_view name, std::string_view value, std::string& ou
   AppendJsonString(value, out);
 }
 
+// Room for the line in one allocation, so that it does not grow by copies: texts mostly
+// leave as they are, a binary body shown as text about doubles. A line that spills needs no
+// more than the spill's threshold and a record.
+std::size_t LineSizeGuess(std::string_view path, const tagread::RecordList& records, bool withData,
+                          const TextSpill& spill) {
+  constexpr std::size_t kMembers = 80;  // the member names, quotes and commas of a record
+  std::size_t size = 2 * path.size() + 64;
+  for (const tagread::TagRecord& record : records) {
+    size += kMembers + record.TagName.size() + record.TagID.size() + record.Size.size() + record.Encoding.size() +
+            2 * record.Attribute.size();
+    if (withData) size += record.Data.size() / 3 * 4 + 16;
+  }
+  return spill.Take ? std::min(size, 2 * spill.Threshold) : size;
+}
+
 }  // namespace
 
 void AppendJsonString(std::string_view text, std::string& out) {
@@ -111,6 +127,16 @@ void AppendBase64(std::span<const std::uint8_t> bytes, std::string& out) {
   out.resize(start + (bytes.size() + 2) / 3 * 4);
   char* p = out.data() + start;
   std::size_t i = 0;
+  // Six bytes a step from one load of eight, while eight are there: four lookups.
+  for (; i + 8 <= bytes.size(); i += 6, p += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes.data() + i, sizeof word);
+    if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+    std::memcpy(p, kBase64Pairs[(word >> 52) & 0xFFF].data(), 2);
+    std::memcpy(p + 2, kBase64Pairs[(word >> 40) & 0xFFF].data(), 2);
+    std::memcpy(p + 4, kBase64Pairs[(word >> 28) & 0xFFF].data(), 2);
+    std::memcpy(p + 6, kBase64Pairs[(word >> 16) & 0xFFF].data(), 2);
+  }
   for (; i + 3 <= bytes.size(); i += 3, p += 4) {
     const std::uint32_t group = (std::uint32_t{bytes[i]} << 16) | (std::uint32_t{bytes[i + 1]} << 8) | bytes[i + 2];
     std::memcpy(p, kBase64Pairs[group >> 12].data(), 2);
@@ -127,6 +153,7 @@ void AppendBase64(std::span<const std::uint8_t> bytes, std::string& out) {
 
 void AppendJsonLine(std::string_view path, int status, const tagread::RecordList& records, bool withData,
                     std::string& out, std::string_view codePage, const TextSpill& spill) {
+  out.reserve(out.size() + LineSizeGuess(path, records, withData, spill));
   out += "{\"path\":";
   AppendJsonString(path, out);
   // U+FFFD in "path" loses bytes; their base64 lets a script open the file again.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 
 namespace tagread {
 namespace {
@@ -243,9 +245,47 @@ void AppendUtf8(std::string& out, char32_t c) {
   out.append(bytes, PutUtf8(bytes, c));
 }
 
+namespace {
+
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+
+// Eight bytes, the first in the lowest bits, each byte's flags below in its bit 7.
+std::uint64_t LoadWord(const std::uint8_t* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  return word;
+}
+
+// Bit k of each byte moved to its bit 7.
+std::uint64_t BitOfEach(std::uint64_t word, int k) { return (word << (7 - k)) & kHighBits; }
+
+}  // namespace
+
 bool IsValidUtf8(std::span<const std::uint8_t> bytes) {
   unsigned state = kAccept;
-  for (const std::uint8_t b : bytes) state = NextState(state, b);
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    // Eight bytes with no lead of three or four, the usual case (ASCII, and Latin-1 shown
+    // as UTF-8), are checked at once: each two-byte lead is followed by a continuation and
+    // each continuation follows a lead, which the state carries from the word before.
+    if ((state == kAccept || state == kOneMore) && bytes.size() - i >= 8) {
+      const std::uint64_t word = LoadWord(bytes.data() + i);
+      const std::uint64_t b7 = word & kHighBits, b6 = BitOfEach(word, 6), b5 = BitOfEach(word, 5);
+      if ((b7 & b6 & b5) == 0) {
+        const std::uint64_t lead = b7 & b6, continuation = b7 & ~b6;
+        const std::uint64_t lowBits = BitOfEach(word, 4) | BitOfEach(word, 3) | BitOfEach(word, 2) | BitOfEach(word, 1);
+        const std::uint64_t overlong = lead & ~lowBits;  // C0 and C1
+        const std::uint64_t expected = (lead << 8) | (state == kOneMore ? 0x80u : 0u);
+        if (overlong != 0 || continuation != expected) return false;
+        state = (lead >> 63) != 0 ? kOneMore : kAccept;
+        i += 8;
+        continue;
+      }
+    }
+    for (const std::size_t stop = std::min(bytes.size(), i + 8); i < stop; ++i) state = NextState(state, bytes[i]);
+    if (state == kReject) return false;
+  }
   return state == kAccept;
 }
 

@@ -69,7 +69,16 @@ INSTANTIATE_TEST_SUITE_P(Bytes, Base64Test, ::testing::Values(
     Base64Case{"Six", {'f', 'o', 'o', 'b', 'a', 'r'}, "Zm9vYmFy"},
     Base64Case{"HighDigits", {0xFB, 0xFF, 0xBF}, "+/+/"},
     Base64Case{"ZeroBytes", {0x00, 0x00}, "AAA="},
-    Base64Case{"JpegStart", {0xFF, 0xD8, 0xFF, 0xE0}, "/9j/4A=="}),
+    Base64Case{"JpegStart", {0xFF, 0xD8, 0xFF, 0xE0}, "/9j/4A=="},
+    // Long enough for six bytes a step, then three, then the padded rest.
+    Base64Case{"EightBytes", {'f', 'o', 'o', 'b', 'a', 'r', 'b', 'a'}, "Zm9vYmFyYmE="},
+    Base64Case{"FifteenHighBytes",
+               {0xFB, 0xFF, 0xBF, 0xFB, 0xFF, 0xBF, 0xFB, 0xFF, 0xBF, 0xFB, 0xFF, 0xBF, 0xFB, 0xFF, 0xBF},
+               "+/+/+/+/+/+/+/+/+/+/"},
+    Base64Case{"TwentyBytes",
+               {0xF0, 0xF1, 0xF2, 0xF3, 0xF4, 0xF5, 0xF6, 0xF7, 0xF8, 0xF9, 0xFA, 0xFB, 0xFC, 0xFD, 0xFE, 0xFF, 0x00, 0x01,
+                0x02, 0x03},
+               "8PHy8/T19vf4+fr7/P3+/wABAgM="}),
   [](const auto& test) { return std::string(test.param.Name); });
 
 tagread::RecordList SampleRecords() {

@@ -131,7 +131,7 @@ TEST_P(OrvalisTagsUsageTest, ExitsTwoWithTheUsageOnStderr) {
   EXPECT_EQ(run.ExitCode, 2);
   EXPECT_EQ(run.Out, "");
   const std::string causeLine = GetParam().Cause.empty() ? "" : "orvalis-tags: " + GetParam().Cause + "\n";
-  EXPECT_EQ(run.Err.find(causeLine + "Usage: orvalis-tags [--wide] FILE...\n"), 0u) << run.Err;
+  EXPECT_EQ(run.Err.find(causeLine + "Usage: orvalis-tags [--wide] [--charset NAME|auto] [-j N]\n"), 0u) << run.Err;
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, OrvalisTagsUsageTest, ::testing::Values(

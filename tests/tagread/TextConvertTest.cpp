@@ -21,6 +21,17 @@ std::string Repeat(const std::string& text, int count) {
   return out;
 }
 
+Bytes RepeatBytes(const Bytes& bytes, int count) {
+  Bytes out;
+  for (int i = 0; i < count; ++i) out.insert(out.end(), bytes.begin(), bytes.end());
+  return out;
+}
+
+Bytes Concat(Bytes first, const Bytes& second) {
+  first.insert(first.end(), second.begin(), second.end());
+  return first;
+}
+
 // ---- DecodeUtf16 -------------------------------------------------------------------
 
 struct Utf16Case {
@@ -88,11 +99,12 @@ TEST_P(DecodeUtf8Test, ReplacesEachMaximalSubpart) {
 }
 
 // Valid exactly when decoding changes nothing; also after an ASCII run long enough to be
-// taken eight bytes at a time, and with the case's bytes split across such a step.
+// taken eight bytes at a time, and with the case's bytes split across such a step at every
+// place.
 TEST_P(DecodeUtf8Test, IsValidExactlyWhenNothingIsReplaced) {
   const Utf8Case& c = GetParam();
   const bool unchanged = c.Text == std::string(c.Source.begin(), c.Source.end());
-  for (const std::size_t asciiBefore : {0u, 5u, 8u, 13u}) {
+  for (const std::size_t asciiBefore : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 13u}) {
     Bytes source(asciiBefore, 'a');
     source.insert(source.end(), c.Source.begin(), c.Source.end());
     source.insert(source.end(), 9, 'z');
@@ -124,6 +136,16 @@ INSTANTIATE_TEST_SUITE_P(
                       Utf8Case{"StrayContinuation", {'A', 0x80, 'B'}, "A" + kReplacement + "B"},
                       Utf8Case{"TwoStrayContinuations", {0x80, 0xBF}, kReplacement + kReplacement},
                       Utf8Case{"ExtraContinuationAfterCharacter", {0xC3, 0xA9, 0xA9}, "\xC3\xA9" + kReplacement},
+                      // Latin-1 shown as UTF-8: two-byte characters only, checked a word at a time.
+                      Utf8Case{"TwoByteRun", RepeatBytes({0xC2, 0xA0}, 9), Repeat("\xC2\xA0", 9)},
+                      Utf8Case{"TwoByteRunCutByAscii", Concat(RepeatBytes({0xC3, 0xA9}, 5), {0xC3, 'A', 0xC3, 0xA9}),
+                               Repeat("\xC3\xA9", 5) + kReplacement + "A\xC3\xA9"},
+                      Utf8Case{"TwoByteRunWithStrayContinuation", Concat(RepeatBytes({0xC3, 0xA9}, 5), {0xA9, 0xC3, 0xA9}),
+                               Repeat("\xC3\xA9", 5) + kReplacement + "\xC3\xA9"},
+                      Utf8Case{"TwoByteRunWithOverlong", Concat(RepeatBytes({0xC3, 0xA9}, 5), {0xC1, 0xBF}),
+                               Repeat("\xC3\xA9", 5) + kReplacement + kReplacement},
+                      Utf8Case{"TwoByteRunEndingInLead", Concat(RepeatBytes({0xC3, 0xA9}, 6), {0xC3}),
+                               Repeat("\xC3\xA9", 6) + kReplacement},
                       // The mixed example of Unicode's "U+FFFD substitution of maximal subparts".
                       Utf8Case{"MixedExample",
                                {0x61, 0xF1, 0x80, 0x80, 0xE1, 0x80, 0xC2, 0x62, 0x80, 0x63, 0x80, 0xBF, 0x64},
