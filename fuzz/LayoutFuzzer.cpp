@@ -5,6 +5,8 @@
 // that the last byte picks, the tree keeps its shape: a page changes values alone.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -18,7 +20,11 @@ namespace {
 
 using fuzz::Require;
 
-std::string Name(std::string_view id) { return "name " + std::string(id); }
+// Kept for the whole run, as a loaded list keeps its names.
+std::string_view Name(std::string_view id) {
+  static std::set<std::string, std::less<>> names;
+  return *names.insert("name " + std::string(id)).first;
+}
 
 void CheckNode(const taglayout::LayoutNode& node, std::span<const std::uint8_t> bytes) {
   Require(node.Offset <= bytes.size() && node.Length <= bytes.size() - node.Offset, "a node lies inside the bytes");

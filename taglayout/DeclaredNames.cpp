@@ -9,7 +9,7 @@ namespace taglayout {
 std::optional<DeclaredNameLookup> LoadDeclaredNames(const std::string& listPath) {
   auto list = std::make_shared<tagread::DeclaredIDList>(listPath);
   if (!list->Load()) return std::nullopt;
-  return [list](std::string_view id) { return std::string(list->Name(id)); };
+  return [list](std::string_view id) { return list->Name(id); };
 }
 
 }  // namespace taglayout

@@ -13,8 +13,9 @@
 
 namespace taglayout {
 
-// The declared name of a four-character frame ID, as the list names it.
-using DeclaredNameLookup = std::function<std::string(std::string_view id)>;
+// The declared name of a four-character frame ID, as the list names it. The names it gives
+// must outlive every layout made with it: frames view into them.
+using DeclaredNameLookup = std::function<std::string_view(std::string_view id)>;
 
 // A file's mapping and its layout, whose nodes view into the mapping.
 struct FileLayout {

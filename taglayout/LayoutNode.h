@@ -33,7 +33,9 @@ std::string_view KindName(NodeKind kind);
 // What a frame header says, beside the node that holds the frame.
 struct FrameDetails {
   std::string ID;                  // three characters in ID3v2.2, else four
-  std::string DeclaredName;        // from the declared list; empty for an ID3v2.2 frame
+  // From the declared list, viewing into the names that the lookup keeps; empty for an
+  // ID3v2.2 frame. A view, so that 100,000 frames do not copy their names.
+  std::string_view DeclaredName;
   std::uint32_t DeclaredSize = 0;  // as the header gives it, before any bound
   std::uint16_t FlagBytes = 0;     // status byte, then format byte; 0 in ID3v2.2
   std::vector<std::string> Flags;  // the set flags by name, in bit order

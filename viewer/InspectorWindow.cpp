@@ -57,7 +57,9 @@ QString NodeDescription(const taglayout::LayoutNode& node, const tagread::TagRec
   if (node.Frame) {
     const taglayout::FrameDetails& frame = *node.Frame;
     text += QStringLiteral("Frame %1").arg(QString::fromStdString(frame.ID));
-    if (!frame.DeclaredName.empty()) text += QStringLiteral(" (%1)").arg(QString::fromStdString(frame.DeclaredName));
+    const std::string_view name = frame.DeclaredName;
+    if (!name.empty())
+      text += QStringLiteral(" (%1)").arg(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
     text += QStringLiteral(", declared size %1, flags ").arg(frame.DeclaredSize);
     QStringList flags;
     for (const std::string& flag : frame.Flags) flags << QString::fromStdString(flag);
@@ -246,7 +248,7 @@ void InspectorWindow::ShowFile(const std::string& path, const tagread::RecordLis
     if (!DeclaredNames) {
       DeclaredNames = taglayout::LoadDeclaredNames(tagread::DefaultDeclaredIDListPath());
       // Without the list a frame is shown without its declared name.
-      if (!DeclaredNames) DeclaredNames = [](std::string_view) { return std::string(); };
+      if (!DeclaredNames) DeclaredNames = [](std::string_view) { return std::string_view(); };
     }
     if (std::optional<taglayout::FileLayout> laidOut = taglayout::LayOutFile(path, *DeclaredNames, page)) {
       Loaded = std::make_shared<const taglayout::FileLayout>(std::move(*laidOut));

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,8 +59,12 @@ inline Bytes WithAudioAndV1(const Bytes& front, const Bytes& tail = {}) {
   return Id3Image().Append(front).AudioTo(640 - tail.size()).Append(tail).V1Block("Title", "Artist", "", "2024", "", 0, 17);
 }
 
-// A name for every ID, so labels do not depend on the shipped list.
-inline std::string TestName(std::string_view id) { return "name of " + std::string(id); }
+// A name for every ID, so labels do not depend on the shipped list. Kept for the whole run,
+// as a loaded list keeps its names.
+inline std::string_view TestName(std::string_view id) {
+  static std::set<std::string, std::less<>> names;
+  return *names.insert("name of " + std::string(id)).first;
+}
 
 inline taglayout::Layout LayOutImage(const Bytes& image) { return taglayout::LayOut(image, TestName); }
 

@@ -14,7 +14,7 @@ namespace {
 
 // A tag with a text frame and its padding, then the ID3v1 block: nodes three levels deep.
 taglayout::Layout SmallLayout(const Bytes& bytes) {
-  return taglayout::LayOut(bytes, [](std::string_view) { return std::string("Name"); });
+  return taglayout::LayOut(bytes, [](std::string_view) { return std::string_view("Name"); });
 }
 
 Bytes SmallImage() {
