@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <functional>
 #include <unordered_map>
 
 #include "ByteOrder.h"
@@ -78,12 +77,6 @@ std::string JoinNames(const std::vector<std::string>& names) {
   return text;
 }
 
-// Hashes a key as a view, so that looking up an ID builds no string.
-struct KeyHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>()(key); }
-};
-
 std::string Hex(unsigned value) {
   char text[8];
   std::snprintf(text, sizeof text, "0x%02X", value);
@@ -137,8 +130,10 @@ class TagWalker {
   int Version;
   const DeclaredNameLookup& DeclaredName;
   tagread::CodePage Page;
-  // Frames seen, by ID (and descriptor, where one tells them apart); true once a repeat is flagged.
-  std::unordered_map<std::string, bool, KeyHash, std::equal_to<>> Seen;
+  // Frames seen, by ID or by ID and descriptor where one tells them apart; true once a
+  // repeat is flagged. Most frames are single ones, looked up by their ID as a number.
+  std::unordered_map<std::uint32_t, bool> SeenSingle;
+  std::unordered_map<std::string, bool> SeenDescribed;
 };
 
 std::size_t TagWalker::ExtendedHeader() {
@@ -385,18 +380,23 @@ void TagWalker::FlagRepeat(Draft& frame, const std::string& id, const std::strin
   const bool single =
       (id[0] == 'T' && !described) || std::find(kSingleFrames.begin(), kSingleFrames.end(), idKey) != kSingleFrames.end();
   if (!single && !described) return;
-  std::string describedKey;
-  if (described) describedKey.append(id).append(1, '\0').append(descriptor);
-  const std::string_view key = described ? std::string_view(describedKey) : std::string_view(id);
   // The first copy too many is flagged; a tag that repeats a frame thousands of times gets
   // one finding for it, not thousands.
-  const auto seen = Seen.find(key);
-  if (seen == Seen.end()) {
-    Seen.emplace(key, false);
-    return;
+  bool* flagged = nullptr;
+  if (described) {
+    std::string key;
+    key.reserve(id.size() + 1 + descriptor.size());
+    key.append(id).append(1, '\0').append(descriptor);
+    const auto [seen, first] = SeenDescribed.try_emplace(std::move(key), false);
+    if (first) return;
+    flagged = &seen->second;
+  } else {
+    const auto [seen, first] = SeenSingle.try_emplace(idKey, false);
+    if (first) return;
+    flagged = &seen->second;
   }
-  if (seen->second) return;
-  seen->second = true;
+  if (*flagged) return;
+  *flagged = true;
   frame.Flag(single ? "a second " + id + " frame: a tag holds only one"
                     : "a second " + id + " frame with the same description: a tag holds one for each");
 }
