@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The two set-up commands of the README: `make run` and `make test`. Each installs only
 # the Debian packages its need asks for (scripts/install-deps).
 BUILD ?= build

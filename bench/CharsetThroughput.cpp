@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // orvalis-tags --json with --charset CP932 and with --charset auto over a corpus tagged in
 // Shift_JIS, beside the default run over the same files: CPU time of one process each, best
 // of the runs, interleaved, warm page cache (as cli_throughput measures).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // orvalis-tags over many files, each figure beside its floor:
 //   cli_throughput --cli PATH --lister PATH [--files N] [--runs N]
 //     warm, the corpus of typical files, one job: --json beside the floor that reads only the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "Floors.h"
 
 #include <fcntl.h>

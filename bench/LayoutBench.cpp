@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The inspector's layout of a whole file beside ReadTags on the same file in the same run:
 // a typical song (A), 100,000 small frames (B) and one 16 MiB picture (C, shown only).
 // Both sides load the declared list afresh, as a load does; the layout maps the file and

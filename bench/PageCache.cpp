@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "PageCache.h"
 
 #include <fcntl.h>

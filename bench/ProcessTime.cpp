@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ProcessTime.h"
 
 #include <fcntl.h>

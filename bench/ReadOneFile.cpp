@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads one file with ReadTags and says what it holds; run under /usr/bin/time -v, it gives
 // the peak memory of a single load.
 #include <cstdio>

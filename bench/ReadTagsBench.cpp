@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ReadTags on three generated files beside the two floors measured in the same run.
 // Every file is written, then read once, before timing: all figures are for a warm page cache,
 // so nothing waits for a disk and the thread's CPU time (user and system) is the time a load

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small lister on a general tag library, the bar for orvalis-tags --json: for each file
 // one JSON line with every ID3v2 frame (ID, size, text) and the ID3v1 fields. Built for the
 // benchmark only; nothing of the product links it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loading B into the main window until its rows are ready, beside ReadTags alone on the same
 // file in the same process, and the longest single step of scrolling through its rows.
 // Then the inspector: opened on one 16 MiB picture frame, its memory and its hex view scrolled

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the benchmark files into a folder, for the checks that run outside the benchmark
 // process (peak memory, the window) and for profiling by hand; with --corpus N also the
 // first N files of the listing corpus.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "CodePageGuess.h"
 
 #include <uchardet/uchardet.h>

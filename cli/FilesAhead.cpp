@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "FilesAhead.h"
 
 #include <fcntl.h>

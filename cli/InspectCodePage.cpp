@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "InspectCodePage.h"
 
 #include "TagReader.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "InspectJson.h"
 
 #include "JsonLines.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ListingRun.h"
 
 #include <sched.h>

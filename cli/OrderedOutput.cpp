@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "OrderedOutput.h"
 
 #include <utility>

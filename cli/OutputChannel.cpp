@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "OutputChannel.h"
 
 #include <unistd.h>

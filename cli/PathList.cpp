@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "PathList.h"
 
 #include <fcntl.h>

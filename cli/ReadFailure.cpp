@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ReadFailure.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "TerminalWidth.h"
 
 #include <sys/ioctl.h>

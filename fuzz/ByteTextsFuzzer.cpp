@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ReadTags keeping its byte-for-byte texts, on a file made from the input: the texts name
 // rows that show them, ISO-8859-1 gives back the plain read's rows, and every code page
 // changes only those rows' Attribute, always to valid UTF-8.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any bytes through every offered code page: the text is always valid UTF-8.
 #include <algorithm>
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The declared-list load and lookup on any list text, against the plain line scan that the
 // lookup index must answer exactly like.
 #include <algorithm>

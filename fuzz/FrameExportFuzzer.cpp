@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The export rule on any record and extension: the bytes to write always lie inside Data.
 #include <algorithm>
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DecodeFrameValue on any ID, window and window length 0 to 1023.
 #include <algorithm>
 #include <cstdio>

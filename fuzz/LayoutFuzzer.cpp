@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The layout of the input's bytes, held to its promises: every node inside its parent and
 // the bytes, children in order and apart, each node's bytes its own stretch, findings at
 // nodes that exist, and the same layout for the same bytes. AddressSanitizer sees any read

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ReadTags on a file made from the input, through the real file layer, checked against a
 // plain re-reading of the same bytes: every record, every text, every status. The listing's
 // read of only the shown bytes, through small reads, must give the same rows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings file's reader and writer on any file text: a write sets its key and keeps
 // every other line, and leaves no temporary file behind.
 #include <stdlib.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the seed corpus of every fuzz target, one folder per target, from fixture images
 // built in memory. Usage: WriteSeeds OUT_FOLDER DECLARED_ID_LIST
 #include <cstdio>

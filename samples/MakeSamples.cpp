@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // make-samples OUTDIR COVER: writes demo.mp3 (ID3v2.3), demo-v24.mp3 (ID3v2.4) and
 // cover.jpg, a copy of the JPEG COVER that both tags embed, so a test can compare an exported
 // picture with it byte for byte.

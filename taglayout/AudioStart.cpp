@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "AudioStart.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "FileLayout.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "FileMapping.h"
 
 #include <fcntl.h>

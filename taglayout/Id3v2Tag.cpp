@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "Id3v2Tag.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "LayoutNode.h"
 
 namespace taglayout {

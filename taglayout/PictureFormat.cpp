@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "PictureFormat.h"
 
 #include <cstring>

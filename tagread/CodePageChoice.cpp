@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "CodePageChoice.h"
 
 #include <strings.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "DeclaredIDList.h"
 
 #include <sys/stat.h>

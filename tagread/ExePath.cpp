@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ExePath.h"
 
 #include <unistd.h>

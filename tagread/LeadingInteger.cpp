@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "LeadingInteger.h"
 
 #include <limits>

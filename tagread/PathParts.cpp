@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "PathParts.h"
 
 namespace tagread {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "FramePlacement.h"
 
 #include <QScreen>

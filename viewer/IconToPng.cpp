@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Build tool: turns the drawn XPM icons into the PNG files that desktops look up.
 #include <QImage>
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "FrameExport.h"
 #include "MainDialog.h"
 #include "PathFolder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "PathFolder.h"
 
 #include "PathParts.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "SettingDialog.h"
 
 #include "DialogUnits.h"

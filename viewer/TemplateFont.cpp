@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "TemplateFont.h"
 
 #include <QFont>

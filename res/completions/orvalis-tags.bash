@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # bash completion for orvalis-tags: its options, and MP3 files and folders as FILE.
 
 _orvalis_tags_mp3_files() {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "AllocationProbe.h"
 
 #include <stdlib.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window on hostile files and injected faults: a read that fails part-way, memory
 // that cannot be had, a write that fails, files that are not files. Each shows a box, the
 // rows stay the records, the window goes on working and no input is ever written.

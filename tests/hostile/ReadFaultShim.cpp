@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loaded with LD_PRELOAD into a program under test: reads of one file fail at one byte, as
 // over a bad sector. A read that reaches the byte delivers the bytes before it; a read that
 // starts at it fails with EIO.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The bash completion loads in a plain bash and offers every option of the help, MP3
 # files and folders as FILE, and any file after --output; the zsh ones parse.
 #   completion-test.sh COMPLETIONS_DIR ORVALIS_TAGS

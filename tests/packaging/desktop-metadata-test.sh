@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The AppStream metainfo validates, and the .desktop file validates without even a hint
 # (such as two main categories).
 #   desktop-metadata-test.sh RES_DIR

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Each manual page in DOC_DIR renders with man, and neither man nor troff warns.
 #   manual-pages-test.sh DOC_DIR
 set -euo pipefail

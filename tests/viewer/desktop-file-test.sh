@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The desktop entry opens MP3 files with the program: desktop-file-validate accepts it, the
 # command takes the file, and the MP3 types are named. Exit 77 (skipped) without the tool.
 #

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs the real window under Xvfb: finds it by its title, loads a file through Qt's own open
 # dialog, saves its picture through the popup menu and the save dialog, opens the inspector
 # with Ctrl+I and closes it with Escape, takes screenshots, ends it with Escape, and checks
