@@ -63,7 +63,7 @@ enum class OptionName {
   Version
 };
 
-struct OptionSpec {
+struct OptionRow {
   OptionName Name;
   const char* Long;        // a literal, as getopt_long keeps the pointer
   char Short;              // 0 when there is only the long form
@@ -71,7 +71,7 @@ struct OptionSpec {
   std::string_view Help;   // wrapped by --help
 };
 
-constexpr OptionSpec kOptions[] = {
+constexpr OptionRow kOptions[] = {
     {OptionName::Json, "json", 0, "",
      "one JSON object per FILE and line: {\"path\": ..., \"status\": ..., \"records\": "
      "[{\"TagName\": ..., \"TagID\": ..., \"Size\": ..., \"Encoding\": ..., \"Attribute\": ...}]}. "
@@ -123,21 +123,21 @@ constexpr std::size_t kHelpWidth = 79;
 constexpr std::size_t kMaxJobs = 1024;
 constexpr int kFirstLongOnlyCode = 256;  // above every character getopt returns
 
-int CodeOf(const OptionSpec& spec) {
-  if (spec.Short != 0) return spec.Short;
-  return kFirstLongOnlyCode + static_cast<int>(&spec - kOptions);
+int CodeOf(const OptionRow& row) {
+  if (row.Short != 0) return row.Short;
+  return kFirstLongOnlyCode + static_cast<int>(&row - kOptions);
 }
 
-const OptionSpec* SpecOf(int code) {
-  for (const OptionSpec& spec : kOptions)
-    if (CodeOf(spec) == code) return &spec;
+const OptionRow* RowOf(int code) {
+  for (const OptionRow& row : kOptions)
+    if (CodeOf(row) == code) return &row;
   return nullptr;
 }
 
 std::vector<option> LongOptions() {
   std::vector<option> options;
-  for (const OptionSpec& spec : kOptions)
-    options.push_back({spec.Long, spec.Value.empty() ? no_argument : required_argument, nullptr, CodeOf(spec)});
+  for (const OptionRow& row : kOptions)
+    options.push_back({row.Long, row.Value.empty() ? no_argument : required_argument, nullptr, CodeOf(row)});
   options.push_back({nullptr, 0, nullptr, 0});
   return options;
 }
@@ -145,15 +145,15 @@ std::vector<option> LongOptions() {
 // ':' first, so a missing value is told apart from an unknown option.
 std::string ShortOptions() {
   std::string options = ":";
-  for (const OptionSpec& spec : kOptions) {
-    if (spec.Short == 0) continue;
-    options += spec.Short;
-    if (!spec.Value.empty()) options += ':';
+  for (const OptionRow& row : kOptions) {
+    if (row.Short == 0) continue;
+    options += row.Short;
+    if (!row.Value.empty()) options += ':';
   }
   return options;
 }
 
-std::string LongName(const OptionSpec& spec) { return std::string("--") + spec.Long; }
+std::string LongName(const OptionRow& row) { return std::string("--") + row.Long; }
 
 // Appends text in lines of at most kHelpWidth columns, each after the first indented to
 // kHelpColumn; a word longer than a line stands alone.
@@ -174,16 +174,16 @@ void AppendWrapped(std::string_view text, std::size_t column, std::string& out) 
 
 std::string OptionHelp() {
   std::string text = "Options:\n";
-  for (const OptionSpec& spec : kOptions) {
-    std::string head = spec.Short != 0 ? std::string("  -") + spec.Short + ", " : std::string(6, ' ');
-    head += LongName(spec);
-    if (!spec.Value.empty()) head.append(" ").append(spec.Value);
+  for (const OptionRow& row : kOptions) {
+    std::string head = row.Short != 0 ? std::string("  -") + row.Short + ", " : std::string(6, ' ');
+    head += LongName(row);
+    if (!row.Value.empty()) head.append(" ").append(row.Value);
     text += head;
     if (head.size() + 1 >= kHelpColumn)
       text.append("\n").append(kHelpColumn, ' ');
     else
       text.append(kHelpColumn - head.size(), ' ');
-    AppendWrapped(spec.Help, kHelpColumn, text);
+    AppendWrapped(row.Help, kHelpColumn, text);
     text += '\n';
   }
   text += "      --                every later argument is a FILE\n";
@@ -194,9 +194,9 @@ UsageError Error(std::string message) { return UsageError{std::move(message)}; }
 
 // What getopt_long reported for the argument it could not take.
 UsageError DescribeRefusal(int code, int optionCode, std::string_view argument) {
-  const OptionSpec* spec = SpecOf(optionCode);
-  if (code == ':' && spec) return Error("option " + LongName(*spec) + " needs a value");
-  if (spec) return Error("option " + LongName(*spec) + " takes no value");
+  const OptionRow* row = RowOf(optionCode);
+  if (code == ':' && row) return Error("option " + LongName(*row) + " needs a value");
+  if (row) return Error("option " + LongName(*row) + " takes no value");
   if (optionCode != 0) return Error(std::string("unknown option '-") + static_cast<char>(optionCode) + "'");
   return Error("unknown option '" + std::string(argument) + "'");
 }
@@ -371,7 +371,7 @@ std::variant<Arguments, UsageError> ParseArguments(std::span<const std::string> 
     if (code == '?' || code == ':')
       error = DescribeRefusal(code, optopt, argv[optind - 1]);
     else
-      error = parse.Apply(SpecOf(code)->Name, optarg ? optarg : "");
+      error = parse.Apply(RowOf(code)->Name, optarg ? optarg : "");
     if (error && !firstError) firstError = std::move(error);
   }
   std::vector<std::string> files(argv.begin() + optind, argv.begin() + argc);
