@@ -12,23 +12,13 @@
 #include <system_error>
 
 #include "ByteOrder.h"
+#include "Descriptor.h"
 
 namespace bench {
 namespace {
 
 constexpr std::size_t kID3v1Size = 128;
 constexpr std::size_t kHeaderSize = 10;
-
-class Descriptor {
- public:
-  explicit Descriptor(const std::string& path) : Fd(open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
-    if (Fd < 0) throw std::system_error(errno, std::generic_category(), path);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() { close(Fd); }
-  int Fd;
-};
 
 bool IsFrameIDByte(std::uint8_t b) { return b >= 0x30 && b <= 0x5A; }
 

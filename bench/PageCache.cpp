@@ -9,21 +9,9 @@
 #include <cerrno>
 #include <system_error>
 
+#include "Descriptor.h"
+
 namespace bench {
-namespace {
-
-class Descriptor {
- public:
-  explicit Descriptor(const std::string& path) : Fd(open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
-    if (Fd < 0) throw std::system_error(errno, std::generic_category(), path);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() { close(Fd); }
-  int Fd;
-};
-
-}  // namespace
 
 void EvictFromPageCache(const std::vector<std::string>& paths) {
   for (const std::string& path : paths) {
