@@ -16,6 +16,7 @@
 #include "FigureReporter.h"
 #include "FileLayout.h"
 #include "ReadStatus.h"
+#include "RepeatedRuns.h"
 #include "TagReader.h"
 #include "TargetLine.h"
 
@@ -63,15 +64,7 @@ void PrintFixture(const char* name, const std::string& path, const char* descrip
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Ten repetitions in random order and their median, as read_tags_bench runs.
-  std::vector<char*> arguments{argv[0]};
-  std::string defaults[] = {"--benchmark_repetitions=10", "--benchmark_enable_random_interleaving=true",
-                            "--benchmark_report_aggregates_only=true"};
-  for (std::string& option : defaults) arguments.push_back(option.data());
-  arguments.insert(arguments.end(), argv + 1, argv + argc);
-  int count = static_cast<int>(arguments.size());
-  benchmark::Initialize(&count, arguments.data());
-  if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) return 2;
+  if (!bench::StartRepeatedRuns(argc, argv)) return 2;
 
   const bench::BenchFolder folder;
   const std::string a = folder.Write("A-typical.mp3", bench::TypicalSongImage());

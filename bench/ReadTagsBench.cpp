@@ -18,6 +18,7 @@
 #include "FigureReporter.h"
 #include "Floors.h"
 #include "ReadStatus.h"
+#include "RepeatedRuns.h"
 #include "TagReader.h"
 #include "TargetLine.h"
 
@@ -73,16 +74,7 @@ void PrintFixture(const Fixture& fixture, const char* description) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Ten repetitions in random order, so that a slow moment of the machine falls on floors
-  // and figures alike, and their median; the command line may say otherwise.
-  std::vector<char*> arguments{argv[0]};
-  std::string defaults[] = {"--benchmark_repetitions=10", "--benchmark_enable_random_interleaving=true",
-                            "--benchmark_report_aggregates_only=true"};
-  for (std::string& option : defaults) arguments.push_back(option.data());
-  arguments.insert(arguments.end(), argv + 1, argv + argc);
-  int count = static_cast<int>(arguments.size());
-  benchmark::Initialize(&count, arguments.data());
-  if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) return 2;
+  if (!bench::StartRepeatedRuns(argc, argv)) return 2;
 
   const bench::BenchFolder folder;
   const Fixture a{"A", folder.Write("A-typical.mp3", bench::TypicalSongImage()), benchmark::kMicrosecond};
