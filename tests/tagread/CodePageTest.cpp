@@ -201,6 +201,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"Big5ByteNeverUsed", "Big5", "中", {0xFF}, "文", "中" + kReplacement + "文"},
         BadCase{"Cp949LeadBeforeSpace", "CP949", "한", {0xB0}, " 글", "한" + kReplacement + " 글"},
         BadCase{"Cp949ByteNeverUsed", "CP949", "한", {0xFF}, "글", "한" + kReplacement + "글"},
+        // glibc passes the unassigned pair A2 E8 before it reports it; E8 cannot lead 'A'.
+        BadCase{"Cp949UnassignedPairA2E8", "CP949", "한", {0xA2, 0xE8}, "A글",
+                "한" + kReplacement + kReplacement + "A글"},
+        BadCase{"Cp949UnassignedPairA2E8AtEnd", "CP949", "한", {0xA2, 0xE8}, "", "한" + kReplacement + kReplacement},
         // Single-byte pages have holes too.
         BadCase{"Cp1253Hole", "CP1253", "Α", {0xAA}, "Β", "Α" + kReplacement + "Β"},
         BadCase{"Tis620Hole", "TIS-620", "ก", {0xFC}, "ข", "ก" + kReplacement + "ข"},
@@ -237,12 +241,39 @@ INSTANTIATE_TEST_SUITE_P(CodePage, CutFieldTest,
                            return name;
                          });
 
-// Long texts outgrow the first guess at the output's size.
-TEST(CodePage, DecodesLongTextWhole) {
-  std::string text;
-  for (int i = 0; i < 2000; ++i) text += "東京";
-  const Bytes stored = Encode(text, "CP932");
-  EXPECT_EQ(Decode(stored, "CP932"), text);
+// Long texts outgrow the first guess at the output's size and are converted in stretches,
+// whose ends fall inside characters of two and four bytes and between a letter and its accent.
+struct LongCase {
+  const char* Page;
+  const char* Lead;  // UTF-8, before the repeated unit
+  const char* Unit;  // UTF-8
+  std::uint8_t Hole;  // a byte that the page cannot decode
+};
+
+class LongTextTest : public ::testing::TestWithParam<LongCase> {};
+
+TEST_P(LongTextTest, DecodesWholeAndFindsLateFault) {
+  const LongCase& c = GetParam();
+  std::string text = c.Lead;
+  for (int i = 0; i < 2000; ++i) text += c.Unit;
+  Bytes stored = Encode(text, c.Page);
+  EXPECT_EQ(Decode(stored, c.Page), text);
+  stored.push_back(c.Hole);
+  stored.push_back('Z');
+  EXPECT_EQ(Decode(stored, c.Page), text + kReplacement + "Z");
+}
+
+INSTANTIATE_TEST_SUITE_P(CodePage, LongTextTest,
+                         ::testing::Values(LongCase{"CP932", "A", "東京", 0xFD}, LongCase{"GB18030", "A", "中😀", 0xFF},
+                                           LongCase{"CP949", "AB", "한글", 0xFF}, LongCase{"EUC-JP", "A", "東ｶ", 0xFF},
+                                           LongCase{"Windows-1258", "", "Việt ", 0x81}),
+                         [](const auto& caseInfo) {
+                           std::string name = caseInfo.param.Page;
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name;
+                         });
+
+TEST(CodePage, ReplacesEveryByteOfLongGarbage) {
   Bytes bad(3000, 0xFD);
   std::string replaced;
   for (int i = 0; i < 3000; ++i) replaced += kReplacement;
