@@ -60,7 +60,8 @@ testsupport::Bytes CommentBody(std::string_view text) {
 testsupport::Bytes ShiftJisSongImage(std::size_t index) {
   const testsupport::Bytes base = bench::CorpusSongImage(index);
   const Song& song = kSongs[index % std::size(kSongs)];
-  const std::string number = " " + std::to_string(index);
+  // Appended, not added: GCC 12 takes " " + a string for an overlapping copy (-Wrestrict).
+  const std::string number = std::string(" ").append(std::to_string(index));
   const std::uint8_t version = base[3];
   testsupport::Id3Image image;
   image.Append(testsupport::Bytes(base.begin(), base.begin() + 10));
