@@ -10,6 +10,8 @@
 #include <system_error>
 #include <utility>
 
+#include "MappingGuard.h"
+
 namespace taglayout {
 
 std::optional<FileMapping> FileMapping::Open(const std::string& path) {
@@ -24,31 +26,48 @@ std::optional<FileMapping> FileMapping::Open(const std::string& path) {
   const auto size = static_cast<std::size_t>(status.st_size);
   if (size == 0) {
     close(fd);
-    return FileMapping(nullptr, 0);
+    return FileMapping(nullptr, 0, 0);
   }
   void* address = mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
   const int error = errno;
   close(fd);  // the mapping keeps the file
   if (address == MAP_FAILED) throw std::system_error(error, std::generic_category(), "mmap");
-  return FileMapping(static_cast<const std::uint8_t*>(address), size);
+  std::size_t guardSlot = 0;
+  try {
+    guardSlot = GuardMapping(address, size);
+  } catch (const std::system_error&) {
+    munmap(address, size);
+    throw;
+  }
+  return FileMapping(static_cast<const std::uint8_t*>(address), size, guardSlot);
 }
 
+// The guard's slot moves with the bytes: the mapping's address stays the same.
 FileMapping::FileMapping(FileMapping&& other) noexcept
-    : Address(std::exchange(other.Address, nullptr)), Size(std::exchange(other.Size, 0)) {}
+    : Address(std::exchange(other.Address, nullptr)),
+      Size(std::exchange(other.Size, 0)),
+      GuardSlot(other.GuardSlot) {}
 
 FileMapping& FileMapping::operator=(FileMapping&& other) noexcept {
   if (this != &other) {
     Release();
     Address = std::exchange(other.Address, nullptr);
     Size = std::exchange(other.Size, 0);
+    GuardSlot = other.GuardSlot;
   }
   return *this;
 }
 
 FileMapping::~FileMapping() { Release(); }
 
+bool FileMapping::Cut() const { return Address != nullptr && MappingCut(GuardSlot); }
+
 void FileMapping::Release() {
-  if (Address) munmap(const_cast<std::uint8_t*>(Address), Size);
+  if (Address) {
+    // Unguarded first: once unmapped, the addresses may go to a mapping that is not this one.
+    UnguardMapping(GuardSlot);
+    munmap(const_cast<std::uint8_t*>(Address), Size);
+  }
   Address = nullptr;
   Size = 0;
 }

@@ -11,6 +11,8 @@ namespace taglayout {
 
 // A regular file mapped read-only and shared with the file: nothing is copied and nothing
 // is ever written. The mapping lives as long as the object; moving keeps the same bytes.
+// When another program cuts the file short, the bytes it no longer holds read as zeros
+// (see MappingGuard.h) and Cut() says so.
 class FileMapping {
  public:
   // Maps a regular file; a folder, FIFO, device or a path that cannot be opened gives
@@ -26,12 +28,18 @@ class FileMapping {
   // The whole file; empty for an empty file.
   std::span<const std::uint8_t> Bytes() const { return {Address, Size}; }
 
+  // Whether a read met bytes that the file no longer held: what was read there is zeros,
+  // not the file's.
+  bool Cut() const;
+
  private:
-  FileMapping(const std::uint8_t* address, std::size_t size) : Address(address), Size(size) {}
+  FileMapping(const std::uint8_t* address, std::size_t size, std::size_t guardSlot)
+      : Address(address), Size(size), GuardSlot(guardSlot) {}
   void Release();
 
   const std::uint8_t* Address = nullptr;
   std::size_t Size = 0;
+  std::size_t GuardSlot = 0;  // of MappingGuard; meaningful while Address is set
 };
 
 }  // namespace taglayout

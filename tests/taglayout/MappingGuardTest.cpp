@@ -1,0 +1,222 @@
+// SPDX-License-Identifier: MIT
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdint>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "FileMapping.h"
+#include "MappingGuard.h"
+#include "TempFile.h"
+
+namespace {
+
+using taglayout::FileMapping;
+using testsupport::TempFile;
+
+const std::size_t kPage = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+
+// Bytes 1, 2, 3, ... 255, 1, ...: no byte is zero, so a zero read is never the file's.
+std::vector<std::uint8_t> NonZeroBytes(std::size_t length) {
+  std::vector<std::uint8_t> bytes(length);
+  for (std::size_t i = 0; i < length; ++i) bytes[i] = static_cast<std::uint8_t>(i % 255 + 1);
+  return bytes;
+}
+
+// What another program does to the file while it is mapped.
+void CutShort(const std::string& path, std::size_t length) {
+  if (truncate(path.c_str(), static_cast<off_t>(length)) != 0)
+    throw std::system_error(errno, std::generic_category(), "truncate");
+}
+
+// One read, which the compiler may neither drop nor move.
+std::uint8_t ReadByte(const std::uint8_t* address) { return *static_cast<const volatile std::uint8_t*>(address); }
+
+FileMapping OpenMapping(const std::string& path) {
+  std::optional<FileMapping> mapping = FileMapping::Open(path);
+  if (!mapping) throw std::runtime_error("cannot map " + path);
+  return std::move(*mapping);
+}
+
+struct CutCase {
+  const char* Name;
+  std::size_t FileLength;
+  std::size_t KeptLength;  // what the file holds once cut
+  std::size_t ReadOffset;  // in a page past what is kept
+};
+
+class CutFileTest : public ::testing::TestWithParam<CutCase> {};
+
+TEST_P(CutFileTest, BytesPastTheCutReadAsZerosAndTheMappingSaysSo) {
+  const CutCase& c = GetParam();
+  const std::vector<std::uint8_t> content = NonZeroBytes(c.FileLength);
+  const TempFile file(content);
+  const FileMapping mapping = OpenMapping(file.Path());
+  CutShort(file.Path(), c.KeptLength);
+  EXPECT_FALSE(mapping.Cut());  // nothing read past the end yet
+  EXPECT_EQ(ReadByte(&mapping.Bytes()[c.ReadOffset]), 0);
+  EXPECT_TRUE(mapping.Cut());
+  // What the file still holds reads as it was.
+  for (std::size_t offset = 0; offset < c.KeptLength; offset += 97)
+    ASSERT_EQ(ReadByte(&mapping.Bytes()[offset]), content[offset]) << "offset " << offset;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cuts, CutFileTest,
+    ::testing::Values(CutCase{"ToNothingReadAtTheEnd", 3 * kPage, 0, 3 * kPage - 1},
+                      CutCase{"ToNothingReadAtTheStart", 3 * kPage, 0, 0},
+                      CutCase{"InsideTheFirstPageReadInTheLast", 3 * kPage + 100, 10, 3 * kPage + 99},
+                      CutCase{"AtAPageReadJustPastIt", 4 * kPage, 2 * kPage, 2 * kPage},
+                      CutCase{"PastTheFaultReadBeforeIt", 4 * kPage, kPage, kPage + 1}),
+    [](const ::testing::TestParamInfo<CutCase>& param) { return std::string(param.param.Name); });
+
+TEST(MappingGuard, ReadsPastTheFaultAndBeforeItStayZerosAndNeedNoSecondFault) {
+  const TempFile file(NonZeroBytes(8 * kPage));
+  const FileMapping mapping = OpenMapping(file.Path());
+  CutShort(file.Path(), 0);
+  for (std::size_t page : {5u, 7u, 2u, 6u, 0u}) EXPECT_EQ(ReadByte(&mapping.Bytes()[page * kPage + 3]), 0) << page;
+  EXPECT_TRUE(mapping.Cut());
+}
+
+TEST(MappingGuard, OnlyTheMappingReadPastItsEndIsCut) {
+  const std::vector<std::uint8_t> content = NonZeroBytes(2 * kPage);
+  const TempFile cutFile(content);
+  const TempFile keptFile(content);
+  const FileMapping cut = OpenMapping(cutFile.Path());
+  const FileMapping kept = OpenMapping(keptFile.Path());
+  const FileMapping cutUnread = OpenMapping(keptFile.Path());
+  CutShort(cutFile.Path(), 0);
+  EXPECT_EQ(ReadByte(&cut.Bytes()[kPage]), 0);
+  EXPECT_EQ(ReadByte(&kept.Bytes()[kPage]), content[kPage]);
+  EXPECT_TRUE(cut.Cut());
+  EXPECT_FALSE(kept.Cut());
+  EXPECT_FALSE(cutUnread.Cut());
+}
+
+TEST(MappingGuard, MovedMappingStaysGuardedAndReleasedSlotIsTakenAgain) {
+  const TempFile file(NonZeroBytes(2 * kPage));
+  FileMapping moved = OpenMapping(file.Path());
+  FileMapping target = OpenMapping(file.Path());
+  target = std::move(moved);  // releases target's own mapping and its slot
+  const FileMapping again = OpenMapping(file.Path());
+  EXPECT_FALSE(again.Cut());
+  CutShort(file.Path(), 0);
+  EXPECT_EQ(ReadByte(&target.Bytes()[kPage]), 0);
+  EXPECT_TRUE(target.Cut());
+  EXPECT_FALSE(again.Cut());  // a slot freed and taken again starts uncut
+  EXPECT_FALSE(moved.Cut());  // a moved-from mapping holds nothing
+}
+
+TEST(MappingGuard, AllSlotsTakenRefusesTheMappingUntilOneIsFree) {
+  const TempFile file(NonZeroBytes(kPage));
+  std::vector<FileMapping> held;
+  for (std::size_t i = 0; i < taglayout::kGuardedMappingLimit; ++i) held.push_back(OpenMapping(file.Path()));
+  EXPECT_THROW(FileMapping::Open(file.Path()), std::system_error);
+  held.pop_back();
+  EXPECT_NO_THROW(held.push_back(OpenMapping(file.Path())));
+}
+
+TEST(MappingGuard, ThreadsMappingAndCuttingAtOnceEachSeeTheirOwnCut) {
+  constexpr int kThreads = 6;
+  constexpr int kRounds = 60;
+  std::vector<std::thread> threads;
+  std::vector<int> wrong(kThreads, 0);
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([t, &wrong] {
+      const std::vector<std::uint8_t> content = NonZeroBytes(2 * kPage);
+      const TempFile file(content);
+      for (int round = 0; round < kRounds; ++round) {
+        file.Rewrite(content);
+        const FileMapping mapping = OpenMapping(file.Path());
+        const bool cutThisRound = round % 2 == 0;
+        if (cutThisRound) CutShort(file.Path(), 0);
+        const std::uint8_t read = ReadByte(&mapping.Bytes()[kPage + 1]);
+        if (mapping.Cut() != cutThisRound || read != (cutThisRound ? 0 : content[kPage + 1])) ++wrong[t];
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(wrong, std::vector<int>(kThreads, 0));
+}
+
+// Faults scattered over a large file: each one would split the file's mapping if only its
+// own page were covered, and the process would run out of mappings (vm.max_map_count).
+TEST(MappingGuard, ScatteredFaultsOverALargeFileKeepTheProcessWithinItsMappings) {
+  std::size_t mapLimit = 0;
+  std::ifstream("/proc/sys/vm/max_map_count") >> mapLimit;
+  if (mapLimit == 0 || mapLimit > 200000) GTEST_SKIP() << "vm.max_map_count " << mapLimit;
+  const std::size_t pages = mapLimit + 4000;
+  const TempFile file(std::vector<std::uint8_t>{});
+  CutShort(file.Path(), pages * kPage);  // sparse: nothing is written
+  const FileMapping mapping = OpenMapping(file.Path());
+  CutShort(file.Path(), 0);
+  // Every other page from the end back: each read is a fault of its own.
+  for (std::size_t page = pages - 1; page < pages; page -= 2)
+    ASSERT_EQ(ReadByte(&mapping.Bytes()[page * kPage]), 0) << page;
+  EXPECT_TRUE(mapping.Cut());
+}
+
+// What happens to a fault that no guard claims; the guard is installed by then.
+enum class OtherFault { UnguardedMappingCutShort, SignalSentByTheProcess };
+
+void RaiseOtherFault(OtherFault fault, const std::string& path) {
+  const FileMapping guarded = OpenMapping(path);
+  if (fault == OtherFault::SignalSentByTheProcess) {
+    raise(SIGBUS);
+    return;
+  }
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const auto* raw = static_cast<const std::uint8_t*>(mmap(nullptr, 2 * kPage, PROT_READ, MAP_SHARED, fd, 0));
+  close(fd);
+  CutShort(path, 0);
+  ReadByte(raw + kPage);
+}
+
+class OtherFaultTest : public ::testing::TestWithParam<OtherFault> {
+ protected:
+  // Each death test runs in a fresh process, so that the guard installed there finds the
+  // action the test set before it.
+  void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+
+// The action a test puts in place before any guard exists.
+void ExitThree(int, siginfo_t*, void*) { _exit(3); }
+
+TEST_P(OtherFaultTest, EndsTheProcessAsWithoutTheGuard) {
+  const TempFile file(NonZeroBytes(2 * kPage));
+#ifdef __SANITIZE_ADDRESS__
+  // The sanitizer's handler came first; it still reports the fault and ends the run.
+  EXPECT_DEATH(RaiseOtherFault(GetParam(), file.Path()), "AddressSanitizer: BUS");
+#else
+  EXPECT_EXIT(RaiseOtherFault(GetParam(), file.Path()), ::testing::KilledBySignal(SIGBUS), "");
+#endif
+}
+
+TEST_P(OtherFaultTest, GoesToTheActionInPlaceBeforeTheGuard) {
+  const TempFile file(NonZeroBytes(2 * kPage));
+  const auto withOwnAction = [&] {
+    struct sigaction action {};
+    action.sa_sigaction = ExitThree;
+    action.sa_flags = SA_SIGINFO;
+    sigaction(SIGBUS, &action, nullptr);
+    RaiseOtherFault(GetParam(), file.Path());
+  };
+  EXPECT_EXIT(withOwnAction(), ::testing::ExitedWithCode(3), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, OtherFaultTest,
+                         ::testing::Values(OtherFault::UnguardedMappingCutShort, OtherFault::SignalSentByTheProcess),
+                         [](const ::testing::TestParamInfo<OtherFault>& param) {
+                           return std::string(param.param == OtherFault::UnguardedMappingCutShort
+                                                  ? "UnguardedMappingCutShort"
+                                                  : "SignalSentByTheProcess");
+                         });
+
+}  // namespace
