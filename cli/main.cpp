@@ -138,11 +138,19 @@ int InspectFiles(const cli::Arguments& arguments, Channels& channels) {
       }
       // Named only when it is not the default, as the listing names it.
       const std::string codePage = page.Page.IsLatin1() ? "" : charsetguess::CodePageLabel(page);
+      std::string shown;
       if (arguments.Mode == cli::Command::InspectJson) {
-        cli::AppendInspectJson(path, layout->Layout, pending, codePage);
+        cli::AppendInspectJson(path, layout->Layout, shown, codePage);
       } else {
-        if (!firstTree) pending += '\n';
-        cli::AppendInspectText(path, layout->Layout, pending, lineWidth, codePage);
+        if (!firstTree) shown += '\n';
+        cli::AppendInspectText(path, layout->Layout, shown, lineWidth, codePage);
+      }
+      // Bytes that the file lost while it was read came as zeros: no layout of them passes
+      // for the file's.
+      if (layout->Mapping.Cut()) {
+        report(path, "the file changed while it was read: it was cut short");
+      } else {
+        pending += shown;
         firstTree = false;
       }
     } catch (const std::system_error& error) {

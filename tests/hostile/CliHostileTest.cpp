@@ -27,6 +27,7 @@ using testsupport::TempFolder;
 
 const std::string kTool = ORVALIS_TAGS_PATH;
 const std::string kReadFaultShim = READ_FAULT_SHIM_PATH;
+const std::string kCutOnMapShim = CUT_ON_MAP_SHIM_PATH;
 
 std::string ReadText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -209,6 +210,32 @@ TEST(CliMemoryFault, BodyBeyondTheMemoryIsReportedAndExitsOne) {
   EXPECT_EQ(listing.ExitCode, 0) << listing.Err;
   EXPECT_NE(listing.Out.find("PRIV   4026531840"), std::string::npos) << listing.Out;
   EXPECT_EQ(FileFingerprint::Of(path), before);
+}
+
+// A tag in the first page, audio over three more, then the ID3v1 block that the layout reads
+// from the end.
+Bytes PagesLongFile() {
+  return Id3Image().V2Header(3).Frame("TIT2", {0x00, 'A'}).PadTo(1024).AudioTo(16000).V1Block("Song", "", "", "", "", 0, 0);
+}
+
+TEST(CliCutWhileMapped, FileCutShortWhileLaidOutIsReportedAndNoLayoutShown) {
+  const TempFolder folder;
+  const std::string good = folder.Write("good.mp3", PagesLongFile());
+  for (const std::vector<std::string>& mode : {std::vector<std::string>{"--inspect"},
+                                              std::vector<std::string>{"--inspect", "--json"}}) {
+    const std::string cut = folder.Write("cut.mp3", PagesLongFile());
+    std::vector<std::string> command = {kTool};
+    command.insert(command.end(), mode.begin(), mode.end());
+    command.insert(command.end(), {cut, good});
+    const ProgramRun run = RunProgram(command, WithEnvironment({"LD_PRELOAD=" + kCutOnMapShim, "ORVALIS_CUT_FILE=" + cut,
+                                                                 "ORVALIS_CUT_LENGTH=4096", SanitizerOptions()}));
+    EXPECT_EQ(run.Signal, 0) << mode.back();
+    EXPECT_EQ(run.ExitCode, 1) << mode.back() << run.Err;
+    EXPECT_EQ(run.Err, "orvalis-tags: " + cut + ": the file changed while it was read: it was cut short\n") << mode.back();
+    EXPECT_EQ(run.Out.find(cut), std::string::npos) << mode.back() << run.Out;
+    EXPECT_NE(run.Out.find(good), std::string::npos) << "the next file is still laid out";
+    EXPECT_EQ(std::filesystem::file_size(cut), 4096u) << "the shim cut it";
+  }
 }
 
 }  // namespace
