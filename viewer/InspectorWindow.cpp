@@ -152,6 +152,12 @@ InspectorWindow::InspectorWindow(QWidget* owner, SettingsFile& settings, UserPro
   CodePageBox->addItem(QString::fromLatin1(tagread::kAutoChoiceName.data(),
                                            static_cast<qsizetype>(tagread::kAutoChoiceName.size())));
   CodePageShown = new QLabel;
+  ChangeNotice = new QLabel(
+      QStringLiteral("The file changed while it was shown: the bytes it no longer holds are shown as zeros."));
+  ChangeNotice->hide();
+  LayOutAgainButton = new QPushButton(QStringLiteral("Lay out again"));
+  LayOutAgainButton->setAutoDefault(false);
+  LayOutAgainButton->hide();
 
   // Named for screen readers, as the main window's controls are.
   Tree->setAccessibleName(QStringLiteral("Layout"));
@@ -189,6 +195,8 @@ InspectorWindow::InspectorWindow(QWidget* owner, SettingsFile& settings, UserPro
   buttons->addWidget(CodePageBox);
   buttons->addWidget(CodePageShown);
   buttons->addStretch();
+  buttons->addWidget(ChangeNotice);
+  buttons->addWidget(LayOutAgainButton);
   buttons->addWidget(SaveButton);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(panes);
@@ -213,6 +221,8 @@ InspectorWindow::InspectorWindow(QWidget* owner, SettingsFile& settings, UserPro
       SelectNode(Loaded->Layout.Findings[static_cast<std::size_t>(row)].NodePath);
   });
   connect(SaveButton, &QPushButton::clicked, this, &InspectorWindow::OnSaveBytes);
+  connect(LayOutAgainButton, &QPushButton::clicked, this, [this] { LayOutAgain(LaidOutPage); });
+  Hex->viewport()->installEventFilter(this);
   // Only the user's choice: activated is not raised when ShowCodePage sets the box.
   connect(CodePageBox, &QComboBox::activated, this, [this](int index) {
     const auto position = static_cast<std::size_t>(index);
@@ -232,6 +242,8 @@ void InspectorWindow::Clear() {
   Hex->SetBytes({});
   ShowNode(nullptr);
   FindingList->clear();
+  ChangeNotice->hide();
+  LayOutAgainButton->hide();
   Loaded.reset();
   LoadedPath.clear();
   Rows = nullptr;
@@ -274,6 +286,13 @@ void InspectorWindow::ShowFile(const std::string& path, const tagread::RecordLis
   for (const taglayout::Finding& finding : layout.Findings)
     FindingList->addItem(QStringLiteral("%1: %2").arg(finding.NodeOffset).arg(QString::fromStdString(finding.Text)));
   Tree->expand(Model->index(0, 0));
+  NoticeCut();
+}
+
+void InspectorWindow::NoticeCut() {
+  if (!Loaded || !Loaded->Mapping.Cut()) return;
+  ChangeNotice->show();
+  LayOutAgainButton->show();
 }
 
 void InspectorWindow::SelectRow(int row) {
@@ -351,6 +370,7 @@ void InspectorWindow::ShowPicture(const taglayout::LayoutNode* node) {
     Preview->setPixmap(QPixmap::fromImage(image));
   }
   PictureCaption->setText(caption);
+  NoticeCut();
 }
 
 void InspectorWindow::OnSaveBytes() {
@@ -362,12 +382,20 @@ void InspectorWindow::OnSaveBytes() {
   const tagread::SaveDialogChoice anyFile{"*", {{"All File(*.*)", "*.*"}}};
   const std::optional<std::string> chosen = Prompts.AskSavePath(this, anyFile, FolderOf(LoadedPath));
   if (chosen) WriteChosenFile(Prompts, *chosen, bytes);
+  NoticeCut();
 }
 
 void InspectorWindow::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   ShownOnce = true;
   if (Placement != nullptr) Placement->Shown();
+}
+
+bool InspectorWindow::eventFilter(QObject* watched, QEvent* event) {
+  // The hex view reads the mapping as it paints; a cut that the paint met is told after it.
+  if (watched == Hex->viewport() && event->type() == QEvent::Paint && ChangeNotice->isHidden())
+    QMetaObject::invokeMethod(this, &InspectorWindow::NoticeCut, Qt::QueuedConnection);
+  return QDialog::eventFilter(watched, event);
 }
 
 void InspectorWindow::done(int result) {

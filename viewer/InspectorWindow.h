@@ -87,6 +87,10 @@ class InspectorWindow : public QDialog {
   // ISO-8859-1, each offered code page, then Auto, in this order.
   QComboBox* CodePageBox = nullptr;
   QLabel* CodePageShown = nullptr;
+  // Shown once a read of the file met bytes that it no longer holds (another program cut it
+  // short), with the button that lays it out again.
+  QLabel* ChangeNotice = nullptr;
+  QPushButton* LayOutAgainButton = nullptr;
 
  signals:
   // The user chose another code page for the texts stored byte for byte.
@@ -94,8 +98,11 @@ class InspectorWindow : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Shows the change notice when the mapping was cut.
+  void NoticeCut();
   void ShowNode(const taglayout::LayoutNode* node);
   void LayOutAgain(tagread::CodePage page);
   void ShowPicture(const taglayout::LayoutNode* node);

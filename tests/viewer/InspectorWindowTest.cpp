@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QTreeView>
 #include <QtTest>
+#include <unistd.h>
+
 #include <filesystem>
 #include <memory>
 
@@ -338,6 +340,41 @@ class InspectorWindowTest : public QObject {
     QTest::mouseClick(Inspector().Hex->viewport(), Qt::LeftButton, {}, PointOfByte(10 + 10 + 14));
     QVERIFY2(Inspector().PictureCaption->text().contains("cannot be shown"), qPrintable(Inspector().PictureCaption->text()));
     QVERIFY(Inspector().Preview->pixmap().isNull());
+  }
+
+  // A file that another program cuts short while it is shown
+
+  void CutSeenByTheHexViewIsToldAndLaidOutAgain() {
+    // Audio over four pages: the last lines of the hex view lie in pages that the cut takes.
+    const TempFile file(Id3Image().V2Header(3).Frame("TIT2", {0x00, 'A'}).PadTo(1024).AudioTo(16000)
+                            .V1Block("V1 Title", "", "", "", "", 0, 0).bytes());
+    MakeShown().LoadFile(file.Path());
+    Dialog->OpenInspector(0);
+    QVERIFY(Inspector().ChangeNotice->isHidden());
+    QCOMPARE(truncate(file.Path().c_str(), 4096), 0);
+    viewer::HexView& hex = *Inspector().Hex;
+    hex.ScrollToLine(hex.LineCount() - 1);
+    hex.viewport()->repaint();
+    QTRY_VERIFY(!Inspector().ChangeNotice->isHidden());
+    QVERIFY(Inspector().ChangeNotice->text().contains("The file changed while it was shown"));
+    QVERIFY(!Inspector().LayOutAgainButton->isHidden());
+
+    QTest::mouseClick(Inspector().LayOutAgainButton, Qt::LeftButton);
+    QVERIFY(Inspector().ChangeNotice->isHidden());
+    QVERIFY(Inspector().LayOutAgainButton->isHidden());
+    QCOMPARE(Root()->Length, quint64{4096});
+    QCOMPARE(hex.LineCount(), quint64{4096 / viewer::HexView::kBytesPerLine});
+  }
+
+  void CutSeenByThePreviewIsToldAtOnce() {
+    const TempFile file(InspectedImage());
+    MakeShown().LoadFile(file.Path());
+    Dialog->OpenInspector(4);
+    QCOMPARE(truncate(file.Path().c_str(), 0), 0);
+    // No event is handled in between: the hex view has not painted since the cut.
+    Inspector().SelectNode(taglayout::SmallestNodeHolding(*Root(), kImageOffset));
+    QVERIFY(!Inspector().PictureCaption->text().isEmpty());
+    QVERIFY(!Inspector().ChangeNotice->isHidden());
   }
 
   // Save bytes
