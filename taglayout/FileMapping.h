@@ -28,18 +28,21 @@ class FileMapping {
   // The whole file; empty for an empty file.
   std::span<const std::uint8_t> Bytes() const { return {Address, Size}; }
 
-  // Whether a read met bytes that the file no longer held: what was read there is zeros,
-  // not the file's.
+  // Whether the file was cut short under the mapping: a read met a page that it no longer
+  // holds, or it is now shorter than the mapping. Bytes read past its end were zeros, not
+  // the file's.
   bool Cut() const;
 
  private:
-  FileMapping(const std::uint8_t* address, std::size_t size, std::size_t guardSlot)
-      : Address(address), Size(size), GuardSlot(guardSlot) {}
+  FileMapping(const std::uint8_t* address, std::size_t size, std::size_t guardSlot, int descriptor)
+      : Address(address), Size(size), GuardSlot(guardSlot), Descriptor(descriptor) {}
   void Release();
 
   const std::uint8_t* Address = nullptr;
   std::size_t Size = 0;
-  std::size_t GuardSlot = 0;  // of MappingGuard; meaningful while Address is set
+  // Of MappingGuard, and the file's descriptor: both meaningful while Address is set.
+  std::size_t GuardSlot = 0;
+  int Descriptor = -1;
 };
 
 }  // namespace taglayout

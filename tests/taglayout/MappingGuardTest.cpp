@@ -49,7 +49,7 @@ struct CutCase {
   const char* Name;
   std::size_t FileLength;
   std::size_t KeptLength;  // what the file holds once cut
-  std::size_t ReadOffset;  // in a page past what is kept
+  std::size_t ReadOffset;  // past what is kept
 };
 
 class CutFileTest : public ::testing::TestWithParam<CutCase> {};
@@ -60,7 +60,6 @@ TEST_P(CutFileTest, BytesPastTheCutReadAsZerosAndTheMappingSaysSo) {
   const TempFile file(content);
   const FileMapping mapping = OpenMapping(file.Path());
   CutShort(file.Path(), c.KeptLength);
-  EXPECT_FALSE(mapping.Cut());  // nothing read past the end yet
   EXPECT_EQ(ReadByte(&mapping.Bytes()[c.ReadOffset]), 0);
   EXPECT_TRUE(mapping.Cut());
   // What the file still holds reads as it was.
@@ -74,7 +73,9 @@ INSTANTIATE_TEST_SUITE_P(
                       CutCase{"ToNothingReadAtTheStart", 3 * kPage, 0, 0},
                       CutCase{"InsideTheFirstPageReadInTheLast", 3 * kPage + 100, 10, 3 * kPage + 99},
                       CutCase{"AtAPageReadJustPastIt", 4 * kPage, 2 * kPage, 2 * kPage},
-                      CutCase{"PastTheFaultReadBeforeIt", 4 * kPage, kPage, kPage + 1}),
+                      CutCase{"PastTheFaultReadBeforeIt", 4 * kPage, kPage, kPage + 1},
+                      // No fault: the kernel fills the page of the new end with zeros.
+                      CutCase{"InsideTheLastPage", 2 * kPage + 500, 2 * kPage + 100, 2 * kPage + 300}),
     [](const ::testing::TestParamInfo<CutCase>& param) { return std::string(param.param.Name); });
 
 TEST(MappingGuard, ReadsPastTheFaultAndBeforeItStayZerosAndNeedNoSecondFault) {
@@ -85,27 +86,37 @@ TEST(MappingGuard, ReadsPastTheFaultAndBeforeItStayZerosAndNeedNoSecondFault) {
   EXPECT_TRUE(mapping.Cut());
 }
 
-TEST(MappingGuard, OnlyTheMappingReadPastItsEndIsCut) {
+TEST(MappingGuard, OnlyTheMappingOfTheCutFileIsCut) {
   const std::vector<std::uint8_t> content = NonZeroBytes(2 * kPage);
   const TempFile cutFile(content);
   const TempFile keptFile(content);
   const FileMapping cut = OpenMapping(cutFile.Path());
   const FileMapping kept = OpenMapping(keptFile.Path());
-  const FileMapping cutUnread = OpenMapping(keptFile.Path());
   CutShort(cutFile.Path(), 0);
   EXPECT_EQ(ReadByte(&cut.Bytes()[kPage]), 0);
   EXPECT_EQ(ReadByte(&kept.Bytes()[kPage]), content[kPage]);
   EXPECT_TRUE(cut.Cut());
   EXPECT_FALSE(kept.Cut());
-  EXPECT_FALSE(cutUnread.Cut());
+}
+
+TEST(MappingGuard, FileGrownBackAfterTheCutStaysCutWhereZerosWereRead) {
+  const std::vector<std::uint8_t> content = NonZeroBytes(3 * kPage);
+  const TempFile file(content);
+  const FileMapping mapping = OpenMapping(file.Path());
+  CutShort(file.Path(), 0);
+  EXPECT_EQ(ReadByte(&mapping.Bytes()[2 * kPage]), 0);
+  file.Rewrite(content);
+  EXPECT_EQ(ReadByte(&mapping.Bytes()[2 * kPage]), 0);
+  EXPECT_TRUE(mapping.Cut());
 }
 
 TEST(MappingGuard, MovedMappingStaysGuardedAndReleasedSlotIsTakenAgain) {
   const TempFile file(NonZeroBytes(2 * kPage));
+  const TempFile other(NonZeroBytes(2 * kPage));
   FileMapping moved = OpenMapping(file.Path());
-  FileMapping target = OpenMapping(file.Path());
+  FileMapping target = OpenMapping(other.Path());
   target = std::move(moved);  // releases target's own mapping and its slot
-  const FileMapping again = OpenMapping(file.Path());
+  const FileMapping again = OpenMapping(other.Path());
   EXPECT_FALSE(again.Cut());
   CutShort(file.Path(), 0);
   EXPECT_EQ(ReadByte(&target.Bytes()[kPage]), 0);
