@@ -154,6 +154,7 @@ InspectorWindow::InspectorWindow(QWidget* owner, SettingsFile& settings, UserPro
   CodePageShown = new QLabel;
   ChangeNotice = new QLabel(
       QStringLiteral("The file changed while it was shown: the bytes it no longer holds are shown as zeros."));
+  ChangeNotice->setWordWrap(true);
   ChangeNotice->hide();
   LayOutAgainButton = new QPushButton(QStringLiteral("Lay out again"));
   LayOutAgainButton->setAutoDefault(false);
@@ -195,11 +196,14 @@ InspectorWindow::InspectorWindow(QWidget* owner, SettingsFile& settings, UserPro
   buttons->addWidget(CodePageBox);
   buttons->addWidget(CodePageShown);
   buttons->addStretch();
-  buttons->addWidget(ChangeNotice);
-  buttons->addWidget(LayOutAgainButton);
   buttons->addWidget(SaveButton);
+  // A row of its own above the buttons: the notice wraps rather than widen the window.
+  auto* notice = new QHBoxLayout;
+  notice->addWidget(ChangeNotice, 1);
+  notice->addWidget(LayOutAgainButton);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(panes);
+  layout->addLayout(notice);
   layout->addLayout(buttons);
 
   setMinimumSize(kInspectorMinimumSize);
