@@ -87,8 +87,8 @@ class InspectorWindow : public QDialog {
   // ISO-8859-1, each offered code page, then Auto, in this order.
   QComboBox* CodePageBox = nullptr;
   QLabel* CodePageShown = nullptr;
-  // Shown once a read of the file met bytes that it no longer holds (another program cut it
-  // short), with the button that lays it out again.
+  // Shown once the file is seen cut short under its mapping (by another program), with the
+  // button that lays it out again.
   QLabel* ChangeNotice = nullptr;
   QPushButton* LayOutAgainButton = nullptr;
 
