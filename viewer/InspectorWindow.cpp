@@ -385,7 +385,16 @@ void InspectorWindow::OnSaveBytes() {
   const std::span<const std::uint8_t> bytes = node->Bytes;
   const tagread::SaveDialogChoice anyFile{"*", {{"All File(*.*)", "*.*"}}};
   const std::optional<std::string> chosen = Prompts.AskSavePath(this, anyFile, FolderOf(LoadedPath));
-  if (chosen) WriteChosenFile(Prompts, *chosen, bytes);
+  if (!chosen) return;
+  // Copied out of the mapping before it is judged: bytes that a cut took read as zeros, and
+  // zeros must not be saved as the file's.
+  const std::vector<std::uint8_t> copy(bytes.begin(), bytes.end());
+  if (layout->Mapping.Cut()) {
+    NoticeCut();
+    Prompts.ShowMessage(this, QStringLiteral("The file changed while it was shown: lay it out again to save its bytes."));
+    return;
+  }
+  WriteChosenFile(Prompts, *chosen, copy);
   NoticeCut();
 }
 

@@ -426,6 +426,20 @@ class InspectorWindowTest : public QObject {
     QCOMPARE(Root()->Length, quint64{600});
   }
 
+  void SaveOfAFileCutWhileShownIsRefused() {
+    const TempFile file(InspectedImage());
+    MakeShown().LoadFile(file.Path());
+    Dialog->OpenInspector(4);
+    const std::string target = Folder->Join("picture.bin");
+    Prompts->SaveAnswers = {target};
+    Prompts->WhileSaveAsked = [&] { QCOMPARE(truncate(file.Path().c_str(), 0), 0); };
+    Inspector().OnSaveBytes();
+    QCOMPARE(Prompts->Messages.size(), std::size_t{1});
+    QVERIFY(Prompts->Messages[0].contains("lay it out again"));
+    QVERIFY(!std::filesystem::exists(target));
+    QVERIFY(!Inspector().ChangeNotice->isHidden());
+  }
+
   void SaveThatCannotOpenSaysSoAndCancelWritesNothing() {
     const TempFile file(InspectedImage());
     MakeShown().LoadFile(file.Path());
