@@ -14,6 +14,7 @@
 #include "InspectorWindow.h"
 #include "MainDialog.h"
 #include "MainDialogAccess.h"
+#include "MainWindowFixture.h"
 #include "TempFile.h"
 #include "TemplateFont.h"
 #include "TextConvert.h"
@@ -50,23 +51,10 @@ int PageIndex(std::string_view name) { return static_cast<int>(tagread::CodePage
 
 }  // namespace
 
-class CodePageWindowTest : public QObject {
+class CodePageWindowTest : public QObject, MainWindowFixture {
   Q_OBJECT
 
  private:
-  std::unique_ptr<TempFolder> Folder;
-  std::unique_ptr<viewer::SettingsFile> Settings;
-  std::unique_ptr<FakePrompts> Prompts;
-  std::unique_ptr<MainDialog> Dialog;
-
-  std::string IniPath() const { return Folder->Join("orvalis.ini"); }
-  viewer::MainDialogAccess Window() const { return viewer::MainDialogAccess(*Dialog); }
-  MainDialog& MakeShown() {
-    Dialog = std::make_unique<MainDialog>(*Settings, *Prompts);
-    Dialog->show();
-    if (!QTest::qWaitForWindowExposed(Dialog.get())) qFatal("main window not exposed");
-    return *Dialog;
-  }
   QString Cell(int row) const { return Window().TagList()->model()->index(row, 4).data().toString(); }
   int SelectedListRow() const {
     const QModelIndexList rows = Window().TagList()->selectionModel()->selectedRows();
@@ -81,18 +69,8 @@ class CodePageWindowTest : public QObject {
  private slots:
   void initTestCase() { viewer::InstallTemplateFontSubstitutes(); }
 
-  void init() {
-    Folder = std::make_unique<TempFolder>();
-    Settings = std::make_unique<viewer::SettingsFile>(IniPath());
-    Prompts = std::make_unique<FakePrompts>();
-  }
-
-  void cleanup() {
-    Dialog.reset();
-    Prompts.reset();
-    Settings.reset();
-    Folder.reset();
-  }
+  void init() { Start(); }
+  void cleanup() { Stop(); }
 
   void ChoiceShowsTheTextsAgainInPlace() {
     WriteText(IniPath(), "[Window]\nLeft=1\n; a note\n");

@@ -18,6 +18,7 @@
 #include "LayoutTreeModel.h"
 #include "MainDialog.h"
 #include "MainDialogAccess.h"
+#include "MainWindowFixture.h"
 #include "PathFolder.h"
 #include "TempFile.h"
 #include "TemplateFont.h"
@@ -74,24 +75,10 @@ Bytes InspectedImage(QSize pictureSize = {4, 3}, std::uint32_t tagEnd = 600) {
 
 }  // namespace
 
-class InspectorWindowTest : public QObject {
+class InspectorWindowTest : public QObject, MainWindowFixture {
   Q_OBJECT
 
  private:
-  std::unique_ptr<TempFolder> Folder;
-  std::unique_ptr<viewer::SettingsFile> Settings;
-  std::unique_ptr<FakePrompts> Prompts;
-  std::unique_ptr<MainDialog> Dialog;
-
-  std::string IniPath() const { return Folder->Join("orvalis.ini"); }
-  viewer::MainDialogAccess Window() const { return viewer::MainDialogAccess(*Dialog); }
-
-  MainDialog& MakeShown() {
-    Dialog = std::make_unique<MainDialog>(*Settings, *Prompts);
-    Dialog->show();
-    if (!QTest::qWaitForWindowExposed(Dialog.get())) qFatal("main window not exposed");
-    return *Dialog;
-  }
   InspectorWindow& Inspector() const { return *Window().Inspector(); }
   const taglayout::LayoutNode* Selected() const { return Inspector().SelectedNode(); }
   const taglayout::LayoutNode* Root() const {
@@ -121,18 +108,8 @@ class InspectorWindowTest : public QObject {
  private slots:
   void initTestCase() { viewer::InstallTemplateFontSubstitutes(); }
 
-  void init() {
-    Folder = std::make_unique<TempFolder>();
-    Settings = std::make_unique<viewer::SettingsFile>(IniPath());
-    Prompts = std::make_unique<FakePrompts>();
-  }
-
-  void cleanup() {
-    Dialog.reset();
-    Prompts.reset();
-    Settings.reset();
-    Folder.reset();
-  }
+  void init() { Start(); }
+  void cleanup() { Stop(); }
 
   // Opening and following the list
 

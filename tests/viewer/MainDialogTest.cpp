@@ -20,6 +20,7 @@
 
 #include "FakePrompts.h"
 #include "MainDialogAccess.h"
+#include "MainWindowFixture.h"
 #include "ReadStatus.h"
 #include "TagReader.h"
 #include "TempFile.h"
@@ -78,28 +79,10 @@ Q_DECLARE_METATYPE(DropTarget)
 Q_DECLARE_METATYPE(MenuRequest)
 Q_DECLARE_METATYPE(UnopenableTarget)
 
-class MainDialogTest : public QObject {
+class MainDialogTest : public QObject, MainWindowFixture {
   Q_OBJECT
 
  private:
-  std::unique_ptr<TempFolder> Folder;
-  std::unique_ptr<viewer::SettingsFile> Settings;
-  std::unique_ptr<FakePrompts> Prompts;
-  std::unique_ptr<MainDialog> Dialog;
-
-  std::string IniPath() const { return Folder->Join("orvalis.ini"); }
-
-  viewer::MainDialogAccess Window() const { return viewer::MainDialogAccess(*Dialog); }
-
-  MainDialog& Make(bool placesWindows = true) {
-    Dialog = std::make_unique<MainDialog>(*Settings, *Prompts, placesWindows);
-    return *Dialog;
-  }
-  MainDialog& MakeShown(bool placesWindows = true) {
-    Make(placesWindows).show();
-    if (!QTest::qWaitForWindowExposed(Dialog.get())) qFatal("main window not exposed");
-    return *Dialog;
-  }
   QString Cell(int row, int column) const { return Window().TagList()->model()->index(row, column).data().toString(); }
   int Rows() const { return Window().TagList()->model()->rowCount(); }
   void Select(int row) { Window().TagList()->setCurrentIndex(Window().TagList()->model()->index(row, 0)); }
@@ -141,18 +124,8 @@ class MainDialogTest : public QObject {
  private slots:
   void initTestCase() { viewer::InstallTemplateFontSubstitutes(); }
 
-  void init() {
-    Folder = std::make_unique<TempFolder>();
-    Settings = std::make_unique<viewer::SettingsFile>(IniPath());
-    Prompts = std::make_unique<FakePrompts>();
-  }
-
-  void cleanup() {
-    Dialog.reset();
-    Prompts.reset();
-    Settings.reset();
-    Folder.reset();
-  }
+  void init() { Start(); }
+  void cleanup() { Stop(); }
 
   // Loading
 
