@@ -21,6 +21,15 @@ QPoint CentredIn(const QRect& area, const QSize& size) {
   return {area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2};
 }
 
+// Puts the frame's top-left corner at point, by the client's place under the margins just
+// read. QWidget::move goes by the frame the widget last heard of, which on a loaded machine
+// can still be none when the window manager has told it: the client would take the frame's
+// place and the frame would stand its own height too high.
+void MoveFrameTo(QWindow& window, QPoint point, const QMargins& frame) {
+  const QPoint client = point + QPoint(frame.left(), frame.top());
+  if (client != window.position()) window.setPosition(client);
+}
+
 }  // namespace
 
 FramePlacement::FramePlacement(QWidget& window, std::optional<WindowRect> restored)
@@ -56,11 +65,11 @@ void FramePlacement::PlaceOnce() {
   if (Restored) {
     const QRect fitted = FitToScreens(ToQRect(*Restored), Window.minimumSize() + frameExtent, AvailableAreas());
     InCorrection = true;
-    if (fitted.topLeft() != Window.pos()) Window.move(fitted.topLeft());
+    MoveFrameTo(*Window.windowHandle(), fitted.topLeft(), frame);
     Window.resize(fitted.size() - frameExtent);
     InCorrection = false;
   } else if (const QScreen* shown = Window.screen()) {
-    Window.move(CentredIn(shown->availableGeometry(), Window.size() + frameExtent));
+    MoveFrameTo(*Window.windowHandle(), CentredIn(shown->availableGeometry(), Window.size() + frameExtent), frame);
   }
 }
 
