@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -13,16 +14,22 @@
 namespace taglayout {
 
 // A node being built with the findings about it and below it, their paths relative to it.
+// Its value, its children and the details they point at go into store; its bytes view into
+// the store's bytes.
 struct Draft {
+  LayoutStore* Store;
   LayoutNode Node;
   std::vector<Finding> Findings;
 
-  Draft(NodeKind kind, std::string label, std::uint64_t offset, std::uint64_t length, std::string value = {}) {
+  Draft(LayoutStore& store, NodeKind kind, std::string_view label, std::uint64_t offset, std::uint64_t length,
+        std::string_view value = {})
+      : Store(&store), Node(&store.Memory) {
     Node.Kind = kind;
-    Node.Label = std::move(label);
+    Node.Label = label;
     Node.Offset = offset;
     Node.Length = length;
-    Node.Value = std::move(value);
+    Node.Bytes = ViewOf(offset, length);
+    Node.Value = value;
   }
 
   std::uint64_t End() const { return Node.Offset + Node.Length; }
@@ -37,21 +44,16 @@ struct Draft {
     Findings.push_back({Node.Children[index].Offset, std::move(path), std::move(text)});
   }
 
-  // Appends a child; its index.
-  std::size_t Add(LayoutNode child) {
-    Node.Children.push_back(std::move(child));
-    return Node.Children.size() - 1;
-  }
-
-  // Built in place: most nodes are fields added this way.
-  std::size_t Add(NodeKind kind, std::string label, std::uint64_t offset, std::uint64_t length,
-                  std::string value = {}) {
-    LayoutNode& child = Node.Children.emplace_back();
+  // Appends a child built in place, in the store's memory; its index.
+  std::size_t Add(NodeKind kind, std::string_view label, std::uint64_t offset, std::uint64_t length,
+                  std::string_view value = {}) {
+    LayoutNode& child = Node.Children.emplace_back(&Store->Memory);
     child.Kind = kind;
-    child.Label = std::move(label);
+    child.Label = label;
     child.Offset = offset;
     child.Length = length;
-    child.Value = std::move(value);
+    child.Bytes = ViewOf(offset, length);
+    child.Value = value;
     return Node.Children.size() - 1;
   }
 
@@ -67,6 +69,10 @@ struct Draft {
   }
 
  private:
+  std::span<const std::uint8_t> ViewOf(std::uint64_t offset, std::uint64_t length) const {
+    return Store->Bytes.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(length));
+  }
+
   // Room for the indices that the adopting parents put in front, so none has to move it.
   static std::vector<std::size_t> NewPath() {
     std::vector<std::size_t> path;

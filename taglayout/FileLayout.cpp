@@ -39,7 +39,7 @@ void LayOutMiddle(Draft& root, std::span<const std::uint8_t> file, std::uint64_t
       root.FlagChild(index, std::to_string(next - begin) + " bytes that belong to no tag and no audio frame");
     }
     if (tag < audio.value_or(end)) {
-      Draft misplaced = LayOutId3v2Tag(file, tag, end, declaredName, page);
+      Draft misplaced = LayOutId3v2Tag(*root.Store, file, tag, end, declaredName, page);
       misplaced.Flag("an ID3v2 tag out of place: a tag belongs at the start of the file");
       begin = misplaced.End();
       root.Adopt(std::move(misplaced));
@@ -47,7 +47,7 @@ void LayOutMiddle(Draft& root, std::span<const std::uint8_t> file, std::uint64_t
     }
     if (audio) {
       const auto header = DecodeMpegHeader(file.subspan(static_cast<std::size_t>(*audio), 4));
-      Draft stream(NodeKind::Audio, "audio", *audio, end - *audio, MpegSummary(*header));
+      Draft stream(*root.Store, NodeKind::Audio, "audio", *audio, end - *audio, MpegSummary(*header));
       stream.Add(NodeKind::Header, "MPEG frame header", *audio, 4, MpegSummary(*header));
       root.Adopt(std::move(stream));
     }
@@ -63,26 +63,21 @@ std::uint64_t FramesEnd(const LayoutNode& tag) {
   return end;
 }
 
-// Points every node's Bytes at its stretch of the file.
-void ViewBytes(LayoutNode& node, std::span<const std::uint8_t> file) {
-  node.Bytes = file.subspan(static_cast<std::size_t>(node.Offset), static_cast<std::size_t>(node.Length));
-  for (LayoutNode& child : node.Children) ViewBytes(child, file);
-}
-
 }  // namespace
 
 Layout LayOut(std::span<const std::uint8_t> bytes, const DeclaredNameLookup& declaredName, tagread::CodePage page) {
+  Layout layout(bytes);
   const std::uint64_t size = bytes.size();
-  Draft root(NodeKind::File, "file", 0, size);
+  Draft root(*layout.Store, NodeKind::File, "file", 0, size);
   std::uint64_t position = 0;
   while (StartsId3v2Tag(bytes, position)) {
-    Draft tag = LayOutId3v2Tag(bytes, position, size, declaredName, page);
+    Draft tag = LayOutId3v2Tag(*layout.Store, bytes, position, size, declaredName, page);
     if (position > 0) tag.Flag("a second ID3v2 tag, right after the first");
     position = tag.End();
     root.Adopt(std::move(tag));
   }
   std::uint64_t end = size;
-  std::vector<Draft> blocks = LayOutTrailingBlocks(bytes, position, end, page);
+  std::vector<Draft> blocks = LayOutTrailingBlocks(*layout.Store, bytes, position, end, page);
   LayOutMiddle(root, bytes, position, end, declaredName, page);
   for (Draft& block : blocks) root.Adopt(std::move(block));
 
@@ -97,9 +92,7 @@ Layout LayOut(std::span<const std::uint8_t> bytes, const DeclaredNameLookup& dec
     }
   }
 
-  Layout layout;
   layout.Root = std::move(root.Node);
-  ViewBytes(layout.Root, bytes);
   layout.Findings = std::move(root.Findings);
   for (Finding& finding : layout.Findings) finding.NodeOffset = NodeAt(layout.Root, finding.NodePath)->Offset;
   const auto byNode = [](const Finding& a, const Finding& b) { return a.NodePath < b.NodePath; };

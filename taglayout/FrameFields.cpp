@@ -118,10 +118,9 @@ class FieldReader {
   std::size_t End() const { return Body.size(); }
   std::span<const std::uint8_t> Rest() const { return Body.Bytes.subspan(Position); }
 
-  std::size_t Add(std::string label, std::size_t end, std::string value) {
+  std::size_t Add(std::string_view label, std::size_t end, std::string_view value) {
     const std::uint64_t offset = Body.FileOffset(Position);
-    const std::size_t index =
-        Frame.Add(NodeKind::Field, std::move(label), offset, Body.FileOffset(end) - offset, std::move(value));
+    const std::size_t index = Frame.Add(NodeKind::Field, label, offset, Body.FileOffset(end) - offset, value);
     Position = end;
     return index;
   }
@@ -141,43 +140,42 @@ class FieldReader {
   }
 
   // A text ended by its terminator; a missing terminator is flagged and the text runs to the end.
-  std::string Terminated(std::string label, TextCoding coding) {
+  std::string Terminated(std::string_view label, TextCoding coding) {
     const TextExtent extent = FindTerminator(Body.Bytes, Position, coding.Encoding);
-    const std::string what = label;
-    const auto [index, text] = TextField(std::move(label), extent, coding);
-    if (!extent.Terminated) Frame.FlagChild(index, "the " + what + " has no terminator");
+    const auto [index, text] = TextField(label, extent, coding);
+    if (!extent.Terminated) Frame.FlagChild(index, "the " + std::string(label) + " has no terminator");
     return text;
   }
 
   // A text that runs to the end of the body; a terminator there is allowed and kept in the field.
-  std::string Final(std::string label, TextCoding coding) {
+  std::string Final(std::string_view label, TextCoding coding) {
     TextExtent extent = FindTerminator(Body.Bytes, Position, coding.Encoding);
     if (extent.End != Body.size()) extent = {Body.size(), Body.size(), false};
-    return TextField(std::move(label), extent, coding).second;
+    return TextField(label, extent, coding).second;
   }
 
   // Up to count bytes; a body that ends sooner is flagged.
-  std::span<const std::uint8_t> Fixed(std::string label, std::size_t count, std::string (*describe)(std::span<const std::uint8_t>)) {
+  std::span<const std::uint8_t> Fixed(std::string_view label, std::size_t count,
+                                      std::string (*describe)(std::span<const std::uint8_t>)) {
     const std::size_t end = std::min(Body.size(), Position + count);
     const auto bytes = Body.Bytes.subspan(Position, end - Position);
-    const std::string what = label;
-    const std::size_t index = Add(std::move(label), end, describe(bytes));
-    if (bytes.size() < count) Frame.FlagChild(index, "the frame ends inside its " + what);
+    const std::size_t index = Add(label, end, describe(bytes));
+    if (bytes.size() < count) Frame.FlagChild(index, "the frame ends inside its " + std::string(label));
     return bytes;
   }
 
   // The rest of the body as raw bytes.
-  std::size_t Raw(std::string label) { return Add(std::move(label), Body.size(), HexPreview(Rest())); }
+  std::size_t Raw(std::string_view label) { return Add(label, Body.size(), HexPreview(Rest())); }
 
   Draft& Frame;
 
  private:
-  std::pair<std::size_t, std::string> TextField(std::string label, const TextExtent& extent, TextCoding coding) {
+  std::pair<std::size_t, std::string> TextField(std::string_view label, const TextExtent& extent, TextCoding coding) {
     const auto bytes = Body.Bytes.subspan(Position, extent.TextEnd - Position);
     std::string text = DecodeText(bytes, coding.Encoding, coding.Page);
     const std::string fault =
         coding.Encoding == 0 ? UndecodableFault(text, coding.Page) : TextFault(bytes, coding.Encoding);
-    const std::size_t index = Add(std::move(label), extent.End, text);
+    const std::size_t index = Add(label, extent.End, text);
     if (!fault.empty()) Frame.FlagChild(index, fault);
     return {index, std::move(text)};
   }
@@ -239,12 +237,12 @@ FrameContent PictureFields(FieldReader& reader, bool oldPicture) {
   const auto type = reader.Fixed("picture type", 1, PictureTypeText);
   content.Descriptor = reader.Terminated("description", coding);
   if (!type.empty() && (type[0] == 1 || type[0] == 2)) content.Descriptor = "type " + std::to_string(type[0]);
-  auto picture = std::make_unique<PictureDetails>(ReadPictureDetails(reader.Rest()));
+  const PictureDetails* picture = &reader.Frame.Store->Pictures.emplace_back(ReadPictureDetails(reader.Rest()));
   content.Value = mime + ", " + PictureTypeText(type) + ", " + PictureSummary(*picture);
   const bool empty = reader.AtEnd();
   const bool decoded = picture->Decoded;
   const std::size_t index = reader.Add("image", reader.End(), PictureSummary(*picture));
-  reader.Frame.Node.Children[index].Picture = std::move(picture);
+  reader.Frame.Node.Children[index].Picture = picture;
   // "-->" names a link to the picture instead of holding it.
   if (empty)
     reader.Frame.FlagChild(index, "the picture frame holds no image");

@@ -103,10 +103,10 @@ class TagWalker {
       : Tag(tag), File(file), Version(majorVersion), DeclaredName(declaredName), Page(page) {}
 
   // A child of the tag over source bytes [begin, end); its index.
-  std::size_t Add(Draft& parent, NodeKind kind, std::string label, std::size_t begin, std::size_t end,
-                  std::string value = {}) const {
+  std::size_t Add(Draft& parent, NodeKind kind, std::string_view label, std::size_t begin, std::size_t end,
+                  std::string_view value = {}) const {
     const std::uint64_t offset = Source.FileOffset(begin);
-    return parent.Add(kind, std::move(label), offset, Source.FileOffset(end) - offset, std::move(value));
+    return parent.Add(kind, label, offset, Source.FileOffset(end) - offset, value);
   }
 
   std::size_t ExtendedHeader();
@@ -149,7 +149,7 @@ std::size_t TagWalker::ExtendedHeader() {
   const std::uint64_t declared =
       Version == 3 ? std::uint64_t{tagread::DecodeUInt32BE(sizeBytes)} + 4 : tagread::DecodeSyncsafe32(sizeBytes);
   const std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>(declared, available));
-  Draft header(NodeKind::ExtendedHeader, "extended header", Source.FileOffset(0),
+  Draft header(*Tag.Store, NodeKind::ExtendedHeader, "extended header", Source.FileOffset(0),
                Source.FileOffset(std::max<std::size_t>(length, 4)) - Source.FileOffset(0));
   const std::size_t end = Version == 3 ? ExtendedHeader3(header, length) : ExtendedHeader4(header, std::max<std::size_t>(length, 4));
   if (declared > available) header.Flag("the extended header runs past the end of the tag");
@@ -276,7 +276,7 @@ Draft TagWalker::Frame(std::size_t position, std::size_t headerLength, std::uint
   const std::size_t bodyLength = std::min<std::uint64_t>(size, available);
   const std::size_t end = position + headerLength + bodyLength;
 
-  auto details = std::make_unique<FrameDetails>();
+  FrameDetails* details = &Tag.Store->Frames.emplace_back();
   // IsFrameID let only A-Z and 0-9 through, which read the same in every encoding.
   details->ID.assign(reinterpret_cast<const char*>(b.data() + position), idLength);
   if (Version > 2 && DeclaredName) details->DeclaredName = DeclaredName(details->ID);
@@ -291,7 +291,7 @@ Draft TagWalker::Frame(std::size_t position, std::size_t headerLength, std::uint
     unknownFormat = AppendFlagNames(format, Version == 3 ? std::span<const FlagName>(kFormatFlags3) : kFormatFlags4, details->Flags);
   }
   const std::uint64_t offset = Source.FileOffset(position);
-  Draft frame(NodeKind::Frame, details->ID, offset, Source.FileOffset(end) - offset);
+  Draft frame(*Tag.Store, NodeKind::Frame, details->ID, offset, Source.FileOffset(end) - offset);
   // What the header adds after itself (ID3v2.2 has no flags).
   const bool compressed = Version == 3 ? (format & 0x80) : (format & 0x08);
   const bool encrypted = Version == 3 ? (format & 0x40) : (format & 0x04);
@@ -304,7 +304,7 @@ Draft TagWalker::Frame(std::size_t position, std::size_t headerLength, std::uint
   // One node for the header: its ID, size and flags are the frame's details.
   std::string headerValue = "size " + std::to_string(size);
   if (!details->Flags.empty()) headerValue += ", " + JoinNames(details->Flags);
-  const std::size_t header = Add(frame, NodeKind::Header, "frame header", position, position + headerLength, std::move(headerValue));
+  const std::size_t header = Add(frame, NodeKind::Header, "frame header", position, position + headerLength, headerValue);
   if (plainSize) frame.FlagChild(header, "the frame size is a plain integer, not syncsafe as ID3v2.4 requires");
   if (unknownStatus || unknownFormat)
     frame.FlagChild(header, "undefined frame flag bits set: " + Hex(unknownStatus) + " in the status byte, " +
@@ -334,7 +334,7 @@ Draft TagWalker::Frame(std::size_t position, std::size_t headerLength, std::uint
     } else {
       value = std::to_string(b[at]);
     }
-    Add(frame, NodeKind::Field, name, at, at + length, std::move(value));
+    Add(frame, NodeKind::Field, name, at, at + length, value);
     at += length;
   };
   if (Version == 3) {
@@ -371,7 +371,7 @@ Draft TagWalker::Frame(std::size_t position, std::size_t headerLength, std::uint
       frame.Flag("the data length indicator gives " + std::to_string(*dataLength) + " bytes, the frame holds " +
                  std::to_string(data.size()));
   }
-  frame.Node.Frame = std::move(details);
+  frame.Node.Frame = details;
   return frame;
 }
 
@@ -408,11 +408,11 @@ bool StartsId3v2Tag(std::span<const std::uint8_t> file, std::uint64_t offset) {
   return offset + 4 <= file.size() && std::memcmp(file.data() + offset, "ID3", 3) == 0 && file[offset + 3] != 0xFF;
 }
 
-Draft LayOutId3v2Tag(std::span<const std::uint8_t> file, std::uint64_t offset, std::uint64_t limit,
+Draft LayOutId3v2Tag(LayoutStore& store, std::span<const std::uint8_t> file, std::uint64_t offset, std::uint64_t limit,
                      const DeclaredNameLookup& declaredName, tagread::CodePage page) {
   const std::uint64_t available = limit - offset;
   if (available < kHeaderSize) {
-    Draft tag(NodeKind::Id3v2, "ID3v2 tag", offset, available);
+    Draft tag(store, NodeKind::Id3v2, "ID3v2 tag", offset, available);
     const std::size_t index = tag.Add(NodeKind::Header, "ID3v2 header", offset, available);
     tag.FlagChild(index, "the file ends inside the ID3v2 header");
     return tag;
@@ -428,9 +428,9 @@ Draft LayOutId3v2Tag(std::span<const std::uint8_t> file, std::uint64_t offset, s
   const std::uint64_t end = std::min(declaredEnd, limit);
 
   const std::string name = "ID3v2." + std::to_string(version);
-  Draft tag(NodeKind::Id3v2, name + " tag", offset, end - offset,
+  Draft tag(store, NodeKind::Id3v2, name + " tag", offset, end - offset,
             name + "." + std::to_string(h[4]) + ", " + std::to_string(size) + " bytes after the header");
-  Draft header(NodeKind::Header, "ID3v2 header", offset, kHeaderSize);
+  Draft header(store, NodeKind::Header, "ID3v2 header", offset, kHeaderSize);
   header.Add(NodeKind::Field, "identifier", offset, 3, "ID3");
   header.Add(NodeKind::Field, "version", offset + 3, 2, std::to_string(version) + "." + std::to_string(h[4]));
   std::vector<std::string> names;
@@ -478,7 +478,7 @@ Draft LayOutId3v2Tag(std::span<const std::uint8_t> file, std::uint64_t offset, s
   walker.Frames(position);
 
   if (footerFits) {
-    Draft foot(NodeKind::Footer, "ID3v2 footer", bodyEnd, kHeaderSize);
+    Draft foot(store, NodeKind::Footer, "ID3v2 footer", bodyEnd, kHeaderSize);
     const auto f = file.subspan(static_cast<std::size_t>(bodyEnd), kHeaderSize);
     const std::size_t id = foot.Add(NodeKind::Field, "identifier", bodyEnd, 3, tagread::DecodeLatin1(f.first(3)));
     if (std::memcmp(f.data(), "3DI", 3) != 0) foot.FlagChild(id, "no footer (\"3DI\") where the header announces one");

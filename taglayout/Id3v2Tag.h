@@ -15,8 +15,8 @@ bool StartsId3v2Tag(std::span<const std::uint8_t> file, std::uint64_t offset);
 
 // The ID3v2 tag whose header starts at offset: header, extended header, frames and their
 // fields, padding, footer. Nothing of it reaches past limit; a size that would is flagged.
-// Texts of encoding 0 are decoded with page.
-Draft LayOutId3v2Tag(std::span<const std::uint8_t> file, std::uint64_t offset, std::uint64_t limit,
-                     const DeclaredNameLookup& declaredName, tagread::CodePage page);
+// Texts of encoding 0 are decoded with page. The nodes' memory and details go into store.
+Draft LayOutId3v2Tag(LayoutStore& store, std::span<const std::uint8_t> file, std::uint64_t offset,
+                     std::uint64_t limit, const DeclaredNameLookup& declaredName, tagread::CodePage page);
 
 }  // namespace taglayout

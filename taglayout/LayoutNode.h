@@ -3,11 +3,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <memory_resource>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "NodeMemory.h"
 
 namespace taglayout {
 
@@ -51,21 +55,26 @@ struct PictureDetails {
 };
 
 // One stretch of the file. Offset and Length are in the file; a node always lies inside its
-// parent and the file, and its children are in order and do not overlap.
+// parent and the file, and its children are in order and do not overlap. Its value and
+// children are held in the memory of its layout (see LayoutStore).
 struct LayoutNode {
+  explicit LayoutNode(std::pmr::memory_resource* memory) : Value(memory), Children(memory) {}
+
   NodeKind Kind = NodeKind::Unknown;
-  std::string Label;  // a frame's is its ID; its declared name is in Frame
+  // A frame's is its ID; its declared name is in Frame. Labels are short enough to be held
+  // inside the string itself.
+  std::string Label;
   std::uint64_t Offset = 0;
   std::uint64_t Length = 0;
-  std::string Value;                   // the decoded value in UTF-8; empty where none applies
+  std::pmr::string Value;              // the decoded value in UTF-8; empty where none applies
   std::span<const std::uint8_t> Bytes; // the stored bytes: a view into the laid-out bytes
   // The bytes once unsynchronisation is undone, where the node's stored bytes carry it;
   // empty otherwise. Fields of such a node are decoded from these.
   std::vector<std::uint8_t> DecodedBytes;
-  // Held apart so that the many nodes without them stay small.
-  std::unique_ptr<FrameDetails> Frame;      // for a Frame node
-  std::unique_ptr<PictureDetails> Picture;  // for the image field of a picture frame
-  std::vector<LayoutNode> Children;
+  // Held by the layout's store, so that the many nodes without them stay small.
+  const FrameDetails* Frame = nullptr;      // for a Frame node
+  const PictureDetails* Picture = nullptr;  // for the image field of a picture frame
+  std::pmr::vector<LayoutNode> Children;
 };
 
 // What a careful reader would flag, at the node it concerns.
@@ -76,8 +85,27 @@ struct Finding {
   std::string Text;
 };
 
-// The layout of one file's bytes.
+// What a layout's nodes refer to: the laid-out bytes that they view, the memory that they
+// keep their values and children in, and the details that frame and picture nodes point at.
+// The memory is freed all together.
+struct LayoutStore {
+  explicit LayoutStore(std::span<const std::uint8_t> bytes) : Bytes(bytes) {}
+
+  std::span<const std::uint8_t> Bytes;
+  NodeMemory Memory;
+  std::pmr::deque<FrameDetails> Frames{&Memory};
+  std::pmr::deque<PictureDetails> Pictures{&Memory};
+};
+
+// The layout of one file's bytes. It moves with its store; it is not assigned, since its
+// nodes' memory would stay with the layout it replaced.
 struct Layout {
+  explicit Layout(std::span<const std::uint8_t> bytes)
+      : Store(std::make_unique<LayoutStore>(bytes)), Root(&Store->Memory) {}
+  Layout(Layout&&) = default;
+  Layout& operator=(Layout&&) = delete;
+
+  std::unique_ptr<LayoutStore> Store;  // first, so that it outlives the nodes
   LayoutNode Root;
   std::vector<Finding> Findings;  // in the order of the nodes they point at
 };

@@ -51,13 +51,13 @@ std::string V1Text(std::span<const std::uint8_t> bytes, tagread::CodePage page) 
   return tagread::DecodeCodePage({bytes.begin(), end}, page);
 }
 
-Draft Id3v1Block(std::span<const std::uint8_t> file, std::uint64_t at, tagread::CodePage page) {
-  Draft block(NodeKind::Id3v1, "ID3v1", at, kId3v1Size);
+Draft Id3v1Block(LayoutStore& store, std::span<const std::uint8_t> file, std::uint64_t at, tagread::CodePage page) {
+  Draft block(store, NodeKind::Id3v1, "ID3v1", at, kId3v1Size);
   const auto b = Span(file, at, kId3v1Size);
   auto text = [&](const char* label, std::uint64_t from, std::uint64_t width) {
     std::string value = V1Text(b.subspan(from, width), page);
     const std::string fault = UndecodableFault(value, page);
-    const std::size_t index = block.Add(NodeKind::Field, label, at + from, width, std::move(value));
+    const std::size_t index = block.Add(NodeKind::Field, label, at + from, width, value);
     if (!fault.empty()) block.FlagChild(index, fault);
   };
   block.Add(NodeKind::Field, "identifier", at, 3, "TAG");
@@ -81,7 +81,7 @@ Draft Id3v1Block(std::span<const std::uint8_t> file, std::uint64_t at, tagread::
 
 // An APEv2 tag whose 32-byte footer ends at end; nullopt when there is none or its size
 // does not fit between begin and end.
-std::optional<Draft> ApeTag(std::span<const std::uint8_t> file, std::uint64_t begin, std::uint64_t end) {
+std::optional<Draft> ApeTag(LayoutStore& store, std::span<const std::uint8_t> file, std::uint64_t begin, std::uint64_t end) {
   if (end < begin + kApeFooterSize || !HasText(file, end - kApeFooterSize, "APETAGEX")) return std::nullopt;
   const std::uint64_t footer = end - kApeFooterSize;
   const std::uint32_t version = LittleEndian32(file, footer + 8);
@@ -91,7 +91,7 @@ std::optional<Draft> ApeTag(std::span<const std::uint8_t> file, std::uint64_t be
   const std::uint64_t headerSize = (flags & kApeHasHeader) ? kApeFooterSize : 0;
   if (size < kApeFooterSize || size + headerSize > end - begin) return std::nullopt;
   const std::uint64_t start = end - size - headerSize;
-  Draft tag(NodeKind::Apev2, "APEv2", start, end - start,
+  Draft tag(store, NodeKind::Apev2, "APEv2", start, end - start,
             "version " + std::to_string(version) + ", " + std::to_string(count) + " items");
   if (headerSize) {
     const std::size_t index = tag.Add(NodeKind::Header, "APE header", start, headerSize);
@@ -127,7 +127,7 @@ std::optional<Draft> ApeTag(std::span<const std::uint8_t> file, std::uint64_t be
 
 // A Lyrics3 block that ends at end: v2 ("LYRICS200" after a six-digit size) or v1
 // ("LYRICSEND", its start found from "LYRICSBEGIN").
-std::optional<Draft> LyricsBlock(std::span<const std::uint8_t> file, std::uint64_t begin, std::uint64_t end) {
+std::optional<Draft> LyricsBlock(LayoutStore& store, std::span<const std::uint8_t> file, std::uint64_t begin, std::uint64_t end) {
   if (end < begin + kLyricsBeginSize + kLyricsEndSize) return std::nullopt;
   const std::uint64_t marker = end - kLyricsEndSize;
   if (HasText(file, marker, "LYRICS200") && marker >= begin + kLyricsSizeDigits) {
@@ -136,7 +136,7 @@ std::optional<Draft> LyricsBlock(std::span<const std::uint8_t> file, std::uint64
     if (!size || *size < kLyricsBeginSize || *size > sizeAt - begin) return std::nullopt;
     const std::uint64_t start = sizeAt - *size;
     if (!HasText(file, start, "LYRICSBEGIN")) return std::nullopt;
-    Draft block(NodeKind::Lyrics3, "Lyrics3 v2", start, end - start);
+    Draft block(store, NodeKind::Lyrics3, "Lyrics3 v2", start, end - start);
     block.Add(NodeKind::Field, "LYRICSBEGIN", start, kLyricsBeginSize);
     // Fields: a three-letter ID, a five-digit size, the data.
     std::uint64_t at = start + kLyricsBeginSize;
@@ -161,7 +161,7 @@ std::optional<Draft> LyricsBlock(std::span<const std::uint8_t> file, std::uint64
                                                        : std::uint64_t{0});
     for (std::uint64_t start = marker - kLyricsBeginSize + 1; start-- > earliest;) {
       if (!HasText(file, start, "LYRICSBEGIN")) continue;
-      Draft block(NodeKind::Lyrics3, "Lyrics3 v1", start, end - start);
+      Draft block(store, NodeKind::Lyrics3, "Lyrics3 v1", start, end - start);
       block.Add(NodeKind::Field, "LYRICSBEGIN", start, kLyricsBeginSize);
       const std::uint64_t textAt = start + kLyricsBeginSize;
       block.Add(NodeKind::Field, "lyrics", textAt, marker - textAt, tagread::DecodeLatin1(Span(file, textAt, marker - textAt)));
@@ -174,16 +174,16 @@ std::optional<Draft> LyricsBlock(std::span<const std::uint8_t> file, std::uint64
 
 }  // namespace
 
-std::vector<Draft> LayOutTrailingBlocks(std::span<const std::uint8_t> file, std::uint64_t begin, std::uint64_t& end,
-                                        tagread::CodePage page) {
+std::vector<Draft> LayOutTrailingBlocks(LayoutStore& store, std::span<const std::uint8_t> file, std::uint64_t begin,
+                                        std::uint64_t& end, tagread::CodePage page) {
   std::vector<Draft> blocks;  // from the end backwards, turned round at the end
   if (end >= begin + kId3v1Size && HasText(file, end - kId3v1Size, "TAG")) {
     end -= kId3v1Size;
-    blocks.push_back(Id3v1Block(file, end, page));
+    blocks.push_back(Id3v1Block(store, file, end, page));
   }
   for (;;) {
-    std::optional<Draft> block = ApeTag(file, begin, end);
-    if (!block) block = LyricsBlock(file, begin, end);
+    std::optional<Draft> block = ApeTag(store, file, begin, end);
+    if (!block) block = LyricsBlock(store, file, begin, end);
     if (!block) break;
     end = block->Node.Offset;
     blocks.push_back(std::move(*block));

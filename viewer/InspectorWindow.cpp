@@ -69,7 +69,7 @@ QString NodeDescription(const taglayout::LayoutNode& node, const tagread::TagRec
   }
   // The list's text follows the chosen code page; the value is the bytes as stored.
   if (row != nullptr) text += QStringLiteral("In the list: %1\n").arg(QString::fromStdString(row->Attribute));
-  if (!node.Value.empty()) text += QLatin1Char('\n') + QString::fromStdString(node.Value);
+  if (!node.Value.empty()) text += QLatin1Char('\n') + QString::fromUtf8(node.Value);
   return text;
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <string_view>
 
 namespace viewer {
 namespace {
@@ -16,8 +17,8 @@ int ChildCount(const taglayout::LayoutNode& node) {
   return static_cast<int>(std::min<std::size_t>(node.Children.size(), INT_MAX));
 }
 
-QString ValueLine(const std::string& value) {
-  QString line = QString::fromStdString(value.substr(0, kShownValueLength * 4));
+QString ValueLine(std::string_view value) {
+  QString line = QString::fromUtf8(value.substr(0, kShownValueLength * 4));
   const qsizetype end = line.indexOf(QLatin1Char('\n'));
   if (end >= 0) line.truncate(end);
   if (line.size() > kShownValueLength) line.truncate(kShownValueLength);

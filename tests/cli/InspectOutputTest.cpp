@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "InspectJson.h"
 #include "InspectText.h"
@@ -12,29 +14,35 @@ namespace {
 using taglayout::LayoutNode;
 using taglayout::NodeKind;
 
-LayoutNode Node(NodeKind kind, std::string label, std::uint64_t offset, std::uint64_t length, std::string value = {}) {
-  LayoutNode node;
+// A layout of bytes that are not there: its nodes are built by hand.
+taglayout::Layout EmptyLayout() { return taglayout::Layout(std::span<const std::uint8_t>()); }
+
+// A node in the layout's memory, as the layout's own nodes are.
+LayoutNode Node(taglayout::Layout& layout, NodeKind kind, std::string_view label, std::uint64_t offset,
+                std::uint64_t length, std::string_view value = {}) {
+  LayoutNode node(&layout.Store->Memory);
   node.Kind = kind;
-  node.Label = std::move(label);
+  node.Label = label;
   node.Offset = offset;
   node.Length = length;
-  node.Value = std::move(value);
+  node.Value = value;
   return node;
 }
 
 // A file of 1200 bytes: a tag with one picture frame whose flags are set, and a finding.
 taglayout::Layout SmallLayout() {
-  taglayout::Layout layout;
-  layout.Root = Node(NodeKind::File, "file", 0, 1200);
-  LayoutNode tag = Node(NodeKind::Id3v2, "ID3v2.4 tag", 0, 100, "ID3v2.4.0");
-  LayoutNode frame = Node(NodeKind::Frame, "APIC", 10, 90, "image/png, \x1b[2J");
-  frame.Frame = std::make_unique<taglayout::FrameDetails>();
-  frame.Frame->ID = "APIC";
-  frame.Frame->DeclaredName = "Attached picture";
-  frame.Frame->DeclaredSize = 80;
-  frame.Frame->Flags = {"read only", "grouping"};
-  LayoutNode image = Node(NodeKind::Field, "image", 40, 60, "PNG 3x2");
-  image.Picture = std::make_unique<taglayout::PictureDetails>(taglayout::PictureDetails{"PNG", 3, 2, true});
+  taglayout::Layout layout = EmptyLayout();
+  layout.Root = Node(layout, NodeKind::File, "file", 0, 1200);
+  LayoutNode tag = Node(layout, NodeKind::Id3v2, "ID3v2.4 tag", 0, 100, "ID3v2.4.0");
+  LayoutNode frame = Node(layout, NodeKind::Frame, "APIC", 10, 90, "image/png, \x1b[2J");
+  taglayout::FrameDetails& details = layout.Store->Frames.emplace_back();
+  details.ID = "APIC";
+  details.DeclaredName = "Attached picture";
+  details.DeclaredSize = 80;
+  details.Flags = {"read only", "grouping"};
+  frame.Frame = &details;
+  LayoutNode image = Node(layout, NodeKind::Field, "image", 40, 60, "PNG 3x2");
+  image.Picture = &layout.Store->Pictures.emplace_back(taglayout::PictureDetails{"PNG", 3, 2, true});
   frame.Children.push_back(std::move(image));
   tag.Children.push_back(std::move(frame));
   layout.Root.Children.push_back(std::move(tag));
@@ -63,24 +71,24 @@ TEST(InspectText, CutsEachLineToTheWidth) {
 }
 
 TEST(InspectText, SaysWhenThereAreNoFindings) {
-  taglayout::Layout layout;
-  layout.Root = Node(NodeKind::File, "file", 0, 0);
+  taglayout::Layout layout = EmptyLayout();
+  layout.Root = Node(layout, NodeKind::File, "file", 0, 0);
   std::string out;
   cli::AppendInspectText("e.mp3", layout, out);
   EXPECT_EQ(out, "e.mp3\n0 0  file\nfindings: none\n");
 }
 
 TEST(InspectText, NamesTheCodePageUnderThePath) {
-  taglayout::Layout layout;
-  layout.Root = Node(NodeKind::File, "file", 0, 0);
+  taglayout::Layout layout = EmptyLayout();
+  layout.Root = Node(layout, NodeKind::File, "file", 0, 0);
   std::string out;
   cli::AppendInspectText("e.mp3", layout, out, cli::kWholeLines, "CP932 (guess)");
   EXPECT_EQ(out, "e.mp3\nCode page: CP932 (guess)\n0 0  file\nfindings: none\n");
 }
 
 TEST(InspectJson, NamesTheCodePageBeforeTheLayout) {
-  taglayout::Layout layout;
-  layout.Root = Node(NodeKind::File, "file", 0, 0);
+  taglayout::Layout layout = EmptyLayout();
+  layout.Root = Node(layout, NodeKind::File, "file", 0, 0);
   std::string out;
   cli::AppendInspectJson("e.mp3", layout, out, "CP1251");
   EXPECT_EQ(out,

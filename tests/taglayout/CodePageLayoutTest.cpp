@@ -66,7 +66,7 @@ TEST_P(CodePageLayoutTest, ShowsTheNodeInThePage) {
   ExpectSoundTree(layout.Root, file);
   const taglayout::LayoutNode* node = taglayout::NodeAt(layout.Root, c.Path);
   ASSERT_NE(node, nullptr);
-  EXPECT_EQ(node->Value, c.Value) << node->Label;
+  EXPECT_EQ(std::string_view(node->Value), c.Value) << node->Label;
   // The texts of the other page are flagged; this one decodes whole.
   for (const taglayout::Finding& finding : layout.Findings) EXPECT_NE(finding.NodePath, c.Path) << finding.Text;
 }
@@ -128,7 +128,7 @@ TEST_P(UndecodableTextTest, ShowsReplacementAndFlagsTheField) {
   const taglayout::Layout layout = taglayout::LayOut(c.File, TestName, Page(c.Page));
   const taglayout::LayoutNode* node = taglayout::NodeAt(layout.Root, c.Path);
   ASSERT_NE(node, nullptr);
-  EXPECT_EQ(node->Value, c.Value);
+  EXPECT_EQ(std::string_view(node->Value), c.Value);
   ASSERT_EQ(layout.Findings.size(), 1u);
   EXPECT_EQ(layout.Findings[0].NodePath, c.Path);
   EXPECT_EQ(layout.Findings[0].Text, "bytes that " + std::string(c.Page) + " cannot decode, shown as U+FFFD");

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "LayoutChecks.h"
@@ -37,9 +38,8 @@ struct LaidOutFrame {
 };
 
 LaidOutFrame LayOutFrame(std::uint8_t version, std::string_view id, const Bytes& body) {
-  LaidOutFrame out;
   const Bytes frame = version == 2 ? Frame22(id, body) : Frame(id, body, version);
-  out.Layout = LayOutImage(WithAudioAndV1(Tag(version, frame)));
+  LaidOutFrame out{LayOutImage(WithAudioAndV1(Tag(version, frame)))};
   out.Frame = taglayout::NodeAt(out.Layout.Root, std::vector<std::size_t>{0, 1});
   return out;
 }
@@ -61,12 +61,12 @@ TEST_P(FrameFieldsTest, DecodesEachField) {
   for (std::size_t i = 0; i < c.Fields.size(); ++i) {
     const taglayout::LayoutNode& field = frame.Children[headerFields + i];
     EXPECT_EQ(field.Label, c.Fields[i].Label);
-    EXPECT_EQ(field.Value, c.Fields[i].Value) << field.Label;
+    EXPECT_EQ(std::string_view(field.Value), c.Fields[i].Value) << field.Label;
     EXPECT_EQ(field.Offset, next) << field.Label << ": the fields cover the body without gaps";
     next = field.Offset + field.Length;
   }
   EXPECT_EQ(next, frame.Offset + frame.Length);
-  EXPECT_EQ(frame.Value, c.FrameValue);
+  EXPECT_EQ(std::string_view(frame.Value), c.FrameValue);
   ASSERT_EQ(laidOut.Layout.Findings.size(), c.Findings.size())
       << (laidOut.Layout.Findings.empty() ? "" : laidOut.Layout.Findings[0].Text);
   for (std::size_t i = 0; i < c.Findings.size(); ++i)
@@ -174,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The list shows a window of 1023 bytes; the layout decodes the whole text.
 TEST(FrameFields, TextIsWholeBeyondTheListWindow) {
   const LaidOutFrame laidOut = LayOutFrame(3, "TIT2", Join({{0x00}, Bytes(5000, 'x')}));
-  EXPECT_EQ(laidOut.Frame->Value, std::string(5000, 'x'));
+  EXPECT_EQ(std::string_view(laidOut.Frame->Value), std::string(5000, 'x'));
 }
 
 TEST(FrameFields, FrameDetailsNameFlagsBySetBits) {

@@ -190,7 +190,7 @@ TEST(TrailingBlocks, Id3v1FieldsAndGenreByName) {
   const LayoutNode& block = layout.Root.Children.back();
   ASSERT_EQ(block.Kind, NodeKind::Id3v1);
   std::vector<std::string> values;
-  for (const LayoutNode& field : block.Children) values.push_back(field.Label + "=" + field.Value);
+  for (const LayoutNode& field : block.Children) values.push_back(field.Label + "=" + std::string(field.Value));
   EXPECT_EQ(values, (std::vector<std::string>{"identifier=TAG", "title=Title", "artist=Artist", "album=Album", "year=1999",
                                               "comment=Note", "zero byte=", "track=7", "genre=80 Folk"}));
 }

@@ -90,7 +90,7 @@ class CodePageWindowTest : public QObject, MainWindowFixture {
     const taglayout::LayoutNode* inspected = Window().Inspector()->SelectedNode();
     QVERIFY(inspected != nullptr);
     const std::uint64_t inspectedOffset = inspected->Offset;
-    QCOMPARE(QString::fromStdString(inspected->Value), stored);
+    QCOMPARE(QString::fromUtf8(inspected->Value), stored);
     viewer::HexView& hex = *Window().Inspector()->Hex;
     hex.ScrollToLine(3);
     const int treeScrolled = Window().Inspector()->Tree->verticalScrollBar()->value();
@@ -104,7 +104,7 @@ class CodePageWindowTest : public QObject, MainWindowFixture {
     QCOMPARE(Window().TagList()->verticalScrollBar()->value(), scrolled);
     // The inspector lays the file out again in the page, where it was.
     QCOMPARE(Window().Inspector()->SelectedNode()->Offset, inspectedOffset);
-    QCOMPARE(QString::fromStdString(Window().Inspector()->SelectedNode()->Value), QString::fromUtf8(kTitle));
+    QCOMPARE(QString::fromUtf8(Window().Inspector()->SelectedNode()->Value), QString::fromUtf8(kTitle));
     QCOMPARE(hex.TopLine(), std::uint64_t{3});
     QCOMPARE(Window().Inspector()->Tree->verticalScrollBar()->value(), treeScrolled);
     QCOMPARE(Window().Inspector()->CodePageShown->text(), QStringLiteral("shown as CP932"));

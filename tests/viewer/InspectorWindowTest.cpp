@@ -146,7 +146,7 @@ class InspectorWindowTest : public QObject, MainWindowFixture {
     QCOMPARE(Selected()->Length, length);
     QCOMPARE(Inspector().Hex->MarkedOffset(), offset);
     QCOMPARE(Inspector().Hex->MarkedLength(), length);
-    QVERIFY(Inspector().ValueText->toPlainText().contains(QString::fromStdString(Selected()->Value)));
+    QVERIFY(Inspector().ValueText->toPlainText().contains(QString::fromUtf8(Selected()->Value)));
   }
 
   // The list walks frames back to back from the first one after the tag's headers.
