@@ -61,8 +61,8 @@ struct LayoutNode {
   explicit LayoutNode(std::pmr::memory_resource* memory) : Value(memory), Children(memory) {}
 
   NodeKind Kind = NodeKind::Unknown;
-  // A frame's is its ID; its declared name is in Frame. Labels are short enough to be held
-  // inside the string itself.
+  // A frame's is its ID; its declared name is in Frame. Labels are mostly short enough to
+  // be held inside the string itself, so they stay out of the layout's memory.
   std::string Label;
   std::uint64_t Offset = 0;
   std::uint64_t Length = 0;
