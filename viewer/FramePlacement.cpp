@@ -16,18 +16,11 @@ namespace {
 // a loaded machine can keep it busy for seconds. Later the window stays where it is.
 constexpr int kFrameChecks = 1000;
 constexpr int kFrameCheckMilliseconds = 10;
+// How long the correction is looked at afterwards: 50 looks, half a second.
+constexpr int kPlacedChecks = 50;
 
 QPoint CentredIn(const QRect& area, const QSize& size) {
   return {area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2};
-}
-
-// Puts the frame's top-left corner at point, by the client's place under the margins just
-// read. QWidget::move goes by the frame the widget last heard of, which on a loaded machine
-// can still be none when the window manager has told it: the client would take the frame's
-// place and the frame would stand its own height too high.
-void MoveFrameTo(QWindow& window, QPoint point, const QMargins& frame) {
-  const QPoint client = point + QPoint(frame.left(), frame.top());
-  if (client != window.position()) window.setPosition(client);
 }
 
 }  // namespace
@@ -37,9 +30,13 @@ FramePlacement::FramePlacement(QWidget& window, std::optional<WindowRect> restor
   if (Restored) PlaceBeforeShow(Window, FitToScreens(ToQRect(*Restored), Window.minimumSize(), AvailableAreas()));
   Wait.setInterval(kFrameCheckMilliseconds);
   connect(&Wait, &QTimer::timeout, this, [this] {
-    PlaceOnce();
-    if (Pending && --ChecksLeft <= 0) Pending = false;
-    if (!Pending) Wait.stop();
+    if (Pending) {
+      PlaceOnce();
+      if (Pending && --ChecksLeft <= 0) Pending = false;
+    } else {
+      CheckPlaced();
+    }
+    if (!Pending && !Placed) Wait.stop();
   });
 }
 
@@ -65,11 +62,33 @@ void FramePlacement::PlaceOnce() {
   if (Restored) {
     const QRect fitted = FitToScreens(ToQRect(*Restored), Window.minimumSize() + frameExtent, AvailableAreas());
     InCorrection = true;
-    MoveFrameTo(*Window.windowHandle(), fitted.topLeft(), frame);
+    if (fitted.topLeft() != Window.pos()) Window.move(fitted.topLeft());
     Window.resize(fitted.size() - frameExtent);
     InCorrection = false;
+    Placed = fitted.topLeft();
   } else if (const QScreen* shown = Window.screen()) {
-    MoveFrameTo(*Window.windowHandle(), CentredIn(shown->availableGeometry(), Window.size() + frameExtent), frame);
+    Placed = CentredIn(shown->availableGeometry(), Window.size() + frameExtent);
+    Window.move(*Placed);
+  }
+  PlacedChecksLeft = kPlacedChecks;
+  if (!Wait.isActive()) Wait.start();
+}
+
+// QWidget::move goes by the frame the widget last heard of; on a loaded machine that can
+// still be none when the window manager has told it, and then the client takes the frame's
+// place, the frame standing its own margins too high and to the left. That one mistake is
+// put right through the window, which goes by the margins just read; any other place the
+// frame reaches is the user's.
+void FramePlacement::CheckPlaced() {
+  if (!Placed || Window.windowHandle() == nullptr) return;
+  QWindow& handle = *Window.windowHandle();
+  const QMargins frame = handle.frameMargins();
+  const QPoint target = *Placed;
+  if (handle.framePosition() == target - QPoint(frame.left(), frame.top())) {
+    handle.setPosition(target + QPoint(frame.left(), frame.top()));
+    Placed.reset();
+  } else if (handle.framePosition() == target || --PlacedChecksLeft <= 0) {
+    Placed.reset();
   }
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPoint>
 #include <QTimer>
 #include <optional>
 
@@ -38,6 +39,7 @@ class FramePlacement : public QObject {
 
  private:
   void PlaceOnce();
+  void CheckPlaced();
 
   QWidget& Window;
   const std::optional<WindowRect> Restored;
@@ -45,6 +47,9 @@ class FramePlacement : public QObject {
   bool InCorrection = false;
   QTimer Wait;
   int ChecksLeft = 0;
+  // Where the correction put the frame, looked at for a short while after it.
+  std::optional<QPoint> Placed;
+  int PlacedChecksLeft = 0;
 };
 
 }  // namespace viewer
