@@ -33,8 +33,14 @@ std::uintptr_t PageSize = 0;
 static_assert(std::atomic<std::uint64_t>::is_always_lock_free && std::atomic<std::uintptr_t>::is_always_lock_free &&
               std::atomic<bool>::is_always_lock_free);
 
-// The slot whose mapping holds address; nullptr when none does.
-Slot* SlotHolding(std::uintptr_t address) {
+// A guarded mapping as one consistent read of its slot found it.
+struct Holder {
+  Slot* Found = nullptr;  // nullptr: no guarded mapping holds the address
+  std::uintptr_t End = 0;
+};
+
+// The slot whose mapping holds address, with that mapping's end.
+Holder SlotHolding(std::uintptr_t address) {
   for (Slot& slot : Slots) {
     for (;;) {
       const std::uint64_t version = slot.Version.load(std::memory_order_acquire);
@@ -43,11 +49,11 @@ Slot* SlotHolding(std::uintptr_t address) {
       const std::uintptr_t end = slot.End.load(std::memory_order_relaxed);
       std::atomic_thread_fence(std::memory_order_acquire);
       if (slot.Version.load(std::memory_order_relaxed) != version) continue;
-      if (begin != 0 && address >= begin && address < end) return &slot;
+      if (begin != 0 && address >= begin && address < end) return {&slot, end};
       break;
     }
   }
-  return nullptr;
+  return {};
 }
 
 // The fault goes where it would have gone without the guard.
@@ -70,16 +76,15 @@ void OnBusFault(int signal, siginfo_t* info, void* context) {
   // BUS_ADRERR is the code of a page past the file's end; a sent signal's address is none.
   if (info->si_code == BUS_ADRERR) {
     const auto address = reinterpret_cast<std::uintptr_t>(info->si_addr);
-    if (Slot* slot = SlotHolding(address)) {
+    if (const Holder holder = SlotHolding(address); holder.Found != nullptr) {
       // From the faulting page on, the rest is past the end as well: one mapping of zeros
       // covers it, so that faults scattered over a large file do not use up the process's
-      // mappings.
+      // mappings. The end is the one read with the slot, never a later writer's.
       const std::uintptr_t page = address & ~(PageSize - 1);
-      const std::uintptr_t end = slot->End.load(std::memory_order_relaxed);
-      void* zeros = mmap(reinterpret_cast<void*>(page), end - page, PROT_READ, MAP_FIXED | MAP_PRIVATE | MAP_ANONYMOUS,
-                         -1, 0);
+      void* zeros = mmap(reinterpret_cast<void*>(page), holder.End - page, PROT_READ,
+                         MAP_FIXED | MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
       if (zeros != MAP_FAILED) {
-        slot->Cut.store(true, std::memory_order_relaxed);
+        holder.Found->Cut.store(true, std::memory_order_relaxed);
         errno = savedErrno;
         return;
       }
@@ -99,7 +104,9 @@ void InstallHandler() {
     sigemptyset(&action.sa_mask);
     // On a thread's alternate stack where it has one, as the sanitizers' handler runs.
     action.sa_flags = SA_SIGINFO | SA_ONSTACK;
-    if (sigaction(SIGBUS, &action, &PreviousAction) != 0) failure = errno;
+    // The action in place is read first, so that a fault in another thread never meets the
+    // handler before it knows where to pass the fault on.
+    if (sigaction(SIGBUS, nullptr, &PreviousAction) != 0 || sigaction(SIGBUS, &action, nullptr) != 0) failure = errno;
   });
   if (failure != 0) throw std::system_error(failure, std::generic_category(), "sigaction");
 }
@@ -114,6 +121,8 @@ std::size_t GuardMapping(const void* address, std::size_t length) {
     if (version % 2 != 0 || slot.Begin.load(std::memory_order_relaxed) != 0) continue;
     // Taken by whoever moves the version first.
     if (!slot.Version.compare_exchange_strong(version, version + 1, std::memory_order_acq_rel)) continue;
+    // The odd version is seen before any of the writes below.
+    std::atomic_thread_fence(std::memory_order_release);
     const auto begin = reinterpret_cast<std::uintptr_t>(address);
     slot.Cut.store(false, std::memory_order_relaxed);
     slot.End.store(begin + length, std::memory_order_relaxed);
@@ -127,6 +136,7 @@ std::size_t GuardMapping(const void* address, std::size_t length) {
 void UnguardMapping(std::size_t slot) {
   Slot& guarded = Slots[slot];
   guarded.Version.fetch_add(1, std::memory_order_acq_rel);
+  std::atomic_thread_fence(std::memory_order_release);
   guarded.Begin.store(0, std::memory_order_relaxed);
   guarded.End.store(0, std::memory_order_relaxed);
   guarded.Version.fetch_add(1, std::memory_order_release);

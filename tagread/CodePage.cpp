@@ -62,8 +62,8 @@ bool IsAscii(std::span<const std::uint8_t> bytes) {
   return std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b < 0x80; });
 }
 
-// Texts are converted in stretches of this many bytes, so that a fault costs at most one
-// stretch decoded again; it holds more than the longest character (four bytes of GB18030).
+// Texts are converted in stretches of this many bytes, so that what a fault has converted
+// again stays short; a stretch holds more than the longest character (four bytes of GB18030).
 constexpr std::size_t kStretch = 256;
 constexpr std::size_t kLongestCharacter = 4;
 
@@ -149,16 +149,22 @@ std::string DecodeCodePage(std::span<const std::uint8_t> bytes, CodePage page) {
     if (errno == EINVAL && start + length < end) continue;
     // A fault: EILSEQ, or a character that the end of the text cuts short. A multi-byte
     // converter may have passed the fault's first byte before it said so (glibc's CP949 does
-    // with the unassigned pair A2 E8), so the stretch is converted again one character at a
-    // time, which finds that byte whatever the converter did.
+    // with the unassigned pair A2 E8), so the stretch is converted again: in one run up to a
+    // longest character before where the converter stopped (whole characters, which end where
+    // a character begins), then one character at a time, which finds the fault's first byte
+    // whatever the converter did.
     if (multiByte) {
+      const auto reached = static_cast<std::size_t>(source - start);
       out.Used = mark;
       source = start;
-      while (source < end) {
-        const std::size_t taken = ConvertCharacter(converter, source, static_cast<std::size_t>(end - source), out);
-        if (taken == 0) break;
+      if (reached > kLongestCharacter) Convert(converter, source, reached - kLongestCharacter, out);
+      const char* const stretchEnd = start + length;
+      std::size_t taken = 1;
+      while (source < stretchEnd &&
+             (taken = ConvertCharacter(converter, source, static_cast<std::size_t>(end - source), out)) != 0)
         source += taken;
-      }
+      // No fault after all: the next stretch goes on from here.
+      if (taken != 0) continue;
     }
     if (source == end) break;
     // What comes before the bad byte goes out before its U+FFFD (a page that joins a letter

@@ -80,7 +80,8 @@ void FramePlacement::PlaceOnce() {
 // put right through the window, which goes by the margins just read; any other place the
 // frame reaches is the user's.
 void FramePlacement::CheckPlaced() {
-  if (!Placed || Window.windowHandle() == nullptr) return;
+  if (Window.windowHandle() == nullptr) Placed.reset();
+  if (!Placed) return;
   QWindow& handle = *Window.windowHandle();
   const QMargins frame = handle.frameMargins();
   const QPoint target = *Placed;

@@ -16,8 +16,9 @@ namespace viewer {
 // above the window's minimum, else the frame centred in the work area. Before its first show
 // a window has no frame, so the client takes the whole rectangle at first; a window manager
 // tells the frame shortly after the first show, with no event of its own, so it is looked
-// for a while and the client corrected once, then no more: the window never moves once the
-// user can move it.
+// for a while and the client corrected once. For half a second after that the window looks
+// where the frame landed and puts right only a frame its margins off its place (see
+// CheckPlaced), then no more: the window never moves where the user moved it.
 class FramePlacement : public QObject {
   Q_OBJECT
 
