@@ -12,12 +12,12 @@
 
 #include "BenchFolder.h"
 #include "BenchImages.h"
+#include "DeclaredIDList.h"
 #include "DeclaredNames.h"
 #include "FigureReporter.h"
 #include "FileLayout.h"
-#include "ReadStatus.h"
+#include "ReadTagsRounds.h"
 #include "RepeatedRuns.h"
-#include "TagReader.h"
 #include "TargetLine.h"
 
 namespace {
@@ -29,17 +29,9 @@ std::size_t NodeCount(const taglayout::LayoutNode& node) {
 }
 
 void Register(const std::string& name, const std::string& path, benchmark::TimeUnit unit) {
-  benchmark::RegisterBenchmark((name + "/ReadTags").c_str(), [path](benchmark::State& state) {
-    for (auto _ : state) {
-      tagread::TagReader reader;
-      tagread::RecordList records;
-      if (reader.ReadTags(path, records) != tagread::kReadOk) {
-        state.SkipWithError("ReadTags failed: is DeclaredIDList.txt beside the benchmark?");
-        break;
-      }
-      benchmark::DoNotOptimize(records.data());
-    }
-  })->Unit(unit);
+  benchmark::RegisterBenchmark((name + "/ReadTags").c_str(),
+                               [path](benchmark::State& state) { bench::ReadTagsRounds(state, path); })
+      ->Unit(unit);
   benchmark::RegisterBenchmark((name + "/Layout").c_str(), [path](benchmark::State& state) {
     for (auto _ : state) {
       const auto names = taglayout::LoadDeclaredNames(tagread::DefaultDeclaredIDListPath());

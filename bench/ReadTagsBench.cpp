@@ -18,6 +18,7 @@
 #include "FigureReporter.h"
 #include "Floors.h"
 #include "ReadStatus.h"
+#include "ReadTagsRounds.h"
 #include "RepeatedRuns.h"
 #include "TagReader.h"
 #include "TargetLine.h"
@@ -47,18 +48,9 @@ void RegisterFixture(const Fixture& fixture) {
       }
     })->Unit(fixture.Unit);
   }
-  benchmark::RegisterBenchmark((name + "/ReadTags").c_str(), [path = fixture.Path](benchmark::State& state) {
-    for (auto _ : state) {
-      // A fresh reader per load, as the window makes one; the records end with the loop body.
-      tagread::TagReader reader;
-      tagread::RecordList records;
-      if (reader.ReadTags(path, records) != tagread::kReadOk) {
-        state.SkipWithError("ReadTags failed: is DeclaredIDList.txt beside the benchmark?");
-        break;
-      }
-      benchmark::DoNotOptimize(records.data());
-    }
-  })->Unit(fixture.Unit);
+  benchmark::RegisterBenchmark((name + "/ReadTags").c_str(),
+                               [path = fixture.Path](benchmark::State& state) { bench::ReadTagsRounds(state, path); })
+      ->Unit(fixture.Unit);
 }
 
 // The same count from both sides shows that the floor holds what ReadTags lists.
