@@ -24,12 +24,7 @@ struct Draft {
   Draft(LayoutStore& store, NodeKind kind, std::string_view label, std::uint64_t offset, std::uint64_t length,
         std::string_view value = {})
       : Store(&store), Node(&store.Memory) {
-    Node.Kind = kind;
-    Node.Label = label;
-    Node.Offset = offset;
-    Node.Length = length;
-    Node.Bytes = ViewOf(offset, length);
-    Node.Value = value;
+    Fill(Node, kind, label, offset, length, value);
   }
 
   std::uint64_t End() const { return Node.Offset + Node.Length; }
@@ -47,13 +42,7 @@ struct Draft {
   // Appends a child built in place, in the store's memory; its index.
   std::size_t Add(NodeKind kind, std::string_view label, std::uint64_t offset, std::uint64_t length,
                   std::string_view value = {}) {
-    LayoutNode& child = Node.Children.emplace_back(&Store->Memory);
-    child.Kind = kind;
-    child.Label = label;
-    child.Offset = offset;
-    child.Length = length;
-    child.Bytes = ViewOf(offset, length);
-    child.Value = value;
+    Fill(Node.Children.emplace_back(&Store->Memory), kind, label, offset, length, value);
     return Node.Children.size() - 1;
   }
 
@@ -69,6 +58,17 @@ struct Draft {
   }
 
  private:
+  // A node's every field but its children, its bytes viewed in the store.
+  void Fill(LayoutNode& node, NodeKind kind, std::string_view label, std::uint64_t offset, std::uint64_t length,
+            std::string_view value) const {
+    node.Kind = kind;
+    node.Label = label;
+    node.Offset = offset;
+    node.Length = length;
+    node.Bytes = ViewOf(offset, length);
+    node.Value = value;
+  }
+
   std::span<const std::uint8_t> ViewOf(std::uint64_t offset, std::uint64_t length) const {
     return Store->Bytes.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(length));
   }
