@@ -65,9 +65,19 @@ void AppendInspectJson(std::string_view path, const taglayout::Layout& layout, s
   out += ",\"findings\":[";
   for (std::size_t i = 0; i < layout.Findings.size(); ++i) {
     if (i > 0) out += ',';
-    out += "{\"node_offset\":";
-    out += std::to_string(layout.Findings[i].NodeOffset);
-    AppendStringMember("text", layout.Findings[i].Text, out);
+    const taglayout::Finding& finding = layout.Findings[i];
+    out += "{\"kind\":";
+    AppendJsonString(finding.Kind, out);
+    AppendStringMember("severity", taglayout::SeverityName(finding.Level), out);
+    out += ",\"node_offset\":";
+    out += std::to_string(finding.NodeOffset);
+    out += ",\"node\":[";
+    for (std::size_t k = 0; k < finding.NodePath.size(); ++k) {
+      if (k > 0) out += ',';
+      out += std::to_string(finding.NodePath[k]);
+    }
+    out += ']';
+    AppendStringMember("text", finding.Text, out);
     out += '}';
   }
   out += "]}\n";

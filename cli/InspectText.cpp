@@ -58,6 +58,10 @@ class TreeWriter {
     const std::size_t start = Out.size();
     AppendNumber(finding.NodeOffset, NumberWidth, Out);
     Out.append(kIndent, ' ');
+    Out += taglayout::SeverityName(finding.Level);
+    Out += ' ';
+    Out += finding.Kind;
+    Out += ": ";
     Text(finding.Text);
     EndLine(start);
   }

@@ -30,13 +30,15 @@ struct Draft {
   std::uint64_t End() const { return Node.Offset + Node.Length; }
 
   // A finding about this node.
-  void Flag(std::string text) { Findings.push_back({Node.Offset, NewPath(), std::move(text)}); }
+  void Flag(FindingKind kind, std::string text) {
+    Findings.push_back({kind.Name, kind.Level, Node.Offset, NewPath(), std::move(text)});
+  }
 
   // A finding about the child at index.
-  void FlagChild(std::size_t index, std::string text) {
+  void FlagChild(std::size_t index, FindingKind kind, std::string text) {
     std::vector<std::size_t> path = NewPath();
     path.push_back(index);
-    Findings.push_back({Node.Children[index].Offset, std::move(path), std::move(text)});
+    Findings.push_back({kind.Name, kind.Level, Node.Children[index].Offset, std::move(path), std::move(text)});
   }
 
   // Appends a child built in place, in the store's memory; its index.

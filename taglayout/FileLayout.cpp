@@ -36,11 +36,11 @@ void LayOutMiddle(Draft& root, std::span<const std::uint8_t> file, std::uint64_t
     const std::uint64_t next = std::min(tag, audio.value_or(end));
     if (next > begin) {
       const std::size_t index = root.Add(NodeKind::Unknown, "unknown", begin, next - begin);
-      root.FlagChild(index, std::to_string(next - begin) + " bytes that belong to no tag and no audio frame");
+      root.FlagChild(index, kinds::kUnclaimedBytes, std::to_string(next - begin) + " bytes that belong to no tag and no audio frame");
     }
     if (tag < audio.value_or(end)) {
       Draft misplaced = LayOutId3v2Tag(*root.Store, file, tag, end, declaredName, page);
-      misplaced.Flag("an ID3v2 tag out of place: a tag belongs at the start of the file");
+      misplaced.Flag(kinds::kTagOutOfPlace, "an ID3v2 tag out of place: a tag belongs at the start of the file");
       begin = misplaced.End();
       root.Adopt(std::move(misplaced));
       continue;
@@ -72,7 +72,7 @@ Layout LayOut(std::span<const std::uint8_t> bytes, const DeclaredNameLookup& dec
   std::uint64_t position = 0;
   while (StartsId3v2Tag(bytes, position)) {
     Draft tag = LayOutId3v2Tag(*layout.Store, bytes, position, size, declaredName, page);
-    if (position > 0) tag.Flag("a second ID3v2 tag, right after the first");
+    if (position > 0) tag.Flag(kinds::kSecondTag, "a second ID3v2 tag, right after the first");
     position = tag.End();
     root.Adopt(std::move(tag));
   }
@@ -87,7 +87,7 @@ Layout LayOut(std::span<const std::uint8_t> bytes, const DeclaredNameLookup& dec
     const std::uint64_t framesEnd = FramesEnd(root.Node.Children[0]);
     if (const std::optional<ListStop> stop = FindListStop(bytes); stop && stop->Offset < framesEnd) {
       std::vector<std::size_t> path = SmallestNodeHolding(root.Node, stop->Offset);
-      root.Findings.push_back({stop->Offset, std::move(path),
+      root.Findings.push_back({stop->Kind.Name, stop->Kind.Level, stop->Offset, std::move(path),
                                stop->Reason + "; the tag's frames go on to offset " + std::to_string(framesEnd)});
     }
   }

@@ -128,14 +128,14 @@ class FieldReader {
   // The encoding byte with the page for encoding 0; encoding 0 when the body has none.
   TextCoding Encoding() {
     if (AtEnd()) {
-      Frame.Flag("the frame ends before its encoding byte");
+      Frame.Flag(kinds::kFrameTruncated, "the frame ends before its encoding byte");
       return {0, Page};
     }
     const std::uint8_t encoding = Body.Bytes[Position];
     const std::size_t index = Add("encoding", Position + 1, EncodingLabel(encoding));
-    if (encoding > 3) Frame.FlagChild(index, "unknown encoding byte " + std::to_string(encoding));
+    if (encoding > 3) Frame.FlagChild(index, kinds::kUnknownEncoding, "unknown encoding byte " + std::to_string(encoding));
     if (encoding == 3 && Version < 4)
-      Frame.FlagChild(index, "encoding 3 (UTF-8) is defined from ID3v2.4 on, not in ID3v2." + std::to_string(Version));
+      Frame.FlagChild(index, kinds::kEncodingFromOtherVersion, "encoding 3 (UTF-8) is defined from ID3v2.4 on, not in ID3v2." + std::to_string(Version));
     return {encoding, Page};
   }
 
@@ -143,7 +143,7 @@ class FieldReader {
   std::string Terminated(std::string_view label, TextCoding coding) {
     const TextExtent extent = FindTerminator(Body.Bytes, Position, coding.Encoding);
     const auto [index, text] = TextField(label, extent, coding);
-    if (!extent.Terminated) Frame.FlagChild(index, "the " + std::string(label) + " has no terminator");
+    if (!extent.Terminated) Frame.FlagChild(index, kinds::kNoTerminator, "the " + std::string(label) + " has no terminator");
     return text;
   }
 
@@ -160,7 +160,7 @@ class FieldReader {
     const std::size_t end = std::min(Body.size(), Position + count);
     const auto bytes = Body.Bytes.subspan(Position, end - Position);
     const std::size_t index = Add(label, end, describe(bytes));
-    if (bytes.size() < count) Frame.FlagChild(index, "the frame ends inside its " + std::string(label));
+    if (bytes.size() < count) Frame.FlagChild(index, kinds::kFrameTruncated, "the frame ends inside its " + std::string(label));
     return bytes;
   }
 
@@ -176,7 +176,7 @@ class FieldReader {
     const std::string fault =
         coding.Encoding == 0 ? UndecodableFault(text, coding.Page) : TextFault(bytes, coding.Encoding);
     const std::size_t index = Add(label, extent.End, text);
-    if (!fault.empty()) Frame.FlagChild(index, fault);
+    if (!fault.empty()) Frame.FlagChild(index, kinds::kUndecodableText, fault);
     return {index, std::move(text)};
   }
 
@@ -245,9 +245,9 @@ FrameContent PictureFields(FieldReader& reader, bool oldPicture) {
   reader.Frame.Node.Children[index].Picture = picture;
   // "-->" names a link to the picture instead of holding it.
   if (empty)
-    reader.Frame.FlagChild(index, "the picture frame holds no image");
+    reader.Frame.FlagChild(index, kinds::kPictureMissing, "the picture frame holds no image");
   else if (!decoded && mime != "-->")
-    reader.Frame.FlagChild(index, "the picture cannot be decoded: not a JPEG, PNG or GIF image with its pixel size");
+    reader.Frame.FlagChild(index, kinds::kPictureUndecodable, "the picture cannot be decoded: not a JPEG, PNG or GIF image with its pixel size");
   return content;
 }
 

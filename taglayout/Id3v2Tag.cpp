@@ -141,7 +141,7 @@ std::size_t TagWalker::ExtendedHeader() {
   const std::size_t available = Source.size();
   if (available < 4) {
     const std::size_t index = Add(Tag, NodeKind::ExtendedHeader, "extended header", 0, available);
-    Tag.FlagChild(index, "the tag ends inside its extended header");
+    Tag.FlagChild(index, kinds::kTruncated, "the tag ends inside its extended header");
     return available;
   }
   const auto sizeBytes = std::span<const std::uint8_t, 4>(Source.Bytes.data(), 4);
@@ -152,7 +152,7 @@ std::size_t TagWalker::ExtendedHeader() {
   Draft header(*Tag.Store, NodeKind::ExtendedHeader, "extended header", Source.FileOffset(0),
                Source.FileOffset(std::max<std::size_t>(length, 4)) - Source.FileOffset(0));
   const std::size_t end = Version == 3 ? ExtendedHeader3(header, length) : ExtendedHeader4(header, std::max<std::size_t>(length, 4));
-  if (declared > available) header.Flag("the extended header runs past the end of the tag");
+  if (declared > available) header.Flag(kinds::kSizePastEnd, "the extended header runs past the end of the tag");
   Tag.Adopt(std::move(header));
   return end;
 }
@@ -160,7 +160,7 @@ std::size_t TagWalker::ExtendedHeader() {
 std::size_t TagWalker::ExtendedHeader3(Draft& header, std::size_t length) {
   const auto b = Source.Bytes;
   const std::size_t size = Add(header, NodeKind::Field, "size", 0, 4, std::to_string(length - 4));
-  if (length != 10 && length != 14) header.FlagChild(size, "an ID3v2.3 extended header holds 6 or 10 bytes after its size");
+  if (length != 10 && length != 14) header.FlagChild(size, kinds::kExtendedHeaderSize, "an ID3v2.3 extended header holds 6 or 10 bytes after its size");
   if (length < 6) return length;
   const bool crc = b[4] & 0x80;
   Add(header, NodeKind::Field, "flags", 4, 6, crc ? "CRC" : "none");
@@ -174,20 +174,20 @@ std::size_t TagWalker::ExtendedHeader4(Draft& header, std::size_t length) {
   const auto b = Source.Bytes;
   const std::size_t size = Add(header, NodeKind::Field, "size", 0, 4, std::to_string(length));
   if (length < 6) {
-    header.FlagChild(size, "an ID3v2.4 extended header holds at least 6 bytes");
+    header.FlagChild(size, kinds::kExtendedHeaderSize, "an ID3v2.4 extended header holds at least 6 bytes");
     return length;
   }
   Add(header, NodeKind::Field, "flag bytes", 4, 5, std::to_string(b[4]));
   std::vector<std::string> names;
   const std::uint8_t unknown = AppendFlagNames(b[5], kExtendedFlags4, names);
   const std::size_t flags = Add(header, NodeKind::Field, "flags", 5, 6, JoinNames(names));
-  if (unknown) header.FlagChild(flags, "undefined extended header flag bits set: " + Hex(unknown));
+  if (unknown) header.FlagChild(flags, kinds::kUndefinedFlags, "undefined extended header flag bits set: " + Hex(unknown));
   // Each set flag's data: a length byte, then that many bytes.
   std::size_t at = 6;
   for (const FlagName& flag : kExtendedFlags4) {
     if (!(b[5] & flag.Bit)) continue;
     if (at >= length) {
-      header.Flag(std::string("the extended header ends before the data of its ") + flag.Name + " flag");
+      header.Flag(kinds::kTruncated, std::string("the extended header ends before the data of its ") + flag.Name + " flag");
       break;
     }
     const std::size_t dataEnd = std::min(length, at + 1 + b[at]);
@@ -258,12 +258,12 @@ void TagWalker::Frames(std::size_t position) {
     const auto junk = std::find_if(b.begin() + static_cast<std::ptrdiff_t>(position), b.end(),
                                    [](std::uint8_t x) { return x != 0; });
     if (junk != b.end())
-      Tag.FlagChild(index, "the padding holds non-zero bytes, the first at offset " +
+      Tag.FlagChild(index, kinds::kPaddingNotZero, "the padding holds non-zero bytes, the first at offset " +
                                std::to_string(Source.FileOffset(static_cast<std::size_t>(junk - b.begin()))));
     return;
   }
   const std::size_t index = Add(Tag, NodeKind::Unknown, "not a frame", position, b.size());
-  Tag.FlagChild(index, remaining < headerLength
+  Tag.FlagChild(index, kinds::kNotAFrame, remaining < headerLength
                            ? "the tag ends with " + std::to_string(remaining) + " bytes, too few for a frame header"
                            : "no frame ID here (\"" + tagread::DecodeLatin1(b.subspan(position, idLength)) +
                                  "\"): the tag's frames end before its declared size");
@@ -305,13 +305,13 @@ Draft TagWalker::Frame(std::size_t position, std::size_t headerLength, std::uint
   std::string headerValue = "size " + std::to_string(size);
   if (!details->Flags.empty()) headerValue += ", " + JoinNames(details->Flags);
   const std::size_t header = Add(frame, NodeKind::Header, "frame header", position, position + headerLength, headerValue);
-  if (plainSize) frame.FlagChild(header, "the frame size is a plain integer, not syncsafe as ID3v2.4 requires");
+  if (plainSize) frame.FlagChild(header, kinds::kSizeNotSyncsafe, "the frame size is a plain integer, not syncsafe as ID3v2.4 requires");
   if (unknownStatus || unknownFormat)
-    frame.FlagChild(header, "undefined frame flag bits set: " + Hex(unknownStatus) + " in the status byte, " +
+    frame.FlagChild(header, kinds::kUndefinedFlags, "undefined frame flag bits set: " + Hex(unknownStatus) + " in the status byte, " +
                                 Hex(unknownFormat) + " in the format byte");
   if (size > available) {
     const bool pastFile = Source.FileOffset(position + headerLength) + std::uint64_t{size} > File.size();
-    frame.Flag("the frame declares " + std::to_string(size) + " bytes and runs past the end of the " +
+    frame.Flag(kinds::kSizePastEnd, "the frame declares " + std::to_string(size) + " bytes and runs past the end of the " +
                (pastFile ? "file" : "tag"));
   }
 
@@ -321,7 +321,7 @@ Draft TagWalker::Frame(std::size_t position, std::size_t headerLength, std::uint
   auto addition = [&](const char* name, std::size_t length) {
     if (end - at < length) {
       const std::size_t index = Add(frame, NodeKind::Field, name, at, end);
-      frame.FlagChild(index, std::string("the frame ends inside its ") + name);
+      frame.FlagChild(index, kinds::kFrameTruncated, std::string("the frame ends inside its ") + name);
       at = end;
       return;
     }
@@ -365,10 +365,10 @@ Draft TagWalker::Frame(std::size_t position, std::size_t headerLength, std::uint
   } else {
     FrameContent content = AddFrameFields(frame, details->ID, Version, data, Page);
     frame.Node.Value = std::move(content.Value);
-    if (content.EmptyText) frame.Flag("an empty text frame");
+    if (content.EmptyText) frame.Flag(kinds::kEmptyText, "an empty text frame");
     FlagRepeat(frame, details->ID, content.Descriptor);
     if (dataLength && *dataLength != data.size())
-      frame.Flag("the data length indicator gives " + std::to_string(*dataLength) + " bytes, the frame holds " +
+      frame.Flag(kinds::kDataLengthMismatch, "the data length indicator gives " + std::to_string(*dataLength) + " bytes, the frame holds " +
                  std::to_string(data.size()));
   }
   frame.Node.Frame = details;
@@ -398,7 +398,7 @@ void TagWalker::FlagRepeat(Draft& frame, const std::string& id, const std::strin
   }
   if (*flagged) return;
   *flagged = true;
-  frame.Flag(single ? "a second " + id + " frame: a tag holds only one"
+  frame.Flag(kinds::kDuplicateFrame, single ? "a second " + id + " frame: a tag holds only one"
                     : "a second " + id + " frame with the same description: a tag holds one for each");
 }
 
@@ -414,7 +414,7 @@ Draft LayOutId3v2Tag(LayoutStore& store, std::span<const std::uint8_t> file, std
   if (available < kHeaderSize) {
     Draft tag(store, NodeKind::Id3v2, "ID3v2 tag", offset, available);
     const std::size_t index = tag.Add(NodeKind::Header, "ID3v2 header", offset, available);
-    tag.FlagChild(index, "the file ends inside the ID3v2 header");
+    tag.FlagChild(index, kinds::kTruncated, "the file ends inside the ID3v2 header");
     return tag;
   }
   const auto h = file.subspan(static_cast<std::size_t>(offset), kHeaderSize);
@@ -439,19 +439,19 @@ Draft LayOutId3v2Tag(LayoutStore& store, std::span<const std::uint8_t> file, std
                                                          : std::span<const FlagName>(kTagFlags4);
   const std::uint8_t unknown = AppendFlagNames(flags, known, names);
   const std::size_t flagField = header.Add(NodeKind::Field, "flags", offset + 5, 1, JoinNames(names));
-  if (unknown) header.FlagChild(flagField, "undefined tag flag bits set: " + Hex(unknown));
+  if (unknown) header.FlagChild(flagField, kinds::kUndefinedFlags, "undefined tag flag bits set: " + Hex(unknown));
   const std::size_t sizeField = header.Add(NodeKind::Field, "size", offset + 6, 4, std::to_string(size));
-  if (!syncsafe) header.FlagChild(sizeField, "the tag size is not syncsafe: a byte has its top bit set");
+  if (!syncsafe) header.FlagChild(sizeField, kinds::kSizeNotSyncsafe, "the tag size is not syncsafe: a byte has its top bit set");
   header.Node.Value = name + ", flags " + JoinNames(names);
   tag.Adopt(std::move(header));
 
   if (declaredEnd > limit)
-    tag.Flag("the tag declares " + std::to_string(size) + " bytes and runs past the end of the " +
+    tag.Flag(kinds::kSizePastEnd, "the tag declares " + std::to_string(size) + " bytes and runs past the end of the " +
              (declaredEnd > file.size() ? std::string("file") : std::string("space before the blocks after it")));
   const std::uint64_t bodyBegin = offset + kHeaderSize;
   if (version < 2 || version > 4) {
     if (end > bodyBegin) tag.Add(NodeKind::Unknown, "tag body", bodyBegin, end - bodyBegin);
-    tag.Flag("an ID3v2 version that this reading does not know: " + std::to_string(version));
+    tag.Flag(kinds::kUnknownVersion, "an ID3v2 version that this reading does not know: " + std::to_string(version));
     return tag;
   }
   const bool footerFits = footer && declaredEnd <= limit;
@@ -481,7 +481,7 @@ Draft LayOutId3v2Tag(LayoutStore& store, std::span<const std::uint8_t> file, std
     Draft foot(store, NodeKind::Footer, "ID3v2 footer", bodyEnd, kHeaderSize);
     const auto f = file.subspan(static_cast<std::size_t>(bodyEnd), kHeaderSize);
     const std::size_t id = foot.Add(NodeKind::Field, "identifier", bodyEnd, 3, tagread::DecodeLatin1(f.first(3)));
-    if (std::memcmp(f.data(), "3DI", 3) != 0) foot.FlagChild(id, "no footer (\"3DI\") where the header announces one");
+    if (std::memcmp(f.data(), "3DI", 3) != 0) foot.FlagChild(id, kinds::kFooterMissing, "no footer (\"3DI\") where the header announces one");
     foot.Add(NodeKind::Field, "version", bodyEnd + 3, 2, std::to_string(f[3]) + "." + std::to_string(f[4]));
     foot.Add(NodeKind::Field, "flags", bodyEnd + 5, 1, Hex(f[5]));
     foot.Add(NodeKind::Field, "size", bodyEnd + 6, 4,

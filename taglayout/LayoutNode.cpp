@@ -22,6 +22,15 @@ std::string_view KindName(NodeKind kind) {
   return "unknown";
 }
 
+std::string_view SeverityName(Severity severity) {
+  switch (severity) {
+    case Severity::Fault: return "fault";
+    case Severity::Warning: return "warning";
+    case Severity::Note: return "note";
+  }
+  return "fault";
+}
+
 const LayoutNode* NodeAt(const LayoutNode& root, std::span<const std::size_t> nodePath) {
   const LayoutNode* node = &root;
   for (const std::size_t index : nodePath) {

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "FindingKind.h"
 #include "NodeMemory.h"
 
 namespace taglayout {
@@ -79,6 +80,8 @@ struct LayoutNode {
 
 // What a careful reader would flag, at the node it concerns.
 struct Finding {
+  std::string_view Kind;  // a word of the kinds catalogue, never freed
+  Severity Level = Severity::Fault;
   std::uint64_t NodeOffset = 0;
   // Child indices from the root down to the node; empty for the root itself.
   std::vector<std::size_t> NodePath;

@@ -21,7 +21,7 @@ std::span<const std::uint8_t, 4> Four(std::span<const std::uint8_t> file, std::u
 
 std::optional<ListStop> FindListStop(std::span<const std::uint8_t> file) {
   const std::uint64_t length = file.size();
-  if (length < tagread::kMinFileSize) return ListStop{0, "the list reads no file shorter than 512 bytes"};
+  if (length < tagread::kMinFileSize) return ListStop{0, "the list reads no file shorter than 512 bytes", kinds::kListFileTooShort};
   if (std::memcmp(file.data(), "ID3", 3) != 0) return std::nullopt;
   const auto majorVersion = static_cast<std::int8_t>(file[3]);
   std::uint64_t at = kHeaderSize;

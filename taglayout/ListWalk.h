@@ -6,6 +6,8 @@
 #include <span>
 #include <string>
 
+#include "FindingKind.h"
+
 namespace taglayout {
 
 // Where the list's own frame walk ends and why: the offset of the bytes it could not take
@@ -13,6 +15,7 @@ namespace taglayout {
 struct ListStop {
   std::uint64_t Offset = 0;
   std::string Reason;
+  FindingKind Kind = kinds::kListWalkStops;
 };
 
 // The list's walk over the ID3v2 tag at the start of the file, as the reader does it (a

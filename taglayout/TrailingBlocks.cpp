@@ -58,7 +58,7 @@ Draft Id3v1Block(LayoutStore& store, std::span<const std::uint8_t> file, std::ui
     std::string value = V1Text(b.subspan(from, width), page);
     const std::string fault = UndecodableFault(value, page);
     const std::size_t index = block.Add(NodeKind::Field, label, at + from, width, value);
-    if (!fault.empty()) block.FlagChild(index, fault);
+    if (!fault.empty()) block.FlagChild(index, kinds::kUndecodableText, fault);
   };
   block.Add(NodeKind::Field, "identifier", at, 3, "TAG");
   text("title", 3, 30);
@@ -95,7 +95,7 @@ std::optional<Draft> ApeTag(LayoutStore& store, std::span<const std::uint8_t> fi
             "version " + std::to_string(version) + ", " + std::to_string(count) + " items");
   if (headerSize) {
     const std::size_t index = tag.Add(NodeKind::Header, "APE header", start, headerSize);
-    if (!HasText(file, start, "APETAGEX")) tag.FlagChild(index, "the APEv2 header does not start with APETAGEX");
+    if (!HasText(file, start, "APETAGEX")) tag.FlagChild(index, kinds::kApeHeader, "the APEv2 header does not start with APETAGEX");
   }
   // Items: value size, flags, key and its zero byte, value.
   std::uint64_t at = start + headerSize;
@@ -109,7 +109,7 @@ std::optional<Draft> ApeTag(LayoutStore& store, std::span<const std::uint8_t> fi
     const std::uint64_t valueAt = at + 8 + keyLength + 1;
     if (keyEnd == keyBytes.end() || valueSize > footer - valueAt) {
       const std::size_t index = tag.Add(NodeKind::Unknown, "APEv2 items", at, footer - at);
-      tag.FlagChild(index, "an APEv2 item runs past the tag");
+      tag.FlagChild(index, kinds::kApeItemPastEnd, "an APEv2 item runs past the tag");
       at = footer;
       break;
     }
@@ -149,7 +149,7 @@ std::optional<Draft> LyricsBlock(LayoutStore& store, std::span<const std::uint8_
     }
     if (at < sizeAt) {
       const std::size_t index = block.Add(NodeKind::Unknown, "unread", at, sizeAt - at);
-      block.FlagChild(index, "bytes of the Lyrics3 block that are no field");
+      block.FlagChild(index, kinds::kLyrics3Junk, "bytes of the Lyrics3 block that are no field");
     }
     block.Add(NodeKind::Field, "size", sizeAt, kLyricsSizeDigits, std::to_string(*size));
     block.Add(NodeKind::Field, "LYRICS200", marker, kLyricsEndSize);

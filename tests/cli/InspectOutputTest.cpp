@@ -46,7 +46,7 @@ taglayout::Layout SmallLayout() {
   frame.Children.push_back(std::move(image));
   tag.Children.push_back(std::move(frame));
   layout.Root.Children.push_back(std::move(tag));
-  layout.Findings.push_back({10, {0, 0}, "a finding with \"quotes\""});
+  layout.Findings.push_back({"test-kind", taglayout::Severity::Warning, 10, {0, 0}, "a finding with \"quotes\""});
   return layout;
 }
 
@@ -60,7 +60,7 @@ TEST(InspectText, IndentsByDepthAndEscapesControls) {
             "  10   90      APIC (Attached picture): image/png, \\x1b[2J\n"
             "  40   60        image: PNG 3x2\n"
             "findings:\n"
-            "  10  a finding with \"quotes\"\n");
+            "  10  warning test-kind: a finding with \"quotes\"\n");
 }
 
 TEST(InspectText, CutsEachLineToTheWidth) {
@@ -107,7 +107,7 @@ TEST(InspectJson, NodesWithFrameAndPictureDetails) {
             R"j("name":"Attached picture","size":80,"flags":["read only","grouping"],"children":[)j"
             R"j({"kind":"field","label":"image","offset":40,"length":60,"value":"PNG 3x2",)j"
             R"j("picture":{"format":"PNG","width":3,"height":2,"decoded":true},"children":[]}]}]}]},)j"
-            R"j("findings":[{"node_offset":10,"text":"a finding with \"quotes\""}]})j"
+            R"j("findings":[{"kind":"test-kind","severity":"warning","node_offset":10,"node":[0,0],"text":"a finding with \"quotes\""}]})j"
             "\n");
 }
 

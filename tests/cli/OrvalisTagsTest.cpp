@@ -286,7 +286,7 @@ TEST(OrvalisTags, InspectPrintsTheTreeAndItsFindings) {
   EXPECT_NE(run.Out.find("\n 10  13      TIT2 (Title/songname/content description): Hi\n 10  10        frame header: size 3\n"), std::string::npos)
       << run.Out;
   EXPECT_NE(run.Out.find("\n 31 569    audio: MPEG-1 Layer III, 128 kbit/s, 44100 Hz, stereo\n"), std::string::npos);
-  EXPECT_NE(run.Out.find("\nfindings:\n 23  the padding holds non-zero bytes, the first at offset 26\n"), std::string::npos)
+  EXPECT_NE(run.Out.find("\nfindings:\n 23  fault padding-not-zero: the padding holds non-zero bytes, the first at offset 26\n"), std::string::npos)
       << run.Out;
 }
 
@@ -304,7 +304,7 @@ TEST(OrvalisTags, InspectJsonIsOneObjectPerFileWithNumbers) {
                          R"j("name":"Title/songname/content description","size":3,"flags":[],"children":[{"kind":"header")j"),
             std::string::npos)
       << run.Out;
-  EXPECT_NE(run.Out.find(R"j("findings":[{"node_offset":23,"text":"the padding holds non-zero bytes, the first at offset 26"}]})j"),
+  EXPECT_NE(run.Out.find(R"j("findings":[{"kind":"padding-not-zero","severity":"fault","node_offset":23,"node":[0,2],"text":"the padding holds non-zero bytes, the first at offset 26"}]})j"),
             std::string::npos);
 }
 

@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace taglayout {
+
+// How much a finding matters: a fault in the file, a legal file that readers disagree on,
+// or a note about how this program's list reads it.
+enum class Severity : std::uint8_t { Fault, Warning, Note };
+
+// "fault", "warning", "note".
+std::string_view SeverityName(Severity severity);
+
+// What a finding is about: a stable word that scripts and the library report count by.
+struct FindingKind {
+  std::string_view Name;
+  Severity Level;
+};
+
+// Every kind a layout gives, so that the words stay stable and in one place.
+namespace kinds {
+// The tag's own header, extended header, footer and size.
+inline constexpr FindingKind kTruncated{"truncated", Severity::Fault};
+inline constexpr FindingKind kSizeNotSyncsafe{"size-not-syncsafe", Severity::Fault};
+inline constexpr FindingKind kSizePastEnd{"size-past-end", Severity::Fault};
+inline constexpr FindingKind kUnknownVersion{"unknown-version", Severity::Fault};
+inline constexpr FindingKind kUndefinedFlags{"undefined-flags", Severity::Fault};
+inline constexpr FindingKind kExtendedHeaderSize{"extended-header-size", Severity::Fault};
+inline constexpr FindingKind kFooterMissing{"footer-missing", Severity::Fault};
+inline constexpr FindingKind kPaddingNotZero{"padding-not-zero", Severity::Fault};
+inline constexpr FindingKind kNotAFrame{"not-a-frame", Severity::Fault};
+// Where tags stand in the file.
+inline constexpr FindingKind kTagOutOfPlace{"tag-out-of-place", Severity::Warning};
+inline constexpr FindingKind kSecondTag{"second-tag", Severity::Warning};
+inline constexpr FindingKind kUnclaimedBytes{"unclaimed-bytes", Severity::Fault};
+// Frames and their fields.
+inline constexpr FindingKind kFrameTruncated{"frame-truncated", Severity::Fault};
+inline constexpr FindingKind kEmptyText{"empty-text", Severity::Warning};
+inline constexpr FindingKind kDataLengthMismatch{"data-length-mismatch", Severity::Fault};
+inline constexpr FindingKind kDuplicateFrame{"duplicate-frame", Severity::Warning};
+inline constexpr FindingKind kUnknownEncoding{"unknown-encoding", Severity::Fault};
+inline constexpr FindingKind kEncodingFromOtherVersion{"encoding-other-version", Severity::Warning};
+inline constexpr FindingKind kNoTerminator{"no-terminator", Severity::Fault};
+inline constexpr FindingKind kUndecodableText{"undecodable-text", Severity::Fault};
+inline constexpr FindingKind kPictureMissing{"picture-missing", Severity::Fault};
+inline constexpr FindingKind kPictureUndecodable{"picture-undecodable", Severity::Warning};
+// The blocks at the end.
+inline constexpr FindingKind kApeHeader{"ape-header", Severity::Fault};
+inline constexpr FindingKind kApeItemPastEnd{"ape-item-past-end", Severity::Fault};
+inline constexpr FindingKind kLyrics3Junk{"lyrics3-junk", Severity::Fault};
+// How this program's list reads the file.
+inline constexpr FindingKind kListWalkStops{"list-walk-stops", Severity::Note};
+inline constexpr FindingKind kListFileTooShort{"list-file-too-short", Severity::Note};
+}  // namespace kinds
+
+}  // namespace taglayout
