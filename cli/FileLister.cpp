@@ -50,10 +50,10 @@ std::unique_ptr<tagread::InputFile> FileLister::Open(const std::string& path) {
                                                          : tagread::OpenInputFileInSmallReads(path);
 }
 
-ListedFile FileLister::List(const ListEntry& entry, std::unique_ptr<tagread::InputFile> opened,
-                            const std::function<void(FileOutput&)>& outgrown) {
+ListedFile FileLister::List(const libraryscan::ListEntry& entry, std::unique_ptr<tagread::InputFile> opened,
+                            const std::function<void(libraryscan::FileOutput&)>& outgrown) {
   ListedFile listed;
-  FileOutput& output = listed.Output;
+  libraryscan::FileOutput& output = listed.Output;
   listed.Failed = true;
   if (!entry.Problem.empty()) {
     output.Message = Report(entry.Path, entry.Problem);
@@ -85,7 +85,7 @@ ListedFile FileLister::List(const ListEntry& entry, std::unique_ptr<tagread::Inp
   // A read that a fault ended lists nothing, as the window shows nothing then.
   if (!status) return listed;
   listed.Failed = *status != tagread::kReadOk;
-  const TextSpill spill{kOutputBufferSize, [&](std::string&) { outgrown(output); }};
+  const TextSpill spill{libraryscan::kOutputBufferSize, [&](std::string&) { outgrown(output); }};
   if (Format.Json) {
     AppendJsonLine(entry.Path, *status, records, Format.WithData, output.Text, codePage, spill);
   } else {

@@ -27,7 +27,7 @@ struct ListingFormat {
 tagread::BufferFills FillsFor(const ListingFormat& format);
 
 struct ListedFile {
-  FileOutput Output;
+  libraryscan::FileOutput Output;
   bool Failed = false;  // not read with status 0, or not read at all
 };
 
@@ -43,8 +43,8 @@ class FileLister {
   // The entry's message and its JSON line or table. opened, when not null, is the entry's
   // file already open. outgrown gets the output whenever its text outgrows the output
   // buffer, to write it then and empty it.
-  ListedFile List(const ListEntry& entry, std::unique_ptr<tagread::InputFile> opened,
-                  const std::function<void(FileOutput&)>& outgrown);
+  ListedFile List(const libraryscan::ListEntry& entry, std::unique_ptr<tagread::InputFile> opened,
+                  const std::function<void(libraryscan::FileOutput&)>& outgrown);
 
  private:
   std::unique_ptr<tagread::InputFile> Open(const std::string& path);

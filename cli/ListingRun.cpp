@@ -22,14 +22,14 @@ constexpr std::size_t kFilesInFlightPerThread = 64;
 
 }  // namespace
 
-ListingOutcome RunListing(const ListEntries& entries, const ListingFormat& format, std::size_t jobs,
-                          OutputChannel& text, OutputChannel& messages) {
+ListingOutcome RunListing(const libraryscan::ListEntries& entries, const ListingFormat& format, std::size_t jobs,
+                          libraryscan::OutputChannel& text, libraryscan::OutputChannel& messages) {
   const std::size_t threads = std::clamp<std::size_t>(std::min(jobs, entries.size()), 1, jobs);
-  OrderedOutput output(text, messages, std::max(kReadAheadFiles, kFilesInFlightPerThread * threads));
+  libraryscan::OrderedOutput output(text, messages, std::max(kReadAheadFiles, kFilesInFlightPerThread * threads));
   std::atomic<std::size_t> claimed{0};
   std::atomic<bool> anyFailed{false};
 
-  FilesAhead ahead(entries, FillsFor(format));
+  libraryscan::FilesAhead ahead(entries, FillsFor(format));
   for (std::size_t i = 0; i < kReadAheadFiles; ++i) ahead.Prepare(i);
   const auto work = [&] {
     FileLister lister(format);
@@ -38,7 +38,7 @@ ListingOutcome RunListing(const ListEntries& entries, const ListingFormat& forma
       if (index >= entries.size() || !output.WaitForRoom(index)) return;
       ahead.Prepare(index + kReadAheadFiles);
       ListedFile listed = lister.List(entries[index], ahead.Take(index),
-                                      [&](FileOutput& grown) { output.WriteEarly(index, grown); });
+                                      [&](libraryscan::FileOutput& grown) { output.WriteEarly(index, grown); });
       if (listed.Failed) anyFailed = true;
       output.Complete(index, std::move(listed.Output));
     }

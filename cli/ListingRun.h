@@ -17,8 +17,8 @@ struct ListingOutcome {
 // Lists the entries with jobs threads (the calling one among them), each file's output in
 // the entries' order. Files a little ahead of those being read are asked of the kernel
 // already, so that a cold disk serves many of them at once.
-ListingOutcome RunListing(const ListEntries& entries, const ListingFormat& format, std::size_t jobs,
-                          OutputChannel& text, OutputChannel& messages);
+ListingOutcome RunListing(const libraryscan::ListEntries& entries, const ListingFormat& format, std::size_t jobs,
+                          libraryscan::OutputChannel& text, libraryscan::OutputChannel& messages);
 
 // How many files run at once when nothing says: one per core this process may use.
 std::size_t DefaultJobs();

@@ -44,8 +44,8 @@ constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 
 struct Channels {
-  cli::OutputChannel Out{STDOUT_FILENO};
-  cli::OutputChannel Errors{STDERR_FILENO};
+  libraryscan::OutputChannel Out{STDOUT_FILENO};
+  libraryscan::OutputChannel Errors{STDERR_FILENO};
 };
 
 // "orvalis-tags: PATH: text", the path escaped like any text shown on a terminal.
@@ -71,20 +71,20 @@ std::string StatusMessage(const std::string& path, tagread::ReadStatus status) {
 
 // The files to list, in order: each FILE, or with -r the files of a FILE that is a folder;
 // then the same for each path of the --files-from list.
-cli::ListEntries CollectEntries(const cli::Arguments& arguments) {
-  cli::ListEntries entries;
-  const cli::WalkChoice choice{arguments.FollowLinks, arguments.AllFiles};
+libraryscan::ListEntries CollectEntries(const cli::Arguments& arguments) {
+  libraryscan::ListEntries entries;
+  const libraryscan::WalkChoice choice{arguments.FollowLinks, arguments.AllFiles};
   const auto add = [&](const std::string& path) {
-    if (arguments.Recursive && cli::IsFolder(path))
-      cli::AppendFolderFiles(path, choice, entries);
+    if (arguments.Recursive && libraryscan::IsFolder(path))
+      libraryscan::AppendFolderFiles(path, choice, entries);
     else
       entries.push_back({path, ""});
   };
   for (const std::string& path : arguments.Files) add(path);
   if (arguments.FilesFrom) {
-    cli::ListEntries listed;
-    cli::AppendPathList(*arguments.FilesFrom, arguments.NulSeparated ? '\0' : '\n', listed);
-    for (cli::ListEntry& entry : listed) {
+    libraryscan::ListEntries listed;
+    libraryscan::AppendPathList(*arguments.FilesFrom, arguments.NulSeparated ? '\0' : '\n', listed);
+    for (libraryscan::ListEntry& entry : listed) {
       if (entry.Problem.empty())
         add(entry.Path);
       else
@@ -158,7 +158,7 @@ int InspectFiles(const cli::Arguments& arguments, Channels& channels) {
     } catch (const std::bad_alloc&) {
       report(path, "out of memory");
     }
-    if (pending.size() >= cli::kOutputBufferSize) {
+    if (pending.size() >= libraryscan::kOutputBufferSize) {
       channels.Out.Write(pending);
       pending.clear();
     }

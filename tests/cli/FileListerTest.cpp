@@ -29,7 +29,7 @@ cli::ListingFormat Json() {
   return format;
 }
 
-const auto kNoEarlyWrite = [](cli::FileOutput&) { ADD_FAILURE() << "a short line was written early"; };
+const auto kNoEarlyWrite = [](libraryscan::FileOutput&) { ADD_FAILURE() << "a short line was written early"; };
 
 // One run lists two files; the list is edited between them (its size kept, its times set
 // far apart, as the test also sets them back).
@@ -57,8 +57,8 @@ TEST(FileLister, LongLineLeavesInPiecesThatMakeTheWholeLine) {
   cli::FileLister lister(Json());
   std::string pieces;
   int earlyWrites = 0;
-  const cli::ListedFile listed = lister.List({mp3.Path(), ""}, nullptr, [&](cli::FileOutput& grown) {
-    EXPECT_LT(grown.Text.size(), cli::kOutputBufferSize + 1024);
+  const cli::ListedFile listed = lister.List({mp3.Path(), ""}, nullptr, [&](libraryscan::FileOutput& grown) {
+    EXPECT_LT(grown.Text.size(), libraryscan::kOutputBufferSize + 1024);
     pieces += grown.Text;
     grown.Text.clear();
     ++earlyWrites;

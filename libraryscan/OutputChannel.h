@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-namespace cli {
+namespace libraryscan {
 
 // A descriptor that text is written to whole: each Write goes out in one write() call when
 // the kernel takes it all, as a regular file or a pipe with room does, and is continued
@@ -21,4 +21,4 @@ class OutputChannel {
   int Error = 0;
 };
 
-}  // namespace cli
+}  // namespace libraryscan

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-namespace cli {
+namespace libraryscan {
 namespace {
 
 constexpr std::string_view kMp3Suffix = ".mp3";
@@ -109,4 +109,4 @@ void AppendFolderFiles(const std::string& folder, const WalkChoice& choice, List
   Walk(choice, entries).Folder(folder);
 }
 
-}  // namespace cli
+}  // namespace libraryscan

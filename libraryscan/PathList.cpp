@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace cli {
+namespace libraryscan {
 namespace {
 
 constexpr std::string_view kStandardInput = "-";
@@ -53,4 +53,4 @@ void AppendPathList(const std::string& path, char separator, ListEntries& entrie
   AppendListedPaths(text, separator, entries);
 }
 
-}  // namespace cli
+}  // namespace libraryscan

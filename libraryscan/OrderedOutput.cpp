@@ -3,7 +3,7 @@
 
 #include <utility>
 
-namespace cli {
+namespace libraryscan {
 
 OrderedOutput::OrderedOutput(OutputChannel& text, OutputChannel& messages, std::size_t window)
     : Text(text), Messages(messages), Finished(window) {
@@ -90,4 +90,4 @@ bool OrderedOutput::Finish() {
   return !Text.Failed();
 }
 
-}  // namespace cli
+}  // namespace libraryscan

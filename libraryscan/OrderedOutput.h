@@ -11,7 +11,7 @@
 
 #include "OutputChannel.h"
 
-namespace cli {
+namespace libraryscan {
 
 // Whole texts are gathered up to this size before they are written; a file's text that
 // fits leaves in one write().
@@ -68,4 +68,4 @@ class OrderedOutput {
   bool TableShown = false;
 };
 
-}  // namespace cli
+}  // namespace libraryscan

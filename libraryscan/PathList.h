@@ -6,7 +6,7 @@
 
 #include "ListEntry.h"
 
-namespace cli {
+namespace libraryscan {
 
 // The paths of a list's text, each ended by separator (the last may lack it); empty ones
 // are skipped, every other byte is kept as it is.
@@ -16,4 +16,4 @@ void AppendListedPaths(std::string_view text, char separator, ListEntries& entri
 // reason it could not be read.
 void AppendPathList(const std::string& path, char separator, ListEntries& entries);
 
-}  // namespace cli
+}  // namespace libraryscan

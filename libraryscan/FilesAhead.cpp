@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace cli {
+namespace libraryscan {
 namespace {
 
 // Room for the frames of a typical tag and its picture. What lies beyond, a larger body or
@@ -62,4 +62,4 @@ std::unique_ptr<tagread::InputFile> FilesAhead::Take(std::size_t index) {
   return tagread::AdoptInputFile(fd, file.Length, Fills);
 }
 
-}  // namespace cli
+}  // namespace libraryscan

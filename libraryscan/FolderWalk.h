@@ -5,7 +5,7 @@
 
 #include "ListEntry.h"
 
-namespace cli {
+namespace libraryscan {
 
 struct WalkChoice {
   bool FollowLinks = false;  // symbolic links to folders are walked too
@@ -21,4 +21,4 @@ bool IsFolder(const std::string& path);
 // that cannot be read, or is met again, becomes an entry with its problem.
 void AppendFolderFiles(const std::string& folder, const WalkChoice& choice, ListEntries& entries);
 
-}  // namespace cli
+}  // namespace libraryscan

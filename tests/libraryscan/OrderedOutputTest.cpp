@@ -17,9 +17,9 @@
 
 namespace {
 
-using cli::FileOutput;
-using cli::OrderedOutput;
-using cli::OutputChannel;
+using libraryscan::FileOutput;
+using libraryscan::OrderedOutput;
+using libraryscan::OutputChannel;
 
 // Both channels write to one file, so the order of texts and messages shows in it.
 class OneFile {
@@ -36,16 +36,16 @@ class OneFile {
   int Fd;
 };
 
-FileOutput Output(std::string message, std::string text, bool table = false) {
-  return FileOutput{std::move(message), std::move(text), table};
+libraryscan::FileOutput Output(std::string message, std::string text, bool table = false) {
+  return libraryscan::FileOutput{std::move(message), std::move(text), table};
 }
 
 TEST(OrderedOutput, FilesFinishedInAnyOrderAreWrittenInTheirs) {
   OneFile file;
-  OutputChannel text(file.Fd), messages(file.Fd);
+  libraryscan::OutputChannel text(file.Fd), messages(file.Fd);
   std::string expected;
   {
-    OrderedOutput output(text, messages, 16);
+    libraryscan::OrderedOutput output(text, messages, 16);
     constexpr std::size_t kFiles = 400;
     std::vector<std::size_t> order(kFiles);
     for (std::size_t i = 0; i < kFiles; ++i) order[i] = i;
@@ -75,11 +75,11 @@ TEST(OrderedOutput, FilesFinishedInAnyOrderAreWrittenInTheirs) {
 
 TEST(OrderedOutput, TextWrittenEarlyWaitsForTheFilesBeforeIt) {
   OneFile file;
-  OutputChannel text(file.Fd), messages(file.Fd);
-  OrderedOutput output(text, messages, 4);
-  const std::string longText(cli::kOutputBufferSize + 10, 'x');
+  libraryscan::OutputChannel text(file.Fd), messages(file.Fd);
+  libraryscan::OrderedOutput output(text, messages, 4);
+  const std::string longText(libraryscan::kOutputBufferSize + 10, 'x');
   std::jthread second([&] {
-    FileOutput grown = Output("second's message\n", longText, true);
+    libraryscan::FileOutput grown = Output("second's message\n", longText, true);
     output.WriteEarly(1, grown);
     EXPECT_EQ(grown.Text, "");
     output.Complete(1, Output("", "end of second\n", true));
@@ -94,8 +94,8 @@ TEST(OrderedOutput, TextWrittenEarlyWaitsForTheFilesBeforeIt) {
 
 TEST(OrderedOutput, TablesAroundAFileWithoutTextHaveOneEmptyLineBetween) {
   OneFile file;
-  OutputChannel text(file.Fd), messages(file.Fd);
-  OrderedOutput output(text, messages, 4);
+  libraryscan::OutputChannel text(file.Fd), messages(file.Fd);
+  libraryscan::OrderedOutput output(text, messages, 4);
   output.Complete(2, Output("", "c\n", true));
   output.Complete(1, Output("b: not read\n", ""));
   output.Complete(0, Output("", "a\n", true));
@@ -108,9 +108,9 @@ TEST(OrderedOutput, FailedOutputStopsTheWaitingAndIsReported) {
   ASSERT_EQ(pipe(fds), 0);
   close(fds[0]);  // nobody reads: a write fails with EPIPE once SIGPIPE is ignored
   signal(SIGPIPE, SIG_IGN);
-  OutputChannel text(fds[1]), messages(fds[1]);
-  OrderedOutput output(text, messages, 2);
-  output.Complete(0, Output("", std::string(cli::kOutputBufferSize, 'x')));
+  libraryscan::OutputChannel text(fds[1]), messages(fds[1]);
+  libraryscan::OrderedOutput output(text, messages, 2);
+  output.Complete(0, Output("", std::string(libraryscan::kOutputBufferSize, 'x')));
   EXPECT_FALSE(output.WaitForRoom(5));
   EXPECT_FALSE(output.Finish());
   close(fds[1]);

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace cli {
+namespace libraryscan {
 
 // One place in the listing's order: a file to read, or a path that could not be walked or
 // read as a list of paths, reported there instead.
@@ -15,4 +15,4 @@ struct ListEntry {
 
 using ListEntries = std::vector<ListEntry>;
 
-}  // namespace cli
+}  // namespace libraryscan

@@ -22,10 +22,10 @@ void PrintTo(const ListCase& c, std::ostream* os) { *os << c.Name; }
 class PathListTest : public ::testing::TestWithParam<ListCase> {};
 
 TEST_P(PathListTest, SplitsAtTheSeparator) {
-  cli::ListEntries entries;
-  cli::AppendListedPaths(GetParam().Text, GetParam().Separator, entries);
+  libraryscan::ListEntries entries;
+  libraryscan::AppendListedPaths(GetParam().Text, GetParam().Separator, entries);
   std::vector<std::string> paths;
-  for (const cli::ListEntry& entry : entries) {
+  for (const libraryscan::ListEntry& entry : entries) {
     EXPECT_EQ(entry.Problem, "");
     paths.push_back(entry.Path);
   }
@@ -45,8 +45,8 @@ INSTANTIATE_TEST_SUITE_P(Lists, PathListTest, ::testing::Values(
   [](const auto& test) { return std::string(test.param.Name); });
 
 TEST(PathList, MissingListIsOneEntryWithItsProblem) {
-  cli::ListEntries entries;
-  cli::AppendPathList("/no/such/list", '\n', entries);
+  libraryscan::ListEntries entries;
+  libraryscan::AppendPathList("/no/such/list", '\n', entries);
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].Path, "/no/such/list");
   EXPECT_EQ(entries[0].Problem, "No such file or directory");

@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-namespace cli {
+namespace libraryscan {
 
 void OutputChannel::Write(std::string_view text) {
   while (!text.empty() && Error == 0) {
@@ -21,4 +21,4 @@ void OutputChannel::Write(std::string_view text) {
 
 bool OutputChannel::IsTerminal() const { return isatty(Fd) == 1; }
 
-}  // namespace cli
+}  // namespace libraryscan

@@ -10,7 +10,7 @@
 #include "InputFile.h"
 #include "ListEntry.h"
 
-namespace cli {
+namespace libraryscan {
 
 // Opens files a little before they are read and asks the kernel to start reading the bytes
 // a listing takes first, the start and the ID3v1 block, so that a cold disk serves many
@@ -41,4 +41,4 @@ class FilesAhead {
   std::vector<Opened> Files;  // one per entry
 };
 
-}  // namespace cli
+}  // namespace libraryscan
