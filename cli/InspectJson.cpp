@@ -27,6 +27,7 @@ void AppendNode(const taglayout::LayoutNode& node, std::string& out) {
   AppendNumberMember("offset", node.Offset, out);
   AppendNumberMember("length", node.Length, out);
   AppendStringMember("value", node.Value, out);
+  if (node.Kind == taglayout::NodeKind::More) AppendNumberMember("count", node.FoldedCount, out);
   if (node.Frame) {
     AppendStringMember("id", node.Frame->ID, out);
     AppendStringMember("name", node.Frame->DeclaredName, out);

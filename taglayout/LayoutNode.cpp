@@ -18,6 +18,7 @@ std::string_view KindName(NodeKind kind) {
     case NodeKind::Lyrics3: return "lyrics3";
     case NodeKind::Id3v1: return "id3v1";
     case NodeKind::Unknown: return "unknown";
+    case NodeKind::More: return "more";
   }
   return "unknown";
 }

@@ -31,6 +31,7 @@ enum class NodeKind {
   Lyrics3,
   Id3v1,
   Unknown,         // bytes that belong to nothing, or that the walk could not read
+  More,            // consecutive siblings folded into one node, expanded on demand
 };
 
 // The name a node's kind has in the output: "file", "id3v2", "extended-header", ...
@@ -69,6 +70,7 @@ struct LayoutNode {
   std::uint64_t Length = 0;
   std::pmr::string Value;              // the decoded value in UTF-8; empty where none applies
   std::span<const std::uint8_t> Bytes; // the stored bytes: a view into the laid-out bytes
+  std::uint64_t FoldedCount = 0;       // for a More node: how many siblings it stands for
   // The bytes once unsynchronisation is undone, where the node's stored bytes carry it;
   // empty otherwise. Fields of such a node are decoded from these.
   std::vector<std::uint8_t> DecodedBytes;
