@@ -178,16 +178,20 @@ TEST(MappingGuard, ScatteredFaultsOverALargeFileKeepTheProcessWithinItsMappings)
 // What happens to a fault that no guard claims; the guard is installed by then.
 enum class OtherFault { UnguardedMappingCutShort, SignalSentByTheProcess };
 
-void RaiseOtherFault(OtherFault fault, const std::string& path) {
-  const FileMapping guarded = OpenMapping(path);
+// The file is made, and its name removed, inside the process that dies, so that a death
+// test leaves nothing behind: the child ends before any destructor runs.
+void RaiseOtherFault(OtherFault fault) {
+  const TempFile file(NonZeroBytes(2 * kPage));
+  const FileMapping guarded = OpenMapping(file.Path());
+  const int fd = open(file.Path().c_str(), O_RDWR | O_CLOEXEC);
+  std::filesystem::remove(file.Path());
   if (fault == OtherFault::SignalSentByTheProcess) {
     raise(SIGBUS);
     return;
   }
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   const auto* raw = static_cast<const std::uint8_t*>(mmap(nullptr, 2 * kPage, PROT_READ, MAP_SHARED, fd, 0));
+  if (ftruncate(fd, 0) != 0) return;
   close(fd);
-  CutShort(path, 0);
   ReadByte(raw + kPage);
 }
 
@@ -202,23 +206,21 @@ class OtherFaultTest : public ::testing::TestWithParam<OtherFault> {
 void ExitThree(int, siginfo_t*, void*) { _exit(3); }
 
 TEST_P(OtherFaultTest, EndsTheProcessAsWithoutTheGuard) {
-  const TempFile file(NonZeroBytes(2 * kPage));
 #ifdef __SANITIZE_ADDRESS__
   // The sanitizer's handler came first; it still reports the fault and ends the run.
-  EXPECT_DEATH(RaiseOtherFault(GetParam(), file.Path()), "AddressSanitizer: BUS");
+  EXPECT_DEATH(RaiseOtherFault(GetParam()), "AddressSanitizer: BUS");
 #else
-  EXPECT_EXIT(RaiseOtherFault(GetParam(), file.Path()), ::testing::KilledBySignal(SIGBUS), "");
+  EXPECT_EXIT(RaiseOtherFault(GetParam()), ::testing::KilledBySignal(SIGBUS), "");
 #endif
 }
 
 TEST_P(OtherFaultTest, GoesToTheActionInPlaceBeforeTheGuard) {
-  const TempFile file(NonZeroBytes(2 * kPage));
-  const auto withOwnAction = [&] {
+  const auto withOwnAction = [] {
     struct sigaction action {};
     action.sa_sigaction = ExitThree;
     action.sa_flags = SA_SIGINFO;
     sigaction(SIGBUS, &action, nullptr);
-    RaiseOtherFault(GetParam(), file.Path());
+    RaiseOtherFault(GetParam());
   };
   EXPECT_EXIT(withOwnAction(), ::testing::ExitedWithCode(3), "");
 }
