@@ -26,7 +26,8 @@ struct Slot {
 };
 
 std::array<Slot, kGuardedMappingLimit> Slots;
-// Both are written once, before the handler is installed.
+// Written while the handler is not installed: before it first is, and before it is put
+// back in front of an action installed after it.
 struct sigaction PreviousAction {};
 std::uintptr_t PageSize = 0;
 
@@ -94,21 +95,29 @@ void OnBusFault(int signal, siginfo_t* info, void* context) {
   errno = savedErrno;
 }
 
+// The guard's action, on a thread's alternate stack where it has one, as the sanitizers'
+// handler runs.
+struct sigaction GuardAction() {
+  struct sigaction action {};
+  action.sa_sigaction = OnBusFault;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+  return action;
+}
+
+// Installs the handler, or puts it back in front of an action installed after it.
 void InstallHandler() {
-  static std::once_flag installed;
-  static int failure = 0;
-  std::call_once(installed, [] {
-    PageSize = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-    struct sigaction action {};
-    action.sa_sigaction = OnBusFault;
-    sigemptyset(&action.sa_mask);
-    // On a thread's alternate stack where it has one, as the sanitizers' handler runs.
-    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
-    // The action in place is read first, so that a fault in another thread never meets the
-    // handler before it knows where to pass the fault on.
-    if (sigaction(SIGBUS, nullptr, &PreviousAction) != 0 || sigaction(SIGBUS, &action, nullptr) != 0) failure = errno;
-  });
-  if (failure != 0) throw std::system_error(failure, std::generic_category(), "sigaction");
+  static std::mutex installing;
+  const std::lock_guard lock(installing);
+  if (PageSize == 0) PageSize = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  struct sigaction current {};
+  if (sigaction(SIGBUS, nullptr, &current) != 0) throw std::system_error(errno, std::generic_category(), "sigaction");
+  if ((current.sa_flags & SA_SIGINFO) != 0 && current.sa_sigaction == OnBusFault) return;
+  // The action in place is kept first, so that a fault in another thread never meets the
+  // handler before it knows where to pass the fault on.
+  PreviousAction = current;
+  const struct sigaction action = GuardAction();
+  if (sigaction(SIGBUS, &action, nullptr) != 0) throw std::system_error(errno, std::generic_category(), "sigaction");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdint>
 #include <fstream>
@@ -173,6 +174,29 @@ TEST(MappingGuard, ScatteredFaultsOverALargeFileKeepTheProcessWithinItsMappings)
   for (std::size_t page = pages - 1; page < pages; page -= 2)
     ASSERT_EQ(ReadByte(&mapping.Bytes()[page * kPage]), 0) << page;
   EXPECT_TRUE(mapping.Cut());
+}
+
+std::atomic<int> LaterActionCalls{0};
+void CountLaterAction(int, siginfo_t*, void*) { ++LaterActionCalls; }
+
+// A program part that installs its own SIGBUS action once a file is mapped: the next
+// mapping puts the guard back in front of it, and the action still gets the rest.
+TEST(MappingGuard, AnActionInstalledAfterTheGuardIsPutBehindItByTheNextMapping) {
+  const TempFile first(NonZeroBytes(2 * kPage));
+  const FileMapping earlier = OpenMapping(first.Path());
+  struct sigaction later {}, before {};
+  later.sa_sigaction = CountLaterAction;
+  later.sa_flags = SA_SIGINFO;
+  sigaction(SIGBUS, &later, &before);
+
+  const TempFile second(NonZeroBytes(2 * kPage));
+  const FileMapping mapping = OpenMapping(second.Path());
+  CutShort(second.Path(), 0);
+  EXPECT_EQ(ReadByte(&mapping.Bytes()[kPage + 1]), 0);
+  EXPECT_TRUE(mapping.Cut());
+  raise(SIGBUS);
+  EXPECT_EQ(LaterActionCalls.load(), 1);
+  sigaction(SIGBUS, &before, nullptr);
 }
 
 // What happens to a fault that no guard claims; the guard is installed by then.
