@@ -19,7 +19,10 @@ void CutIfTheFile(int fd) {
   struct stat mapped {};
   struct stat named {};
   if (file == nullptr || length == nullptr || fd < 0 || fstat(fd, &mapped) != 0 || stat(file, &named) != 0) return;
-  if (mapped.st_dev == named.st_dev && mapped.st_ino == named.st_ino) truncate(file, std::strtoll(length, nullptr, 10));
+  // A cut that fails would leave the test to pass for the wrong reason.
+  if (mapped.st_dev == named.st_dev && mapped.st_ino == named.st_ino &&
+      truncate(file, std::strtoll(length, nullptr, 10)) != 0)
+    std::abort();
 }
 
 }  // namespace
