@@ -197,4 +197,30 @@ std::vector<std::uint8_t> BuildDemoFile(std::uint8_t majorVersion, const std::ve
   return image.bytes();
 }
 
+std::vector<std::uint8_t> BuildShiftJisFile() {
+  // 夜明けのメロディ, 山田花子 and 夜想曲 as a Japanese tagger of the time stored them.
+  const std::string title = "\x96\xe9\x96\xbe\x82\xaf\x82\xcc\x83\x81\x83\x8d\x83\x66\x83\x42";
+  const std::string artist = "\x8e\x52\x93\x63\x89\xd4\x8e\x71";
+  const std::string album = "\x96\xe9\x91\x7a\x8b\xc8";
+  const auto latin1Frame = [](const std::string& text) {
+    Bytes body = {static_cast<std::uint8_t>(TextEncoding::Latin1)};
+    body.insert(body.end(), text.begin(), text.end());
+    return body;
+  };
+  Id3Image image;
+  image.V2Header(3);
+  image.Frame("TIT2", latin1Frame(title), 3);
+  image.Frame("TPE1", latin1Frame(artist), 3);
+  image.Frame("TALB", latin1Frame(album), 3);
+  image.PadTo(image.size() + kPaddingLength);
+  SetTagSize(image);
+  const std::size_t audioStart = image.size();
+  for (int i = 1; i <= kAudioFrameCount; ++i) {
+    for (std::uint8_t b : kAudioFrameHeader) image.Byte(b);
+    image.PadTo(audioStart + kAudioFrameLength * static_cast<std::size_t>(i));
+  }
+  image.V1Block(title, artist, album, "1998", "", 1, 0);
+  return image.bytes();
+}
+
 }  // namespace samples

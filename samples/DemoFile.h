@@ -16,4 +16,9 @@ inline constexpr std::size_t kPictureLeadLength = 14;
 // front cover; then padding, a few silent MPEG audio frames and an ID3v1.1 block.
 std::vector<std::uint8_t> BuildDemoFile(std::uint8_t majorVersion, const std::vector<std::uint8_t>& jpeg);
 
+// A file tagged on a Japanese system: an ID3v2.3 tag whose title, artist and album are
+// Shift_JIS bytes behind encoding byte 0, the same texts in its ID3v1.1 block, and a few
+// silent MPEG audio frames; shown right with --charset CP932.
+std::vector<std::uint8_t> BuildShiftJisFile();
+
 }  // namespace samples

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// make-samples OUTDIR COVER: writes demo.mp3 (ID3v2.3), demo-v24.mp3 (ID3v2.4) and
-// cover.jpg, a copy of the JPEG COVER that both tags embed, so a test can compare an exported
+// make-samples OUTDIR COVER: writes demo.mp3 (ID3v2.3), demo-v24.mp3 (ID3v2.4),
+// shift-jis.mp3 (texts in a legacy code page) and cover.jpg, a copy of the JPEG COVER that both tags embed, so a test can compare an exported
 // picture with it byte for byte.
 #include <cstdint>
 #include <exception>
@@ -42,6 +42,7 @@ int main(int argc, char** argv) {
     WriteFile(outDir / "cover.jpg", jpeg);
     WriteFile(outDir / "demo.mp3", samples::BuildDemoFile(3, jpeg));
     WriteFile(outDir / "demo-v24.mp3", samples::BuildDemoFile(4, jpeg));
+    WriteFile(outDir / "shift-jis.mp3", samples::BuildShiftJisFile());
   } catch (const std::exception& e) {
     std::cerr << "make-samples: " << e.what() << '\n';
     return 1;
