@@ -12,7 +12,7 @@ FUZZ_BUILD ?= build-fuzz
 SANITIZE := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 CONFIGURE = cmake -S . -G "$(GENERATOR)"
 
-.PHONY: all build build-tests asan-build run test test-asan bench fuzz deb clean
+.PHONY: all build build-tests asan-build run install test test-asan bench fuzz deb clean
 
 all: build
 
@@ -36,6 +36,12 @@ asan-build:
 
 run: build
 	$(BUILD)/viewer/orvalis
+
+# Both programs with their list, manual pages, completions, icon and .desktop file under
+# PREFIX; bin/ holds links to them.
+PREFIX ?= /usr/local
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 # Every test, then the whole suite again under AddressSanitizer and UBSan.
 test: build-tests
