@@ -192,12 +192,33 @@ std::string OptionHelp() {
 
 UsageError Error(std::string message) { return UsageError{std::move(message)}; }
 
+// For "--abbreviation[=value]" that begins more than one option and names none whole, each
+// of them as getopt lists them (" '--json' '--jobs'"), in the table's order.
+std::optional<std::string> AmbiguousPossibilities(std::string_view argument) {
+  if (!argument.starts_with("--")) return std::nullopt;
+  const std::string_view name = argument.substr(2, argument.find('=') - 2);
+  std::string possibilities;
+  std::size_t count = 0;
+  for (const OptionRow& row : kOptions) {
+    const std::string_view full = row.Long;
+    if (full == name) return std::nullopt;
+    if (!full.starts_with(name)) continue;
+    possibilities += " '" + LongName(row) + "'";
+    ++count;
+  }
+  if (count < 2) return std::nullopt;
+  return possibilities;
+}
+
 // What getopt_long reported for the argument it could not take.
 UsageError DescribeRefusal(int code, int optionCode, std::string_view argument) {
   const OptionRow* row = RowOf(optionCode);
   if (code == ':' && row) return Error("option " + LongName(*row) + " needs a value");
   if (row) return Error("option " + LongName(*row) + " takes no value");
   if (optionCode != 0) return Error(std::string("unknown option '-") + static_cast<char>(optionCode) + "'");
+  if (const std::optional<std::string> possibilities = AmbiguousPossibilities(argument))
+    return Error("option '" + std::string(argument.substr(0, argument.find('='))) + "' is ambiguous; possibilities:" +
+                 *possibilities);
   return Error("unknown option '" + std::string(argument) + "'");
 }
 

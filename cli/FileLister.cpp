@@ -86,11 +86,22 @@ ListedFile FileLister::List(const libraryscan::ListEntry& entry, std::unique_ptr
   if (!status) return listed;
   listed.Failed = *status != tagread::kReadOk;
   const TextSpill spill{libraryscan::kOutputBufferSize, [&](std::string&) { outgrown(output); }};
-  if (Format.Json) {
-    AppendJsonLine(entry.Path, *status, records, Format.WithData, output.Text, codePage, spill);
-  } else {
-    output.Table = true;
-    AppendTagTable(entry.Path, records, output.Text, Format.LineWidth, codePage, spill);
+  try {
+    if (Format.Json) {
+      AppendJsonLine(entry.Path, *status, records, Format.WithData, output.Text, codePage, spill);
+    } else {
+      output.Table = true;
+      AppendTagTable(entry.Path, records, output.Text, Format.LineWidth, codePage, spill);
+    }
+  } catch (const std::bad_alloc&) {
+    // What was written early stays out; the rest of a half-made text is not shown.
+    output.Text.clear();
+    output.Text.shrink_to_fit();
+    output.Table = false;
+    records.clear();
+    records.shrink_to_fit();
+    output.Message += Report(entry.Path, "out of memory");
+    listed.Failed = true;
   }
   return listed;
 }

@@ -5,6 +5,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <new>
+#include <optional>
+#include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -32,7 +36,14 @@ ListingOutcome RunListing(const libraryscan::ListEntries& entries, const Listing
   libraryscan::FilesAhead ahead(entries, FillsFor(format));
   for (std::size_t i = 0; i < kReadAheadFiles; ++i) ahead.Prepare(i);
   const auto work = [&] {
-    FileLister lister(format);
+    // A thread without the memory for its reader leaves the files to the others.
+    std::optional<FileLister> made;
+    try {
+      made.emplace(format);
+    } catch (const std::bad_alloc&) {
+      return;
+    }
+    FileLister& lister = *made;
     for (;;) {
       const std::size_t index = claimed.fetch_add(1);
       if (index >= entries.size() || !output.WaitForRoom(index)) return;
@@ -43,10 +54,26 @@ ListingOutcome RunListing(const libraryscan::ListEntries& entries, const Listing
       output.Complete(index, std::move(listed.Output));
     }
   };
+  // A thread the system refuses leaves the work to those that started; the calling one always works.
   std::vector<std::jthread> helpers;
-  for (std::size_t i = 1; i < threads; ++i) helpers.emplace_back(work);
+  std::size_t refused = 0;
+  try {
+    helpers.reserve(threads - 1);
+    for (std::size_t i = 1; i < threads; ++i) helpers.emplace_back(work);
+  } catch (const std::system_error&) {
+    refused = threads - 1 - helpers.size();
+  } catch (const std::bad_alloc&) {
+    refused = threads - 1 - helpers.size();
+  }
   work();
   helpers.clear();  // joins them
+  if (claimed.load() < entries.size()) {
+    messages.Write("orvalis-tags: out of memory: no thread could read the files\n");
+    anyFailed = true;
+  }
+  if (refused > 0)
+    messages.Write("orvalis-tags: " + std::to_string(refused) + " of " + std::to_string(threads) +
+                   " threads could not be started; the files were read by the others\n");
 
   ListingOutcome outcome;
   outcome.OutputFailed = !output.Finish();

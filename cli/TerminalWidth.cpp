@@ -4,6 +4,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <string_view>
@@ -12,6 +13,9 @@ namespace cli {
 namespace {
 
 constexpr std::size_t kDefaultColumns = 80;
+// The most a terminal can report of itself; a line cut at a larger width would wrap the
+// arithmetic of its cut, not the terminal.
+constexpr std::size_t kMaxColumns = 65535;
 
 std::optional<std::size_t> ColumnsFromEnvironment() {
   const char* text = std::getenv("COLUMNS");
@@ -20,7 +24,7 @@ std::optional<std::size_t> ColumnsFromEnvironment() {
   std::size_t columns = 0;
   const auto [end, error] = std::from_chars(view.data(), view.data() + view.size(), columns);
   if (error != std::errc() || end != view.data() + view.size() || columns == 0) return std::nullopt;
-  return columns;
+  return std::min(columns, kMaxColumns);
 }
 
 }  // namespace

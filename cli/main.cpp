@@ -112,8 +112,16 @@ int ListFiles(const cli::Arguments& arguments, Channels& channels) {
 // Without the declared list the frames have no names; a file that cannot be mapped is
 // reported with the reason.
 int InspectFiles(const cli::Arguments& arguments, Channels& channels) {
-  const std::optional<taglayout::DeclaredNameLookup> names =
-      taglayout::LoadDeclaredNames(tagread::DefaultDeclaredIDListPath());
+  // A list that fails to read fails every file, as it fails every file of a listing.
+  std::optional<taglayout::DeclaredNameLookup> names;
+  std::string listFault;
+  try {
+    names = taglayout::LoadDeclaredNames(tagread::DefaultDeclaredIDListPath());
+  } catch (const std::system_error& error) {
+    listFault = error.what();
+  } catch (const std::bad_alloc&) {
+    listFault = "out of memory";
+  }
   const taglayout::DeclaredNameLookup noNames;
   const std::size_t lineWidth =
       arguments.Wide ? cli::kWholeLines : cli::TerminalColumns(STDOUT_FILENO).value_or(cli::kWholeLines);
@@ -128,6 +136,10 @@ int InspectFiles(const cli::Arguments& arguments, Channels& channels) {
     exitCode = kExitFailed;
   };
   for (const std::string& path : arguments.Files) {
+    if (!listFault.empty()) {
+      report(path, listFault);
+      continue;
+    }
     try {
       const charsetguess::ResolvedCodePage page = cli::InspectCodePage(path, arguments.CodePage);
       const std::optional<taglayout::FileLayout> layout =

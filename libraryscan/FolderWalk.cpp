@@ -48,7 +48,7 @@ class Walk {
   Walk(const WalkChoice& choice, ListEntries& entries) : Choice(choice), Entries(entries) {}
 
   void Folder(const std::string& path) {
-    const std::unique_ptr<DIR, FolderCloser> dir(opendir(path.c_str()));
+    std::unique_ptr<DIR, FolderCloser> dir(opendir(path.c_str()));
     if (!dir) return Problem(path, std::strerror(errno));
     struct stat status {};
     if (fstat(dirfd(dir.get()), &status) != 0) return Problem(path, std::strerror(errno));
@@ -63,6 +63,8 @@ class Walk {
       names.push_back({std::string(name), entry->d_type});
     }
     if (errno != 0) return Problem(path, std::strerror(errno));
+    // Closed before its folders are walked, so that the depth of a tree costs no descriptors.
+    dir.reset();
     std::sort(names.begin(), names.end(), [](const Name& a, const Name& b) { return a.Text < b.Text; });
 
     Ancestors.push_back(id);

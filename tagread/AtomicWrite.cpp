@@ -2,9 +2,11 @@
 #include "AtomicWrite.h"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
@@ -14,7 +16,27 @@
 namespace tagread {
 namespace {
 
-constexpr const char* kTempName = ".orvalis-XXXXXX";
+constexpr std::string_view kTempPrefix = ".orvalis-";
+constexpr std::size_t kTempSuffixLength = 6;
+constexpr int kTempAttempts = 100;
+constexpr mode_t kUsualMode = 0666;  // the kernel takes the umask away
+
+// Creates a new file of a name no other file has, in folder, with mode as open() applies it.
+// Its descriptor, or -1 with errno set; tempPath gets its path.
+int CreateTemporary(const std::string& folder, mode_t mode, std::string& tempPath) {
+  constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  for (int attempt = 0; attempt < kTempAttempts; ++attempt) {
+    std::array<std::uint8_t, kTempSuffixLength> random{};
+    if (getrandom(random.data(), random.size(), 0) != static_cast<ssize_t>(random.size())) return -1;
+    tempPath = folder;
+    tempPath += kTempPrefix;
+    for (const std::uint8_t r : random) tempPath += kLetters[r % kLetters.size()];
+    const int fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
 
 // Sets errno when it fails. A write that makes no progress would repeat for ever, so it
 // counts as an I/O error.
@@ -46,16 +68,12 @@ WriteOutcome Failed(WriteResult result, int error) { return {result, error}; }
 
 }  // namespace
 
-mode_t DefaultNewFileMode() {
-  const mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
-}
-
-WriteOutcome WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes, mode_t newFileMode) {
+WriteOutcome WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
+                                 std::optional<mode_t> newFileMode) {
   const std::string target = ResolvedTarget(path);
 
-  mode_t mode = newFileMode;
+  // A mode that is given is set whole; the usual one is what the kernel makes of 0666.
+  std::optional<mode_t> mode = newFileMode;
   struct stat status {};
   if (stat(target.c_str(), &status) == 0) {
     if (!S_ISREG(status.st_mode)) return Failed(WriteResult::CannotOpen, 0);
@@ -67,12 +85,12 @@ WriteOutcome WriteFileAtomically(const std::string& path, std::span<const std::u
   }
 
   const std::string folder(FolderOf(target));
-  std::string tempPath = folder + kTempName;
-  const int fd = mkstemp(tempPath.data());
+  std::string tempPath;
+  const int fd = CreateTemporary(folder, mode ? 0600 : kUsualMode, tempPath);
   if (fd < 0) return Failed(WriteResult::CannotOpen, errno);
 
   int error = 0;
-  if (!WriteAll(fd, bytes) || fchmod(fd, mode) != 0 || fsync(fd) != 0) error = errno;
+  if (!WriteAll(fd, bytes) || (mode && fchmod(fd, *mode) != 0) || fsync(fd) != 0) error = errno;
   if (close(fd) != 0 && error == 0) error = errno;
   if (error == 0 && rename(tempPath.c_str(), target.c_str()) != 0) error = errno;
   if (error != 0) {
@@ -90,7 +108,7 @@ WriteOutcome WriteFileAtomically(const std::string& path, std::span<const std::u
   return {WriteResult::Written, 0};
 }
 
-WriteOutcome WriteFileAtomically(const std::string& path, std::string_view text, mode_t newFileMode) {
+WriteOutcome WriteFileAtomically(const std::string& path, std::string_view text, std::optional<mode_t> newFileMode) {
   return WriteFileAtomically(path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, newFileMode);
 }
 

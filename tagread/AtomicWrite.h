@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -21,20 +22,18 @@ struct WriteOutcome {
   int Error;  // the errno of the failure; 0 when written or when the target's kind refused it
 };
 
-// 0666 less the process's umask, as a newly created file gets it.
-mode_t DefaultNewFileMode();
-
 // Replaces the file at path by bytes in one step: a temporary file in the same folder is
 // written whole, synced and renamed over the target, and the folder is synced, so a failure
 // or a crash leaves the old file or none, never a part. A target that exists but is not a
 // regular file, or that the user may not write, is refused and left as it is. An existing
-// target keeps its permission bits; a new one gets newFileMode. A symbolic link is followed
+// target keeps its permission bits; a new one gets newFileMode, or without one 0666 less the
+// umask, which the kernel applies as it creates the file. A symbolic link is followed
 // to the file it names. Every byte is written or the outcome is WriteFailed.
 WriteOutcome WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
-                                 mode_t newFileMode = DefaultNewFileMode());
+                                 std::optional<mode_t> newFileMode = std::nullopt);
 
 // The same for a whole text, as a settings file is written.
 WriteOutcome WriteFileAtomically(const std::string& path, std::string_view text,
-                                 mode_t newFileMode = DefaultNewFileMode());
+                                 std::optional<mode_t> newFileMode = std::nullopt);
 
 }  // namespace tagread

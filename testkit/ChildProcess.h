@@ -29,6 +29,7 @@ struct RunLimits {
   std::vector<std::string> ExtraEnvironment;  // "NAME=value", in place of this process's own NAME
   rlim_t FileSizeLimit = RLIM_INFINITY;       // writes beyond it fail with EFBIG
   rlim_t AddressSpaceLimit = RLIM_INFINITY;   // allocations beyond it fail
+  rlim_t OpenFilesLimit = RLIM_INFINITY;      // an open beyond it fails with EMFILE; infinity keeps this process's own
   std::string StandardInput;                  // a file read as stdin; empty: this process's own
 };
 
@@ -78,6 +79,10 @@ inline ProgramRun RunProgram(const std::vector<std::string>& args, const RunLimi
     const rlimit fileSize{limits.FileSizeLimit, limits.FileSizeLimit};
     const rlimit addressSpace{limits.AddressSpaceLimit, limits.AddressSpaceLimit};
     if (setrlimit(RLIMIT_FSIZE, &fileSize) != 0 || setrlimit(RLIMIT_AS, &addressSpace) != 0) _exit(126);
+    if (limits.OpenFilesLimit != RLIM_INFINITY) {
+      const rlimit openFiles{limits.OpenFilesLimit, limits.OpenFilesLimit};
+      if (setrlimit(RLIMIT_NOFILE, &openFiles) != 0) _exit(126);
+    }
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -226,6 +227,25 @@ TEST(Jobs, OutputIsThatOfOneJobByteForByte) {
     EXPECT_EQ(std::count(single.Err.begin(), single.Err.end(), '\n'), 2) << single.Err;
     EXPECT_GT(single.Out.size(), 300u * 1000u);
   }
+}
+
+bool UnderAddressSanitizer() { return dlsym(RTLD_DEFAULT, "__asan_init") != nullptr; }
+
+// 64 threads' stacks do not fit the address space left: the threads that start read every
+// file, in order, and the refusal is told once.
+TEST(Jobs, ThreadsTheSystemRefusesLeaveTheFilesToThoseThatStarted) {
+  if (UnderAddressSanitizer()) GTEST_SKIP() << "the sanitizer's shadow memory does not run under an address-space limit";
+  const TempFolder folder;
+  for (std::size_t i = 0; i < 4000; ++i) folder.Write("song-" + std::to_string(i) + ".mp3", Song(i % 50));
+  const RunResult single = RunTool({"--json", "-j1", "-r", folder.Path()});
+  ASSERT_EQ(single.ExitCode, 0) << single.Err;
+  testsupport::RunLimits limits;
+  limits.AddressSpaceLimit = 250000ull * 1024;
+  const RunResult run = testsupport::RunProgram({ORVALIS_TAGS_PATH, "--json", "-j64", "-r", folder.Path()}, limits);
+  EXPECT_EQ(run.Signal, 0) << run.Err;
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_TRUE(run.Out == single.Out);
+  EXPECT_NE(run.Err.find("threads could not be started"), std::string::npos) << run.Err;
 }
 
 // Eight processes append to one file at once, as xargs -P runs them: each line leaves in one

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,24 @@ TEST(TerminalOutput, WideAndJsonKeepLinesWhole) {
   EXPECT_EQ(wide.Out.find("\xe2\x80\xa6"), std::string::npos);
   const ProgramRun json = RunOnTerminal({"--json", mp3.Path()});
   EXPECT_NE(json.Out.find(std::string(100, 'x') + "\""), std::string::npos) << json.Out;
+}
+
+// A terminal that tells no size is taken at $COLUMNS; a huge one cuts nothing, as no
+// multiple of it may wrap around to a short line.
+TEST(TerminalOutput, HugeColumnsOfATerminalWithoutSizeCutNothing) {
+  const TempFile mp3(LongValuesMp3());
+  for (const std::string columns : {std::to_string(SIZE_MAX), std::to_string(SIZE_MAX / 8 + 1), std::to_string(SIZE_MAX / 2 + 2)}) {
+    setenv("COLUMNS", columns.c_str(), 1);
+    const ProgramRun table = testsupport::RunOnTerminal({ORVALIS_TAGS_PATH, mp3.Path()}, 0);
+    EXPECT_EQ(table.ExitCode, 0) << columns << table.Out;
+    EXPECT_NE(table.Out.find(std::string(100, 'x') + "\n"), std::string::npos) << columns << table.Out;
+    const ProgramRun tree = testsupport::RunOnTerminal({ORVALIS_TAGS_PATH, "--inspect", mp3.Path()}, 0);
+    EXPECT_EQ(tree.ExitCode, 0) << columns << tree.Out;
+    EXPECT_NE(tree.Out.find("unclaimed-bytes: 590 bytes that belong to no tag and no audio frame"), std::string::npos)
+        << columns << tree.Out;
+    EXPECT_EQ(tree.Out.find("\xe2\x80\xa6"), std::string::npos) << columns << tree.Out;
+  }
+  unsetenv("COLUMNS");
 }
 
 TEST(TerminalOutput, ExportToDashRefusesATerminal) {

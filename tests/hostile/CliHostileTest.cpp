@@ -163,6 +163,27 @@ TEST(CliReadFault, BadByteOnlyAWholeBodyHoldsFailsOnlyWithData) {
   EXPECT_NE(data.Err.find(std::generic_category().message(EIO)), std::string::npos) << data.Err;
 }
 
+TEST(CliReadFault, UnreadableDeclaredListFailsEachFileOfTheListingAndTheInspector) {
+  const TempFolder folder;
+  const std::string first = folder.Write("first.mp3", LongTag()), second = folder.Write("second.mp3", LongTag());
+  const std::string list = std::filesystem::path(kTool).parent_path() / "DeclaredIDList.txt";
+  const std::vector<std::string> environment = {"LD_PRELOAD=" + kReadFaultShim, "ORVALIS_FAULT_FILE=" + list,
+                                                "ORVALIS_FAULT_OFFSET=0", SanitizerOptions()};
+  for (const std::vector<std::string>& mode :
+       {std::vector<std::string>{"--json"}, std::vector<std::string>{"--inspect"},
+        std::vector<std::string>{"--inspect", "--json"}}) {
+    std::vector<std::string> command = {kTool};
+    command.insert(command.end(), mode.begin(), mode.end());
+    command.insert(command.end(), {first, second});
+    const ProgramRun run = RunProgram(command, WithEnvironment(environment));
+    EXPECT_EQ(run.Signal, 0) << mode.back() << run.Err;
+    EXPECT_EQ(run.ExitCode, 1) << mode.back() << run.Err;
+    for (const std::string& path : {first, second})
+      EXPECT_NE(run.Err.find("orvalis-tags: " + path + ": "), std::string::npos) << mode.back() << run.Err;
+    EXPECT_NE(run.Err.find(std::generic_category().message(EIO)), std::string::npos) << mode.back() << run.Err;
+  }
+}
+
 TEST(CliExportFault, FailedWriteKeepsTheOldTargetAndLeavesNoTemporary) {
   Bytes picture = {0x00, 'i', 'm', 'a', 'g', 'e', '/', 'j', 'p', 'e', 'g', 0x00, 0x03, 0x00};  // 14 leading bytes
   picture.resize(picture.size() + 200000, 0xAB);

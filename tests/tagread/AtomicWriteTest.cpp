@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+
+#include <atomic>
 
 #include <cerrno>
 #include <cstdint>
@@ -17,6 +20,17 @@
 #include "AtomicWrite.h"
 #include "FileSizeLimit.h"
 #include "TempFile.h"
+
+// Every umask() of this program is counted: a call would change the mode of files that other
+// threads create meanwhile.
+namespace {
+std::atomic<int> UmaskCalls{0};
+}  // namespace
+
+extern "C" mode_t umask(mode_t mask) {
+  ++UmaskCalls;
+  return static_cast<mode_t>(syscall(SYS_umask, mask));
+}
 
 namespace {
 
@@ -50,6 +64,18 @@ TEST(WriteFileAtomically, CreatesTheFileWithTheUsualMode) {
   EXPECT_EQ(ReadAll(target), (Bytes{1, 2, 3}));
   EXPECT_EQ(ModeOf(target), 0644u);
   EXPECT_EQ(folder.EntryCount(), 1u);
+}
+
+TEST(WriteFileAtomically, UsualModeComesFromTheKernelWithoutTouchingTheUmask) {
+  TempFolder folder;
+  const mode_t mask = umask(027);
+  const int callsBefore = UmaskCalls;
+  const auto outcome = tagread::WriteFileAtomically(folder.Join("out.jpg"), Bytes{1});
+  const int callsDuring = UmaskCalls - callsBefore;
+  umask(mask);
+  EXPECT_EQ(outcome.Result, WriteResult::Written);
+  EXPECT_EQ(callsDuring, 0);
+  EXPECT_EQ(ModeOf(folder.Join("out.jpg")), 0640u);
 }
 
 TEST(WriteFileAtomically, ReplacesAnExistingFileWholeAndKeepsItsMode) {
