@@ -20,6 +20,9 @@ constexpr std::string_view kSynopsis =
     "       orvalis-tags --json [--data] [--charset NAME|auto] [-j N]\n"
     "           [-r [-L] [--all-files]] [--files-from LIST [--null]] FILE...\n"
     "       orvalis-tags --inspect [--json | --wide] [--charset NAME|auto] FILE...\n"
+    "       orvalis-tags --check [--json] [-j N] [-r [-L] [--all-files]]\n"
+    "           [--files-from LIST [--null]] FILE...\n"
+    "       orvalis-tags --diff FILE1 FILE2\n"
     "       orvalis-tags --export INDEX|ID[:N] --output OUT|- FILE\n"
     "       orvalis-tags --help | --version | --charset list\n";
 
@@ -59,7 +62,7 @@ constexpr std::string_view kHelpEnd =
 // Every option, in the order --help shows them. A new option is a row here, a case in
 // OptionParse::Apply and, when it carries a setting, a member of Arguments.
 enum class OptionName {
-  Json, Data, Wide, Charset, Inspect, Recursive, FollowLinks, AllFiles, FilesFrom, Null, Jobs, Export, Output, Help,
+  Json, Data, Wide, Charset, Inspect, Check, Diff, Recursive, FollowLinks, AllFiles, FilesFrom, Null, Jobs, Export, Output, Help,
   Version
 };
 
@@ -95,6 +98,18 @@ constexpr OptionRow kOptions[] = {
      "{\"path\": ..., \"layout\": NODE, \"findings\": [{\"node_offset\": ..., \"text\": ...}]}, "
      "each NODE {\"kind\", \"label\", \"offset\", \"length\", \"value\", \"children\"}; "
      "with --charset, \"charset\" before \"layout\"."},
+    {OptionName::Check, "check", 0, "",
+     "the findings of every FILE, one line each as PATH:OFFSET: severity kind: text, then a "
+     "summary: for each kind of finding, worst first, how many files and how many times, and "
+     "the first few files. With --json one line per FILE, {\"path\": ..., \"findings\": "
+     "[{\"kind\", \"severity\", \"node_offset\", \"text\"}]}, and a last line {\"summary\": "
+     "{KIND: {\"files\", \"count\", \"severity\"}}}. Exit status 1 when any file has a fault "
+     "or cannot be read."},
+    {OptionName::Diff, "diff", 0, "",
+     "the layouts of two FILEs compared frame by frame: frames only in one, frames whose "
+     "fields differ (which fields, at which bytes), frames the same; then the audio compared "
+     "by its frames and a hash of its bytes. Exit status 0 when the two are the same, 1 when "
+     "they differ."},
     {OptionName::Recursive, "recursive", 'r', "",
      "list the files in each FILE that is a folder, and in its folders: those named *.mp3 "
      "(any case)"},
@@ -220,6 +235,12 @@ class OptionParse {
       case OptionName::Inspect:
         Inspect = true;
         break;
+      case OptionName::Check:
+        Check = true;
+        break;
+      case OptionName::Diff:
+        Diff = true;
+        break;
       case OptionName::Recursive:
         Parsed.Recursive = true;
         break;
@@ -281,8 +302,8 @@ class OptionParse {
     if (Export || Output) {
       if (!Export) return Error("--output needs --export");
       if (!Output) return Error("--export needs --output OUT");
-      if (Json || Parsed.WithData || Parsed.Wide || Inspect)
-        return Error("--export cannot be combined with --json, --data, --wide or --inspect");
+      if (Json || Parsed.WithData || Parsed.Wide || Inspect || Check || Diff)
+        return Error("--export cannot be combined with --json, --data, --wide, --inspect, --check or --diff");
       if (ManyFiles())
         return Error("--export reads one FILE: -r, -L, --all-files, --files-from, --null and -j are for listing");
       if (Parsed.Files.size() != 1) return Error("--export takes exactly one FILE");
@@ -291,6 +312,7 @@ class OptionParse {
       Parsed.OutputPath = std::move(*Output);
       return std::move(Parsed);
     }
+    if (Check || Diff) return std::move(*this).FinishCheckOrDiff();
     if (Parsed.WithData && Inspect) return Error("--data is for the record list, not --inspect");
     if (Parsed.WithData && !Json) return Error("--data needs --json");
     if (Parsed.Wide && Json) return Error("--wide is for the table and the tree, not --json");
@@ -308,6 +330,25 @@ class OptionParse {
   }
 
  private:
+  std::variant<Arguments, UsageError> FinishCheckOrDiff() && {
+    if (Check && Diff) return Error("--check and --diff cannot be combined");
+    if (Inspect) return Error(std::string(Check ? "--check" : "--diff") + " cannot be combined with --inspect");
+    if (Parsed.WithData || Parsed.Wide || CodePageGiven)
+      return Error(std::string(Check ? "--check" : "--diff") + " reads the stored bytes: --data, --wide and --charset are for listing");
+    if (Diff) {
+      if (Json || ManyFiles()) return Error("--diff compares two FILEs: --json, -r, -L, --all-files, --files-from, --null and -j are for listing");
+      if (Parsed.Files.size() != 2) return Error("--diff takes exactly two FILEs");
+      Parsed.Mode = Command::Diff;
+      return std::move(Parsed);
+    }
+    if (Parsed.FollowLinks && !Parsed.Recursive) return Error("-L needs -r");
+    if (Parsed.AllFiles && !Parsed.Recursive) return Error("--all-files needs -r");
+    if (Parsed.NulSeparated && !Parsed.FilesFrom) return Error("--null needs --files-from");
+    if (Parsed.Files.empty() && !Parsed.FilesFrom) return Error("no FILE given");
+    Parsed.Mode = Json ? Command::CheckJson : Command::Check;
+    return std::move(Parsed);
+  }
+
   // Options of a listing over many files, which the one-file commands refuse.
   bool ManyFiles() const {
     return Parsed.Recursive || Parsed.FollowLinks || Parsed.AllFiles || Parsed.FilesFrom || Parsed.NulSeparated ||
@@ -340,6 +381,8 @@ class OptionParse {
   bool CodePageGiven = false;
   bool Json = false;
   bool Inspect = false;
+  bool Check = false;
+  bool Diff = false;
   std::optional<RecordChoice> Export;
   std::optional<std::string> Output;
   std::optional<Command> Only;

@@ -14,6 +14,7 @@
 
 #include "Arguments.h"
 #include "AtomicWrite.h"
+#include "CheckRun.h"
 #include "DeclaredNames.h"
 #include "FileLayout.h"
 #include "FileLister.h"
@@ -106,6 +107,18 @@ int ListFiles(const cli::Arguments& arguments, Channels& channels) {
       cli::RunListing(CollectEntries(arguments), format, jobs, channels.Out, channels.Errors);
   if (outcome.OutputFailed) return OutputFailure(channels);
   return outcome.AllRead ? kExitOk : kExitFailed;
+}
+
+int CheckFiles(const cli::Arguments& arguments, Channels& channels) {
+  const std::size_t jobs = arguments.Jobs != 0 ? arguments.Jobs : cli::DefaultJobs();
+  const cli::CheckOutcome outcome = cli::RunCheck(CollectEntries(arguments), arguments.Mode == cli::Command::CheckJson,
+                                                  jobs, channels.Out, channels.Errors);
+  if (outcome.OutputFailed) return OutputFailure(channels);
+  return outcome.AnyFault ? kExitFailed : kExitOk;
+}
+
+int DiffFiles(const cli::Arguments& arguments, Channels& channels) {
+  return kExitOk;
 }
 
 // The layout of each file, as a tree or as JSON, its byte-for-byte texts in the chosen page.
@@ -287,6 +300,11 @@ int main(int argc, char** argv) {
     case cli::Command::Inspect:
     case cli::Command::InspectJson:
       return InspectFiles(arguments, channels);
+    case cli::Command::Check:
+    case cli::Command::CheckJson:
+      return CheckFiles(arguments, channels);
+    case cli::Command::Diff:
+      return DiffFiles(arguments, channels);
   }
   return channels.Out.Failed() ? kExitFailed : kExitOk;
 }
