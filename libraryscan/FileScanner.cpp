@@ -90,12 +90,11 @@ void AddTag(const taglayout::LayoutNode& node, FileSummary& summary) {
   summary.Tags.push_back(tag);
 }
 
-// The list's text for one of the frames named, else for the ID3v1 field, else empty.
-std::string_view ListText(const tagread::RecordList& records, std::string_view v2ID, std::string_view v22ID,
-                          std::string_view v1Name) {
+// The list's text for the frame, else for the ID3v1 field, else empty.
+std::string_view ListText(const tagread::RecordList& records, std::string_view v2ID, std::string_view v1Name) {
   std::string_view fromV1;
   for (const tagread::TagRecord& record : records) {
-    if (record.TagID == v2ID || record.TagID == v22ID) return record.Attribute;
+    if (record.TagID == v2ID) return record.Attribute;
     if (fromV1.empty() && record.TagID.empty() && record.TagName.starts_with(kV1Prefix) &&
         std::string_view(record.TagName).substr(kV1Prefix.size()) == v1Name)
       fromV1 = record.Attribute;
@@ -166,8 +165,8 @@ void FileScanner::ReadTexts(const std::string& path, FileSummary& summary) {
   Records.clear();
   // A status other than 0 leaves what the list shows, which is what the summary keeps.
   Reader.ReadTags(path, Records);
-  summary.SetTexts(ListText(Records, "TIT2", "TT2", "title"), ListText(Records, "TPE1", "TP1", "artist"),
-                   ListText(Records, "TALB", "TAL", "album"), ListText(Records, "TRCK", "TRK", "track"));
+  summary.SetTexts(ListText(Records, "TIT2", "title"), ListText(Records, "TPE1", "artist"),
+                   ListText(Records, "TALB", "album"), ListText(Records, "TRCK", "track"));
 }
 
 }  // namespace libraryscan

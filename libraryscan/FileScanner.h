@@ -27,8 +27,8 @@ struct ScanChoice {
   bool WithTexts = true;  // the list's title, artist, album and track; off, only the layout is read
 };
 
-// Reads files into summaries, one at a time; each thread of a scan has its own. The
-// declared names must outlive it.
+// Reads files into summaries, one at a time; each thread of a scan has its own. The names
+// that the lookup gives must outlive it.
 class FileScanner {
  public:
   FileScanner(const taglayout::DeclaredNameLookup& names, ScanChoice choice);
@@ -41,7 +41,7 @@ class FileScanner {
  private:
   void ReadTexts(const std::string& path, FileSummary& summary);
 
-  const taglayout::DeclaredNameLookup& Names;
+  taglayout::DeclaredNameLookup Names;
   ScanChoice Choice;
   tagread::TagReader Reader;
   tagread::RecordList Records;  // kept, so that its room is reused from file to file
