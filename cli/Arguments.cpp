@@ -20,6 +20,9 @@ constexpr std::string_view kSynopsis =
     "       orvalis-tags --json [--data] [--charset NAME|auto] [-j N]\n"
     "           [-r [-L] [--all-files]] [--files-from LIST [--null]] FILE...\n"
     "       orvalis-tags --inspect [--json | --wide] [--charset NAME|auto] FILE...\n"
+    "       orvalis-tags --check [--json] [-j N] [-r [-L] [--all-files]]\n"
+    "           [--files-from LIST [--null]] FILE...\n"
+    "       orvalis-tags --diff FILE1 FILE2\n"
     "       orvalis-tags --export INDEX|ID[:N] --output OUT|- FILE\n"
     "       orvalis-tags --help | --version | --charset list\n";
 
@@ -59,7 +62,7 @@ constexpr std::string_view kHelpEnd =
 // Every option, in the order --help shows them. A new option is a row here, a case in
 // OptionParse::Apply and, when it carries a setting, a member of Arguments.
 enum class OptionName {
-  Json, Data, Wide, Charset, Inspect, Recursive, FollowLinks, AllFiles, FilesFrom, Null, Jobs, Export, Output, Help,
+  Json, Data, Wide, Charset, Inspect, Check, Diff, Recursive, FollowLinks, AllFiles, FilesFrom, Null, Jobs, Export, Output, Help,
   Version
 };
 
@@ -95,6 +98,18 @@ constexpr OptionRow kOptions[] = {
      "{\"path\": ..., \"layout\": NODE, \"findings\": [{\"node_offset\": ..., \"text\": ...}]}, "
      "each NODE {\"kind\", \"label\", \"offset\", \"length\", \"value\", \"children\"}; "
      "with --charset, \"charset\" before \"layout\"."},
+    {OptionName::Check, "check", 0, "",
+     "the findings of every FILE, one line each as PATH:OFFSET: severity kind: text, then a "
+     "summary: for each kind of finding, worst first, how many files and how many times, and "
+     "the first few files. With --json one line per FILE, {\"path\": ..., \"findings\": "
+     "[{\"kind\", \"severity\", \"node_offset\", \"text\"}]}, and a last line {\"summary\": "
+     "{KIND: {\"files\", \"count\", \"severity\"}}}. Exit status 1 when any file has a fault "
+     "or cannot be read."},
+    {OptionName::Diff, "diff", 0, "",
+     "the layouts of two FILEs compared frame by frame: frames only in one, frames whose "
+     "fields differ (which fields, at which bytes), frames the same; then the audio compared "
+     "by its frames and a hash of its bytes. Exit status 0 when the two are the same, 1 when "
+     "they differ."},
     {OptionName::Recursive, "recursive", 'r', "",
      "list the files in each FILE that is a folder, and in its folders: those named *.mp3 "
      "(any case)"},
@@ -134,10 +149,25 @@ const OptionRow* RowOf(int code) {
   return nullptr;
 }
 
+const OptionRow& RowNamed(OptionName name) {
+  return *std::find_if(std::begin(kOptions), std::end(kOptions), [&](const OptionRow& row) { return row.Name == name; });
+}
+
+// "--d" meant --data before --diff came. getopt_long takes the first of the options that
+// match an abbreviation when they agree in all but their names, so --diff is given the
+// code of --data and told apart by how the argument is spelt.
+int LongCodeOf(const OptionRow& row) {
+  return row.Name == OptionName::Diff ? CodeOf(RowNamed(OptionName::Data)) : CodeOf(row);
+}
+
+OptionName NameOf(const OptionRow& row, std::string_view argument) {
+  return row.Name == OptionName::Data && argument.starts_with("--di") ? OptionName::Diff : row.Name;
+}
+
 std::vector<option> LongOptions() {
   std::vector<option> options;
   for (const OptionRow& row : kOptions)
-    options.push_back({row.Long, row.Value.empty() ? no_argument : required_argument, nullptr, CodeOf(row)});
+    options.push_back({row.Long, row.Value.empty() ? no_argument : required_argument, nullptr, LongCodeOf(row)});
   options.push_back({nullptr, 0, nullptr, 0});
   return options;
 }
@@ -213,6 +243,7 @@ std::optional<std::string> AmbiguousPossibilities(std::string_view argument) {
 // What getopt_long reported for the argument it could not take.
 UsageError DescribeRefusal(int code, int optionCode, std::string_view argument) {
   const OptionRow* row = RowOf(optionCode);
+  if (row) row = &RowNamed(NameOf(*row, argument));
   if (code == ':' && row) return Error("option " + LongName(*row) + " needs a value");
   if (row) return Error("option " + LongName(*row) + " takes no value");
   if (optionCode != 0) return Error(std::string("unknown option '-") + static_cast<char>(optionCode) + "'");
@@ -240,6 +271,12 @@ class OptionParse {
         return ApplyCharset(value);
       case OptionName::Inspect:
         Inspect = true;
+        break;
+      case OptionName::Check:
+        Check = true;
+        break;
+      case OptionName::Diff:
+        Diff = true;
         break;
       case OptionName::Recursive:
         Parsed.Recursive = true;
@@ -302,8 +339,8 @@ class OptionParse {
     if (Export || Output) {
       if (!Export) return Error("--output needs --export");
       if (!Output) return Error("--export needs --output OUT");
-      if (Json || Parsed.WithData || Parsed.Wide || Inspect)
-        return Error("--export cannot be combined with --json, --data, --wide or --inspect");
+      if (Json || Parsed.WithData || Parsed.Wide || Inspect || Check || Diff)
+        return Error("--export cannot be combined with --json, --data, --wide, --inspect, --check or --diff");
       if (ManyFiles())
         return Error("--export reads one FILE: -r, -L, --all-files, --files-from, --null and -j are for listing");
       if (Parsed.Files.size() != 1) return Error("--export takes exactly one FILE");
@@ -312,6 +349,7 @@ class OptionParse {
       Parsed.OutputPath = std::move(*Output);
       return std::move(Parsed);
     }
+    if (Check || Diff) return std::move(*this).FinishCheckOrDiff();
     if (Parsed.WithData && Inspect) return Error("--data is for the record list, not --inspect");
     if (Parsed.WithData && !Json) return Error("--data needs --json");
     if (Parsed.Wide && Json) return Error("--wide is for the table and the tree, not --json");
@@ -329,6 +367,25 @@ class OptionParse {
   }
 
  private:
+  std::variant<Arguments, UsageError> FinishCheckOrDiff() && {
+    if (Check && Diff) return Error("--check and --diff cannot be combined");
+    if (Inspect) return Error(std::string(Check ? "--check" : "--diff") + " cannot be combined with --inspect");
+    if (Parsed.WithData || Parsed.Wide || CodePageGiven)
+      return Error(std::string(Check ? "--check" : "--diff") + " reads the stored bytes: --data, --wide and --charset are for listing");
+    if (Diff) {
+      if (Json || ManyFiles()) return Error("--diff compares two FILEs: --json, -r, -L, --all-files, --files-from, --null and -j are for listing");
+      if (Parsed.Files.size() != 2) return Error("--diff takes exactly two FILEs");
+      Parsed.Mode = Command::Diff;
+      return std::move(Parsed);
+    }
+    if (Parsed.FollowLinks && !Parsed.Recursive) return Error("-L needs -r");
+    if (Parsed.AllFiles && !Parsed.Recursive) return Error("--all-files needs -r");
+    if (Parsed.NulSeparated && !Parsed.FilesFrom) return Error("--null needs --files-from");
+    if (Parsed.Files.empty() && !Parsed.FilesFrom) return Error("no FILE given");
+    Parsed.Mode = Json ? Command::CheckJson : Command::Check;
+    return std::move(Parsed);
+  }
+
   // Options of a listing over many files, which the one-file commands refuse.
   bool ManyFiles() const {
     return Parsed.Recursive || Parsed.FollowLinks || Parsed.AllFiles || Parsed.FilesFrom || Parsed.NulSeparated ||
@@ -361,6 +418,8 @@ class OptionParse {
   bool CodePageGiven = false;
   bool Json = false;
   bool Inspect = false;
+  bool Check = false;
+  bool Diff = false;
   std::optional<RecordChoice> Export;
   std::optional<std::string> Output;
   std::optional<Command> Only;
@@ -392,7 +451,7 @@ std::variant<Arguments, UsageError> ParseArguments(std::span<const std::string> 
     if (code == '?' || code == ':')
       error = DescribeRefusal(code, optopt, argv[optind - 1]);
     else
-      error = parse.Apply(RowOf(code)->Name, optarg ? optarg : "");
+      error = parse.Apply(NameOf(*RowOf(code), argv[optind - 1]), optarg ? optarg : "");
     if (error && !firstError) firstError = std::move(error);
   }
   std::vector<std::string> files(argv.begin() + optind, argv.begin() + argc);

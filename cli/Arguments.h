@@ -13,7 +13,7 @@
 
 namespace cli {
 
-enum class Command { List, Json, Inspect, InspectJson, Export, Help, Version, CodePages };
+enum class Command { List, Json, Inspect, InspectJson, Check, CheckJson, Diff, Export, Help, Version, CodePages };
 
 struct Arguments {
   Command Mode = Command::List;
@@ -22,7 +22,7 @@ struct Arguments {
   tagread::CodePageChoice CodePage;  // --charset: for the texts stored byte for byte
   RecordChoice Export = std::size_t{0};
   std::string OutputPath;          // --output, only with --export; "-" is stdout
-  std::vector<std::string> Files;  // one for --export; to list, at least one or a --files-from
+  std::vector<std::string> Files;  // one for --export, two for --diff; to list, at least one or a --files-from
   bool Recursive = false;          // -r: a FILE that is a folder is walked
   bool FollowLinks = false;        // -L, only with -r: links to folders are walked too
   bool AllFiles = false;           // --all-files, only with -r: every regular file, not only *.mp3

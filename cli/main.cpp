@@ -14,6 +14,7 @@
 
 #include "Arguments.h"
 #include "AtomicWrite.h"
+#include "CheckRun.h"
 #include "DeclaredNames.h"
 #include "FileLayout.h"
 #include "FileLister.h"
@@ -22,6 +23,7 @@
 #include "InspectCodePage.h"
 #include "InspectJson.h"
 #include "InspectText.h"
+#include "LayoutDiff.h"
 #include "ListingRun.h"
 #include "OrderedOutput.h"
 #include "OutputChannel.h"
@@ -106,6 +108,48 @@ int ListFiles(const cli::Arguments& arguments, Channels& channels) {
       cli::RunListing(CollectEntries(arguments), format, jobs, channels.Out, channels.Errors);
   if (outcome.OutputFailed) return OutputFailure(channels);
   return outcome.AllRead ? kExitOk : kExitFailed;
+}
+
+int CheckFiles(const cli::Arguments& arguments, Channels& channels) {
+  const std::size_t jobs = arguments.Jobs != 0 ? arguments.Jobs : cli::DefaultJobs();
+  const cli::CheckOutcome outcome = cli::RunCheck(CollectEntries(arguments), arguments.Mode == cli::Command::CheckJson,
+                                                  jobs, channels.Out, channels.Errors);
+  if (outcome.OutputFailed) return OutputFailure(channels);
+  return outcome.AnyFault ? kExitFailed : kExitOk;
+}
+
+// The two files' layouts compared; a file that cannot be laid out is reported instead.
+int DiffFiles(const cli::Arguments& arguments, Channels& channels) {
+  const std::optional<taglayout::DeclaredNameLookup> names =
+      taglayout::LoadDeclaredNames(tagread::DefaultDeclaredIDListPath());
+  const taglayout::DeclaredNameLookup noNames;
+  std::vector<taglayout::FileLayout> layouts;
+  for (const std::string& path : arguments.Files) {
+    try {
+      std::optional<taglayout::FileLayout> layout = taglayout::LayOutFile(path, names ? *names : noNames);
+      if (!layout) {
+        Report(channels, path, cli::ReadFailureCause(path, tagread::kCannotOpen));
+        return kExitFailed;
+      }
+      if (layout->Mapping.Cut()) {
+        Report(channels, path, "the file changed while it was read: it was cut short");
+        return kExitFailed;
+      }
+      layouts.push_back(std::move(*layout));
+    } catch (const std::system_error& error) {
+      Report(channels, path, error.what());
+      return kExitFailed;
+    } catch (const std::bad_alloc&) {
+      Report(channels, path, "out of memory");
+      return kExitFailed;
+    }
+  }
+  const libraryscan::LayoutDiff diff = libraryscan::DiffLayouts(layouts[0].Layout, layouts[1].Layout);
+  std::string text = "A: " + cli::EscapeControls(arguments.Files[0]) + "\nB: " + cli::EscapeControls(arguments.Files[1]) + "\n";
+  text += libraryscan::DiffText(diff, [](std::string_view value) { return cli::EscapeControls(value); });
+  channels.Out.Write(text);
+  if (channels.Out.Failed()) return OutputFailure(channels);
+  return diff.SameTags() && diff.SameAudio() ? kExitOk : kExitFailed;
 }
 
 // The layout of each file, as a tree or as JSON, its byte-for-byte texts in the chosen page.
@@ -299,6 +343,11 @@ int main(int argc, char** argv) {
     case cli::Command::Inspect:
     case cli::Command::InspectJson:
       return InspectFiles(arguments, channels);
+    case cli::Command::Check:
+    case cli::Command::CheckJson:
+      return CheckFiles(arguments, channels);
+    case cli::Command::Diff:
+      return DiffFiles(arguments, channels);
   }
   return channels.Out.Failed() ? kExitFailed : kExitOk;
 }

@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "FileLayout.h"
+#include "FileSummary.h"
+#include "LayoutNode.h"
+#include "ListEntry.h"
+#include "TagReader.h"
+
+namespace libraryscan {
+
+// A file that could not be read at all counts as a fault of its own kind.
+inline constexpr taglayout::FindingKind kUnreadable{"unreadable", taglayout::Severity::Fault};
+
+struct ScannedFile {
+  FileSummary Summary;
+  // Every finding of the layout, for a caller that shows them; a file that could not be
+  // read has one of kind kUnreadable, at offset 0, saying why.
+  std::vector<taglayout::Finding> Findings;
+};
+
+// What a scan reads of each file.
+struct ScanChoice {
+  bool WithTexts = true;  // the list's title, artist, album and track; off, only the layout is read
+};
+
+// Reads files into summaries, one at a time; each thread of a scan has its own. The names
+// that the lookup gives must outlive it.
+class FileScanner {
+ public:
+  FileScanner(const taglayout::DeclaredNameLookup& names, ScanChoice choice);
+
+  // The summary and findings of entry; an entry with a problem, or a file that cannot be
+  // mapped or read, gives a summary with one kUnreadable finding. Never throws for a file's
+  // fault; exhausted memory raises std::bad_alloc.
+  ScannedFile Scan(const ListEntry& entry);
+
+ private:
+  void ReadTexts(const std::string& path, FileSummary& summary);
+
+  taglayout::DeclaredNameLookup Names;
+  ScanChoice Choice;
+  tagread::TagReader Reader;
+  tagread::RecordList Records;  // kept, so that its room is reused from file to file
+};
+
+// The summary's tags, picture and finding counts from a layout; its texts are left alone.
+void SummariseLayout(const taglayout::Layout& layout, FileSummary& summary);
+
+}  // namespace libraryscan

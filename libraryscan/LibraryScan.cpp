@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: MIT
+#include "LibraryScan.h"
+
+#include <sched.h>
+
+#include <algorithm>
+#include <atomic>
+#include <new>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace libraryscan {
+
+ScanOutcome ScanLibrary(const ListEntries& entries, const taglayout::DeclaredNameLookup& names, ScanChoice choice,
+                        std::size_t jobs, std::stop_token stop, ScanSink& sink) {
+  const std::size_t threads = std::clamp<std::size_t>(std::min(jobs, entries.size()), 1, std::max<std::size_t>(jobs, 1));
+  std::atomic<std::size_t> claimed{0};
+  std::atomic<std::size_t> scanned{0};
+  std::atomic<bool> refused{false};
+  const auto work = [&] {
+    FileScanner scanner(names, choice);
+    for (;;) {
+      if (stop.stop_requested() || refused) return;
+      const std::size_t index = claimed.fetch_add(1);
+      if (index >= entries.size()) return;
+      if (!sink.Admit(index)) {
+        refused = true;
+        return;
+      }
+      ScannedFile file;
+      try {
+        file = scanner.Scan(entries[index]);
+      } catch (const std::bad_alloc&) {
+        // The file is reported, so that an ordered sink is not left waiting for it.
+        file = ScannedFile{};
+        file.Summary.Path = entries[index].Path;
+        file.Summary.Faults = 1;
+        file.Summary.Findings.push_back({kUnreadable.Name, 1, kUnreadable.Level});
+        taglayout::Finding finding;
+        finding.Kind = kUnreadable.Name;
+        finding.Text = "out of memory";
+        file.Findings.push_back(std::move(finding));
+      }
+      sink.Finished(index, std::move(file));
+      ++scanned;
+    }
+  };
+  std::vector<std::jthread> helpers;
+  for (std::size_t i = 1; i < threads; ++i) {
+    try {
+      helpers.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;  // go on with the threads there are
+    }
+  }
+  work();
+  helpers.clear();  // joins them
+  ScanOutcome outcome;
+  outcome.Scanned = scanned;
+  outcome.Stopped = outcome.Scanned < entries.size();
+  return outcome;
+}
+
+std::size_t DefaultJobs() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+  return static_cast<std::size_t>(std::max(1, CPU_COUNT(&set)));
+}
+
+}  // namespace libraryscan
