@@ -13,32 +13,52 @@
 namespace taglayout {
 namespace {
 
-// The first ID3v2 header in [begin, end) no further than the audio search looks; end when none.
+// The first valid ID3v2 header in [begin, end) no further than the audio search looks; end
+// when none. Any bytes may stand before it, four that look like an MPEG header included.
 std::uint64_t FindTagHeader(std::span<const std::uint8_t> file, std::uint64_t begin, std::uint64_t end) {
   const std::uint64_t limit = std::min(end, begin + kAudioSearchLength);
   for (std::uint64_t at = begin; at + 4 <= limit;) {
     const void* mark = std::memchr(file.data() + at, 'I', static_cast<std::size_t>(limit - 3 - at));
     if (!mark) break;
     at = static_cast<std::uint64_t>(static_cast<const std::uint8_t*>(mark) - file.data());
-    if (StartsId3v2Tag(file, at)) return at;
+    if (IsValidId3v2Header(file, at, "ID3")) return at;
     ++at;
   }
   return end;
 }
 
+// Whether the MPEG header at audio is the only one of its kind (version, layer, rate) in
+// [audio, end): four bytes in junk that look like a header, not the start of a stream.
+bool LoneHeader(std::span<const std::uint8_t> file, std::uint64_t audio, std::uint64_t end) {
+  const auto first = DecodeMpegHeader(file.subspan(static_cast<std::size_t>(audio), 4));
+  for (std::uint64_t at = audio + 1; at < end;) {
+    const std::optional<std::uint64_t> next = FindAudioStart(file, at, end);
+    if (!next) return true;
+    const auto header = DecodeMpegHeader(file.subspan(static_cast<std::size_t>(*next), 4));
+    if (header->Version == first->Version && header->Layer == first->Layer && header->SampleRate == first->SampleRate)
+      return false;
+    at = *next + 1;
+  }
+  return true;
+}
+
 // The bytes between the tags at the start and the blocks at the end: tags out of place,
-// bytes that belong to nothing, and the audio from its first frame header.
+// bytes that belong to nothing, and the audio from its first frame header. A valid tag
+// header after a lone MPEG header is the next thing: the header was junk, not audio.
 void LayOutMiddle(Draft& root, std::span<const std::uint8_t> file, std::uint64_t begin, std::uint64_t end,
                   const DeclaredNameLookup& declaredName, tagread::CodePage page) {
   while (begin < end) {
-    const std::optional<std::uint64_t> audio = FindAudioStart(file, begin, end);
-    const std::uint64_t tag = FindTagHeader(file, begin, audio.value_or(end));
+    const std::uint64_t anyTag = FindTagHeader(file, begin, end);
+    std::optional<std::uint64_t> audio = FindAudioStart(file, begin, anyTag);
+    if (audio && anyTag < end && LoneHeader(file, *audio, anyTag)) audio.reset();
+    const std::uint64_t tag = audio ? end : anyTag;
     const std::uint64_t next = std::min(tag, audio.value_or(end));
     if (next > begin) {
       const std::size_t index = root.Add(NodeKind::Unknown, "unknown", begin, next - begin);
       root.FlagChild(index, kinds::kUnclaimedBytes, std::to_string(next - begin) + " bytes that belong to no tag and no audio frame");
     }
-    if (tag < audio.value_or(end)) {
+    if (tag < end) {
+      const FoldScope scope(root, NodeKind::Id3v2);
       Draft misplaced = LayOutId3v2Tag(*root.Store, file, tag, end, declaredName, page);
       misplaced.Flag(kinds::kTagOutOfPlace, "an ID3v2 tag out of place: a tag belongs at the start of the file");
       begin = misplaced.End();
@@ -71,13 +91,14 @@ Layout LayOut(std::span<const std::uint8_t> bytes, const DeclaredNameLookup& dec
   Draft root(*layout.Store, NodeKind::File, "file", 0, size);
   std::uint64_t position = 0;
   while (StartsId3v2Tag(bytes, position)) {
+    const FoldScope scope(root, NodeKind::Id3v2);
     Draft tag = LayOutId3v2Tag(*layout.Store, bytes, position, size, declaredName, page);
     if (position > 0) tag.Flag(kinds::kSecondTag, "a second ID3v2 tag, right after the first");
     position = tag.End();
     root.Adopt(std::move(tag));
   }
   std::uint64_t end = size;
-  std::vector<Draft> blocks = LayOutTrailingBlocks(*layout.Store, bytes, position, end, page);
+  std::vector<Draft> blocks = LayOutTrailingBlocks(*layout.Store, bytes, position, end, declaredName, page);
   LayOutMiddle(root, bytes, position, end, declaredName, page);
   for (Draft& block : blocks) root.Adopt(std::move(block));
 
@@ -92,6 +113,7 @@ Layout LayOut(std::span<const std::uint8_t> bytes, const DeclaredNameLookup& dec
     }
   }
 
+  root.Finish();
   layout.Root = std::move(root.Node);
   layout.Findings = std::move(root.Findings);
   for (Finding& finding : layout.Findings) finding.NodeOffset = NodeAt(layout.Root, finding.NodePath)->Offset;
