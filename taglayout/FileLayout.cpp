@@ -86,7 +86,14 @@ std::uint64_t FramesEnd(const LayoutNode& tag) {
 }  // namespace
 
 Layout LayOut(std::span<const std::uint8_t> bytes, const DeclaredNameLookup& declaredName, tagread::CodePage page) {
+  return LayOutFolding(bytes, declaredName, page, Folding::Folded);
+}
+
+Layout LayOutFolding(std::span<const std::uint8_t> bytes, const DeclaredNameLookup& declaredName,
+                     tagread::CodePage page, Folding folding, std::span<const FoldWindow> windows) {
   Layout layout(bytes);
+  if (folding == Folding::Whole) layout.Store->ShownSiblings = static_cast<std::size_t>(-1);
+  layout.Store->Windows.assign(windows.begin(), windows.end());
   const std::uint64_t size = bytes.size();
   Draft root(*layout.Store, NodeKind::File, "file", 0, size);
   std::uint64_t position = 0;
@@ -121,6 +128,42 @@ Layout LayOut(std::span<const std::uint8_t> bytes, const DeclaredNameLookup& dec
   if (!std::is_sorted(layout.Findings.begin(), layout.Findings.end(), byNode))
     std::stable_sort(layout.Findings.begin(), layout.Findings.end(), byNode);
   return layout;
+}
+
+std::optional<Expansion> ExpandFolded(std::span<const std::uint8_t> bytes, const DeclaredNameLookup& declaredName,
+                                      tagread::CodePage page, const LayoutNode& parent, std::size_t index,
+                                      std::span<const FoldWindow> windows) {
+  if (index >= parent.Children.size() || parent.Children[index].Kind != NodeKind::More) return std::nullopt;
+  const LayoutNode& more = parent.Children[index];
+  // The siblings before it, each More node for as many as it folds: the first one it folds.
+  std::uint64_t first = 0;
+  for (std::size_t i = 0; i < index; ++i)
+    first += parent.Children[i].Kind == NodeKind::More ? parent.Children[i].FoldedCount : 1;
+  std::vector<FoldWindow> shown(windows.begin(), windows.end());
+  shown.push_back({parent.Kind, parent.Offset, first});
+  Expansion expansion{LayOutFolding(bytes, declaredName, page, Folding::Folded, shown), {}, 0, 0, shown};
+
+  // Down to the parent: at each level, the child that holds its offset, until one is it.
+  const LayoutNode* node = &expansion.Whole.Root;
+  while (node->Kind != parent.Kind || node->Offset != parent.Offset) {
+    const auto& children = node->Children;
+    const auto holder = std::find_if(children.begin(), children.end(), [&](const LayoutNode& child) {
+      return child.Kind != NodeKind::More && child.Offset <= parent.Offset && parent.Offset - child.Offset < child.Length;
+    });
+    if (holder == children.end()) return std::nullopt;
+    expansion.ParentPath.push_back(static_cast<std::size_t>(holder - children.begin()));
+    node = &*holder;
+  }
+  const std::uint64_t end = more.Offset + more.Length;
+  const auto& children = node->Children;
+  // The children before the window are folded into a More node that ends where it starts.
+  std::size_t at = 0;
+  while (at < children.size() && children[at].Offset < more.Offset) ++at;
+  expansion.Begin = at;
+  while (at < children.size() && children[at].Offset < end) ++at;
+  expansion.End = at;
+  if (expansion.Begin == expansion.End) return std::nullopt;
+  return expansion;
 }
 
 std::optional<FileLayout> LayOutFile(const std::string& path, const DeclaredNameLookup& declaredName,
