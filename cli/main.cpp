@@ -130,8 +130,9 @@ int InspectFiles(const cli::Arguments& arguments, Channels& channels) {
   for (const std::string& path : arguments.Files) {
     try {
       const charsetguess::ResolvedCodePage page = cli::InspectCodePage(path, arguments.CodePage);
-      const std::optional<taglayout::FileLayout> layout =
-          taglayout::LayOutFile(path, names ? *names : noNames, page.Page);
+      const std::optional<taglayout::FileLayout> layout = taglayout::LayOutFile(
+          path, names ? *names : noNames, page.Page,
+          arguments.AllNodes ? taglayout::Folding::Whole : taglayout::Folding::Folded);
       if (!layout) {
         report(path, cli::ReadFailureCause(path, tagread::kCannotOpen));
         continue;

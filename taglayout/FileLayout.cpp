@@ -167,10 +167,10 @@ std::optional<Expansion> ExpandFolded(std::span<const std::uint8_t> bytes, const
 }
 
 std::optional<FileLayout> LayOutFile(const std::string& path, const DeclaredNameLookup& declaredName,
-                                     tagread::CodePage page) {
+                                     tagread::CodePage page, Folding folding) {
   std::optional<FileMapping> mapping = FileMapping::Open(path);
   if (!mapping) return std::nullopt;
-  Layout layout = LayOut(mapping->Bytes(), declaredName, page);
+  Layout layout = LayOutFolding(mapping->Bytes(), declaredName, page, folding);
   return FileLayout{std::move(*mapping), std::move(layout)};
 }
 

@@ -59,6 +59,6 @@ std::optional<Expansion> ExpandFolded(std::span<const std::uint8_t> bytes, const
 
 // Maps the file and lays it out; nullopt when it cannot be mapped (see FileMapping::Open).
 std::optional<FileLayout> LayOutFile(const std::string& path, const DeclaredNameLookup& declaredName,
-                                     tagread::CodePage page = tagread::CodePage());
+                                     tagread::CodePage page = tagread::CodePage(), Folding folding = Folding::Folded);
 
 }  // namespace taglayout
