@@ -19,7 +19,8 @@ constexpr std::string_view kSynopsis =
     "           [-r [-L] [--all-files]] [--files-from LIST [--null]] FILE...\n"
     "       orvalis-tags --json [--data] [--charset NAME|auto] [-j N]\n"
     "           [-r [-L] [--all-files]] [--files-from LIST [--null]] FILE...\n"
-    "       orvalis-tags --inspect [--json | --wide] [--charset NAME|auto] FILE...\n"
+    "       orvalis-tags --inspect [--json | --wide] [--all] [--charset NAME|auto]\n"
+    "           FILE...\n"
     "       orvalis-tags --check [--json] [-j N] [-r [-L] [--all-files]]\n"
     "           [--files-from LIST [--null]] FILE...\n"
     "       orvalis-tags --diff FILE1 FILE2\n"
@@ -62,7 +63,8 @@ constexpr std::string_view kHelpEnd =
 // Every option, in the order --help shows them. A new option is a row here, a case in
 // OptionParse::Apply and, when it carries a setting, a member of Arguments.
 enum class OptionName {
-  Json, Data, Wide, Charset, Inspect, Check, Diff, Recursive, FollowLinks, AllFiles, FilesFrom, Null, Jobs, Export, Output, Help,
+  Json, Data, Wide, Charset, Inspect, All, Check, Diff, Recursive, FollowLinks, AllFiles, FilesFrom, Null, Jobs, Export,
+  Output, Help,
   Version
 };
 
@@ -97,7 +99,10 @@ constexpr OptionRow kOptions[] = {
      "ID3v1, bytes of nothing), then its findings. With --json one object per FILE and line: "
      "{\"path\": ..., \"layout\": NODE, \"findings\": [{\"node_offset\": ..., \"text\": ...}]}, "
      "each NODE {\"kind\", \"label\", \"offset\", \"length\", \"value\", \"children\"}; "
-     "with --charset, \"charset\" before \"layout\"."},
+     "with --charset, \"charset\" before \"layout\". Siblings past the first thousand in a row "
+     "fold into one node of kind \"more\" (\"2,096,152 more values\") with their \"count\"; "
+     "a finding repeated in them is one finding with its \"count\"."},
+    {OptionName::All, "all", 0, "", "with --inspect: every node, none folded"},
     {OptionName::Check, "check", 0, "",
      "the findings of every FILE, one line each as PATH:OFFSET: severity kind: text, then a "
      "summary: for each kind of finding, worst first, how many files and how many times, and "
@@ -278,6 +283,9 @@ class OptionParse {
       case OptionName::Diff:
         Diff = true;
         break;
+      case OptionName::All:
+        Parsed.AllNodes = true;
+        break;
       case OptionName::Recursive:
         Parsed.Recursive = true;
         break;
@@ -351,6 +359,7 @@ class OptionParse {
     }
     if (Check || Diff) return std::move(*this).FinishCheckOrDiff();
     if (Parsed.WithData && Inspect) return Error("--data is for the record list, not --inspect");
+    if (Parsed.AllNodes && !Inspect) return Error("--all is for --inspect; every file of a folder is --all-files");
     if (Parsed.WithData && !Json) return Error("--data needs --json");
     if (Parsed.Wide && Json) return Error("--wide is for the table and the tree, not --json");
     if (ManyFiles() && Inspect)

@@ -19,6 +19,7 @@ struct Arguments {
   Command Mode = Command::List;
   bool WithData = false;           // --data, only with --json
   bool Wide = false;               // --wide: table and tree lines whole on a terminal too
+  bool AllNodes = false;           // --all, only with --inspect: no siblings folded
   tagread::CodePageChoice CodePage;  // --charset: for the texts stored byte for byte
   RecordChoice Export = std::size_t{0};
   std::string OutputPath;          // --output, only with --export; "-" is stdout

@@ -20,7 +20,7 @@ void AppendStringMember(std::string_view name, std::string_view value, std::stri
   AppendJsonString(value, out);
 }
 
-void AppendNode(const taglayout::LayoutNode& node, std::string& out) {
+void AppendNode(const taglayout::LayoutNode& node, std::string& out, const TextSpill& spill) {
   out += "{\"kind\":";
   AppendJsonString(taglayout::KindName(node.Kind), out);
   AppendStringMember("label", node.Label, out);
@@ -49,7 +49,8 @@ void AppendNode(const taglayout::LayoutNode& node, std::string& out) {
   out += ",\"children\":[";
   for (std::size_t i = 0; i < node.Children.size(); ++i) {
     if (i > 0) out += ',';
-    AppendNode(node.Children[i], out);
+    AppendNode(node.Children[i], out, spill);
+    spill.Offer(out);
   }
   out += "]}";
 }
@@ -57,12 +58,12 @@ void AppendNode(const taglayout::LayoutNode& node, std::string& out) {
 }  // namespace
 
 void AppendInspectJson(std::string_view path, const taglayout::Layout& layout, std::string& out,
-                       std::string_view codePage) {
+                       std::string_view codePage, const TextSpill& spill) {
   out += "{\"path\":";
   AppendJsonString(path, out);
   if (!codePage.empty()) AppendStringMember("charset", codePage, out);
   out += ",\"layout\":";
-  AppendNode(layout.Root, out);
+  AppendNode(layout.Root, out, spill);
   out += ",\"findings\":[";
   for (std::size_t i = 0; i < layout.Findings.size(); ++i) {
     if (i > 0) out += ',';
@@ -79,7 +80,9 @@ void AppendInspectJson(std::string_view path, const taglayout::Layout& layout, s
     }
     out += ']';
     AppendStringMember("text", finding.Text, out);
+    if (finding.Count > 1) AppendNumberMember("count", finding.Count, out);
     out += '}';
+    spill.Offer(out);
   }
   out += "]}\n";
 }

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "LayoutNode.h"
+#include "TextSpill.h"
 
 namespace cli {
 
@@ -14,7 +15,8 @@ namespace cli {
 // "id", "name" (the declared name), "size" (the declared size) and "flags" (the set flags
 // by name), a picture's with "picture" {"format","width","height","decoded"}. Offsets,
 // lengths and sizes are numbers.
+// spill takes the text away while it grows, between two nodes or two findings.
 void AppendInspectJson(std::string_view path, const taglayout::Layout& layout, std::string& out,
-                       std::string_view codePage = {});
+                       std::string_view codePage = {}, const TextSpill& spill = {});
 
 }  // namespace cli

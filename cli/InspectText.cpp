@@ -31,8 +31,8 @@ void AppendNumber(std::uint64_t value, std::size_t width, std::string& line) {
 
 class TreeWriter {
  public:
-  TreeWriter(std::size_t numberWidth, std::size_t lineWidth, std::string& out)
-      : NumberWidth(numberWidth), LineWidth(lineWidth), Out(out) {}
+  TreeWriter(std::size_t numberWidth, std::size_t lineWidth, std::string& out, const TextSpill& spill)
+      : NumberWidth(numberWidth), LineWidth(lineWidth), Out(out), Spill(spill) {}
 
   void Node(const taglayout::LayoutNode& node, std::size_t depth) {
     const std::size_t start = Out.size();
@@ -63,6 +63,11 @@ class TreeWriter {
     Out += finding.Kind;
     Out += ": ";
     Text(finding.Text);
+    if (finding.Count > 1) {
+      Out += " (";
+      Out += std::to_string(finding.Count);
+      Out += " times)";
+    }
     EndLine(start);
   }
 
@@ -75,17 +80,19 @@ class TreeWriter {
   void EndLine(std::size_t start) {
     Out += '\n';
     CutLine(Out, start, LineWidth);
+    Spill.Offer(Out);
   }
 
   std::size_t NumberWidth;
   std::size_t LineWidth;
   std::string& Out;
+  const TextSpill& Spill;
 };
 
 }  // namespace
 
 void AppendInspectText(std::string_view path, const taglayout::Layout& layout, std::string& out,
-                       std::size_t lineWidth, std::string_view codePage) {
+                       std::size_t lineWidth, std::string_view codePage, const TextSpill& spill) {
   out += EscapeControls(path);
   out += '\n';
   if (!codePage.empty()) {
@@ -93,7 +100,7 @@ void AppendInspectText(std::string_view path, const taglayout::Layout& layout, s
     out += codePage;
     out += '\n';
   }
-  TreeWriter writer(DigitCount(layout.Root.Length), lineWidth, out);
+  TreeWriter writer(DigitCount(layout.Root.Length), lineWidth, out, spill);
   writer.Node(layout.Root, 0);
   out += layout.Findings.empty() ? "findings: none\n" : "findings:\n";
   for (const taglayout::Finding& finding : layout.Findings) writer.Finding(finding);

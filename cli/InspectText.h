@@ -7,6 +7,7 @@
 
 #include "LayoutNode.h"
 #include "TerminalText.h"
+#include "TextSpill.h"
 
 namespace cli {
 
@@ -15,7 +16,9 @@ namespace cli {
 // line). Every text is passed through EscapeControls; a line wider than lineWidth columns
 // is cut to it, its last column an ellipsis. A codePage that is not empty is named in a line
 // of its own after the path's, as the table names it.
+// spill takes the text away while it grows, between two lines.
 void AppendInspectText(std::string_view path, const taglayout::Layout& layout, std::string& out,
-                       std::size_t lineWidth = kWholeLines, std::string_view codePage = {});
+                       std::size_t lineWidth = kWholeLines, std::string_view codePage = {},
+                       const TextSpill& spill = {});
 
 }  // namespace cli

@@ -186,29 +186,33 @@ int InspectFiles(const cli::Arguments& arguments, Channels& channels) {
     }
     try {
       const charsetguess::ResolvedCodePage page = cli::InspectCodePage(path, arguments.CodePage);
-      const std::optional<taglayout::FileLayout> layout =
-          taglayout::LayOutFile(path, names ? *names : noNames, page.Page);
+      const std::optional<taglayout::FileLayout> layout = taglayout::LayOutFile(
+          path, names ? *names : noNames, page.Page,
+          arguments.AllNodes ? taglayout::Folding::Whole : taglayout::Folding::Folded);
       if (!layout) {
         report(path, cli::ReadFailureCause(path, tagread::kCannotOpen));
         continue;
       }
-      // Named only when it is not the default, as the listing names it.
-      const std::string codePage = page.Page.IsLatin1() ? "" : charsetguess::CodePageLabel(page);
-      std::string shown;
-      if (arguments.Mode == cli::Command::InspectJson) {
-        cli::AppendInspectJson(path, layout->Layout, shown, codePage);
-      } else {
-        if (!firstTree) shown += '\n';
-        cli::AppendInspectText(path, layout->Layout, shown, lineWidth, codePage);
-      }
       // Bytes that the file lost while it was read came as zeros: no layout of them passes
-      // for the file's.
+      // for the file's. The layout is whole before it is shown, so this is known first.
       if (layout->Mapping.Cut()) {
         report(path, "the file changed while it was read: it was cut short");
-      } else {
-        pending += shown;
-        firstTree = false;
+        continue;
       }
+      // Named only when it is not the default, as the listing names it.
+      const std::string codePage = page.Page.IsLatin1() ? "" : charsetguess::CodePageLabel(page);
+      // A layout's text leaves in pieces as it is written, never held whole.
+      const cli::TextSpill spill{libraryscan::kOutputBufferSize, [&](std::string& text) {
+                                   channels.Out.Write(text);
+                                   text.clear();
+                                 }};
+      if (arguments.Mode == cli::Command::InspectJson) {
+        cli::AppendInspectJson(path, layout->Layout, pending, codePage, spill);
+      } else {
+        if (!firstTree) pending += '\n';
+        cli::AppendInspectText(path, layout->Layout, pending, lineWidth, codePage, spill);
+      }
+      firstTree = false;
     } catch (const std::system_error& error) {
       report(path, error.what());
     } catch (const std::bad_alloc&) {

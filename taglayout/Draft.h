@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory_resource>
 #include <span>
 #include <string>
 #include <string_view>
@@ -16,16 +17,17 @@ namespace taglayout {
 // A node being built with the findings about it and below it, their paths relative to it.
 // Its value, its children and the details they point at go into store; its bytes view into
 // the store's bytes.
+//
+// Past the store's ShownSiblings children, consecutive children of one kind fold into one
+// More node that counts them; findings about them become one finding per kind at the More
+// node, with the number of copies. So what a node holds stays bounded whatever the file.
 struct Draft {
   LayoutStore* Store;
   LayoutNode Node;
   std::vector<Finding> Findings;
 
   Draft(LayoutStore& store, NodeKind kind, std::string_view label, std::uint64_t offset, std::uint64_t length,
-        std::string_view value = {})
-      : Store(&store), Node(&store.Memory) {
-    Fill(Node, kind, label, offset, length, value);
-  }
+        std::string_view value = {});
 
   std::uint64_t End() const { return Node.Offset + Node.Length; }
 
@@ -34,46 +36,38 @@ struct Draft {
     Findings.push_back({kind.Name, kind.Level, Node.Offset, NewPath(), std::move(text)});
   }
 
-  // A finding about the child at index.
-  void FlagChild(std::size_t index, FindingKind kind, std::string text) {
-    std::vector<std::size_t> path = NewPath();
-    path.push_back(index);
-    Findings.push_back({kind.Name, kind.Level, Node.Children[index].Offset, std::move(path), std::move(text)});
-  }
+  // A finding about the child at index; about a folded child, counted at its More node.
+  void FlagChild(std::size_t index, FindingKind kind, std::string text);
 
-  // Appends a child built in place, in the store's memory; its index.
+  // Whether the next child, of kind, will be folded rather than shown.
+  bool Folds(NodeKind kind) const;
+
+  // Appends a child built in place, in the store's memory; its index (the More node's for a
+  // folded child).
   std::size_t Add(NodeKind kind, std::string_view label, std::uint64_t offset, std::uint64_t length,
-                  std::string_view value = {}) {
-    Fill(Node.Children.emplace_back(&Store->Memory), kind, label, offset, length, value);
-    return Node.Children.size() - 1;
-  }
+                  std::string_view value = {});
 
-  // Appends a drafted child and takes over its findings.
-  std::size_t Adopt(Draft&& child) {
-    const std::size_t index = Node.Children.size();
-    for (Finding& finding : child.Findings) {
-      finding.NodePath.insert(finding.NodePath.begin(), index);
-      Findings.push_back(std::move(finding));
-    }
-    Node.Children.push_back(std::move(child.Node));
-    return index;
-  }
+  // Appends a drafted child and takes over its findings; its index, as Add gives it.
+  std::size_t Adopt(Draft&& child);
+
+  // Gives the last More node its label ("2,096,152 more values"); call once the node has
+  // all its children. Adopt does it for the child it takes.
+  void Finish();
 
  private:
   // A node's every field but its children, its bytes viewed in the store.
   void Fill(LayoutNode& node, NodeKind kind, std::string_view label, std::uint64_t offset, std::uint64_t length,
-            std::string_view value) const {
-    node.Kind = kind;
-    node.Label = label;
-    node.Offset = offset;
-    node.Length = length;
-    node.Bytes = ViewOf(offset, length);
-    node.Value = value;
-  }
+            std::string_view value) const;
 
-  std::span<const std::uint8_t> ViewOf(std::uint64_t offset, std::uint64_t length) const {
-    return Store->Bytes.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(length));
-  }
+  // Counts a folded child of kind over [offset, offset + length) in the trailing More node;
+  // the More node's index.
+  std::size_t FoldIn(NodeKind kind, std::uint64_t offset, std::uint64_t length);
+
+  // Labels the trailing More node by what it counts; from here on a folded child starts another.
+  void CloseMore();
+
+  // Counts a finding at the More node at index, beside the others of its kind there.
+  void CountAt(std::size_t index, std::string_view kind, Severity level, std::string&& text, std::uint64_t count);
 
   // Room for the indices that the adopting parents put in front, so none has to move it.
   static std::vector<std::size_t> NewPath() {
@@ -82,6 +76,33 @@ struct Draft {
     return path;
   }
   static constexpr std::size_t kPathRoom = 4;
+  static constexpr std::size_t kNoMore = static_cast<std::size_t>(-1);
+
+  std::uint64_t ChildCount = 0;     // children met, folded ones included
+  std::uint64_t ShowFrom = 0;       // children before this one fold (see FoldWindow)
+  std::size_t ShownSiblings;        // children shown one by one, from ShowFrom on
+  std::size_t MoreIndex = kNoMore;  // the trailing More node, while it takes the children
+  NodeKind MoreKind = NodeKind::More;
+  bool MoreMixed = false;           // its children are of more than one kind
+};
+
+// While a child is built that its parent will fold, the child's nodes and details take
+// memory of their own, freed when the scope ends; so a folded run costs no memory however
+// long it is. Declare it before the child's Draft, so that the Draft goes first.
+class FoldScope {
+ public:
+  FoldScope(const Draft& parent, NodeKind childKind);
+  ~FoldScope();
+  FoldScope(const FoldScope&) = delete;
+  FoldScope& operator=(const FoldScope&) = delete;
+
+ private:
+  LayoutStore& Store;
+  bool Active;
+  std::pmr::memory_resource* Previous;
+  std::size_t FrameCount;
+  std::size_t PictureCount;
+  std::pmr::monotonic_buffer_resource Scratch;
 };
 
 }  // namespace taglayout

@@ -13,32 +13,52 @@
 namespace taglayout {
 namespace {
 
-// The first ID3v2 header in [begin, end) no further than the audio search looks; end when none.
+// The first valid ID3v2 header in [begin, end) no further than the audio search looks; end
+// when none. Any bytes may stand before it, four that look like an MPEG header included.
 std::uint64_t FindTagHeader(std::span<const std::uint8_t> file, std::uint64_t begin, std::uint64_t end) {
   const std::uint64_t limit = std::min(end, begin + kAudioSearchLength);
   for (std::uint64_t at = begin; at + 4 <= limit;) {
     const void* mark = std::memchr(file.data() + at, 'I', static_cast<std::size_t>(limit - 3 - at));
     if (!mark) break;
     at = static_cast<std::uint64_t>(static_cast<const std::uint8_t*>(mark) - file.data());
-    if (StartsId3v2Tag(file, at)) return at;
+    if (IsValidId3v2Header(file, at, "ID3")) return at;
     ++at;
   }
   return end;
 }
 
+// Whether the MPEG header at audio is the only one of its kind (version, layer, rate) in
+// [audio, end): four bytes in junk that look like a header, not the start of a stream.
+bool LoneHeader(std::span<const std::uint8_t> file, std::uint64_t audio, std::uint64_t end) {
+  const auto first = DecodeMpegHeader(file.subspan(static_cast<std::size_t>(audio), 4));
+  for (std::uint64_t at = audio + 1; at < end;) {
+    const std::optional<std::uint64_t> next = FindAudioStart(file, at, end);
+    if (!next) return true;
+    const auto header = DecodeMpegHeader(file.subspan(static_cast<std::size_t>(*next), 4));
+    if (header->Version == first->Version && header->Layer == first->Layer && header->SampleRate == first->SampleRate)
+      return false;
+    at = *next + 1;
+  }
+  return true;
+}
+
 // The bytes between the tags at the start and the blocks at the end: tags out of place,
-// bytes that belong to nothing, and the audio from its first frame header.
+// bytes that belong to nothing, and the audio from its first frame header. A valid tag
+// header after a lone MPEG header is the next thing: the header was junk, not audio.
 void LayOutMiddle(Draft& root, std::span<const std::uint8_t> file, std::uint64_t begin, std::uint64_t end,
                   const DeclaredNameLookup& declaredName, tagread::CodePage page) {
   while (begin < end) {
-    const std::optional<std::uint64_t> audio = FindAudioStart(file, begin, end);
-    const std::uint64_t tag = FindTagHeader(file, begin, audio.value_or(end));
+    const std::uint64_t anyTag = FindTagHeader(file, begin, end);
+    std::optional<std::uint64_t> audio = FindAudioStart(file, begin, anyTag);
+    if (audio && anyTag < end && LoneHeader(file, *audio, anyTag)) audio.reset();
+    const std::uint64_t tag = audio ? end : anyTag;
     const std::uint64_t next = std::min(tag, audio.value_or(end));
     if (next > begin) {
       const std::size_t index = root.Add(NodeKind::Unknown, "unknown", begin, next - begin);
       root.FlagChild(index, kinds::kUnclaimedBytes, std::to_string(next - begin) + " bytes that belong to no tag and no audio frame");
     }
-    if (tag < audio.value_or(end)) {
+    if (tag < end) {
+      const FoldScope scope(root, NodeKind::Id3v2);
       Draft misplaced = LayOutId3v2Tag(*root.Store, file, tag, end, declaredName, page);
       misplaced.Flag(kinds::kTagOutOfPlace, "an ID3v2 tag out of place: a tag belongs at the start of the file");
       begin = misplaced.End();
@@ -66,18 +86,26 @@ std::uint64_t FramesEnd(const LayoutNode& tag) {
 }  // namespace
 
 Layout LayOut(std::span<const std::uint8_t> bytes, const DeclaredNameLookup& declaredName, tagread::CodePage page) {
+  return LayOutFolding(bytes, declaredName, page, Folding::Folded);
+}
+
+Layout LayOutFolding(std::span<const std::uint8_t> bytes, const DeclaredNameLookup& declaredName,
+                     tagread::CodePage page, Folding folding, std::span<const FoldWindow> windows) {
   Layout layout(bytes);
+  if (folding == Folding::Whole) layout.Store->ShownSiblings = static_cast<std::size_t>(-1);
+  layout.Store->Windows.assign(windows.begin(), windows.end());
   const std::uint64_t size = bytes.size();
   Draft root(*layout.Store, NodeKind::File, "file", 0, size);
   std::uint64_t position = 0;
   while (StartsId3v2Tag(bytes, position)) {
+    const FoldScope scope(root, NodeKind::Id3v2);
     Draft tag = LayOutId3v2Tag(*layout.Store, bytes, position, size, declaredName, page);
     if (position > 0) tag.Flag(kinds::kSecondTag, "a second ID3v2 tag, right after the first");
     position = tag.End();
     root.Adopt(std::move(tag));
   }
   std::uint64_t end = size;
-  std::vector<Draft> blocks = LayOutTrailingBlocks(*layout.Store, bytes, position, end, page);
+  std::vector<Draft> blocks = LayOutTrailingBlocks(*layout.Store, bytes, position, end, declaredName, page);
   LayOutMiddle(root, bytes, position, end, declaredName, page);
   for (Draft& block : blocks) root.Adopt(std::move(block));
 
@@ -92,6 +120,7 @@ Layout LayOut(std::span<const std::uint8_t> bytes, const DeclaredNameLookup& dec
     }
   }
 
+  root.Finish();
   layout.Root = std::move(root.Node);
   layout.Findings = std::move(root.Findings);
   for (Finding& finding : layout.Findings) finding.NodeOffset = NodeAt(layout.Root, finding.NodePath)->Offset;
@@ -101,11 +130,47 @@ Layout LayOut(std::span<const std::uint8_t> bytes, const DeclaredNameLookup& dec
   return layout;
 }
 
+std::optional<Expansion> ExpandFolded(std::span<const std::uint8_t> bytes, const DeclaredNameLookup& declaredName,
+                                      tagread::CodePage page, const LayoutNode& parent, std::size_t index,
+                                      std::span<const FoldWindow> windows) {
+  if (index >= parent.Children.size() || parent.Children[index].Kind != NodeKind::More) return std::nullopt;
+  const LayoutNode& more = parent.Children[index];
+  // The siblings before it, each More node for as many as it folds: the first one it folds.
+  std::uint64_t first = 0;
+  for (std::size_t i = 0; i < index; ++i)
+    first += parent.Children[i].Kind == NodeKind::More ? parent.Children[i].FoldedCount : 1;
+  std::vector<FoldWindow> shown(windows.begin(), windows.end());
+  shown.push_back({parent.Kind, parent.Offset, first});
+  Expansion expansion{LayOutFolding(bytes, declaredName, page, Folding::Folded, shown), {}, 0, 0, shown};
+
+  // Down to the parent: at each level, the child that holds its offset, until one is it.
+  const LayoutNode* node = &expansion.Whole.Root;
+  while (node->Kind != parent.Kind || node->Offset != parent.Offset) {
+    const auto& children = node->Children;
+    const auto holder = std::find_if(children.begin(), children.end(), [&](const LayoutNode& child) {
+      return child.Kind != NodeKind::More && child.Offset <= parent.Offset && parent.Offset - child.Offset < child.Length;
+    });
+    if (holder == children.end()) return std::nullopt;
+    expansion.ParentPath.push_back(static_cast<std::size_t>(holder - children.begin()));
+    node = &*holder;
+  }
+  const std::uint64_t end = more.Offset + more.Length;
+  const auto& children = node->Children;
+  // The children before the window are folded into a More node that ends where it starts.
+  std::size_t at = 0;
+  while (at < children.size() && children[at].Offset < more.Offset) ++at;
+  expansion.Begin = at;
+  while (at < children.size() && children[at].Offset < end) ++at;
+  expansion.End = at;
+  if (expansion.Begin == expansion.End) return std::nullopt;
+  return expansion;
+}
+
 std::optional<FileLayout> LayOutFile(const std::string& path, const DeclaredNameLookup& declaredName,
-                                     tagread::CodePage page) {
+                                     tagread::CodePage page, Folding folding) {
   std::optional<FileMapping> mapping = FileMapping::Open(path);
   if (!mapping) return std::nullopt;
-  Layout layout = LayOut(mapping->Bytes(), declaredName, page);
+  Layout layout = LayOutFolding(mapping->Bytes(), declaredName, page, folding);
   return FileLayout{std::move(*mapping), std::move(layout)};
 }
 

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "CodePage.h"
 #include "FileMapping.h"
@@ -30,8 +31,34 @@ struct FileLayout {
 Layout LayOut(std::span<const std::uint8_t> bytes, const DeclaredNameLookup& declaredName,
               tagread::CodePage page = tagread::CodePage());
 
+// How far a layout folds: Folded shows a thousand siblings in a row and counts the rest in
+// a More node; Whole shows every node (as many as the file makes).
+enum class Folding { Folded, Whole };
+
+// Lays out as LayOut does, folding as folding says, and showing the children of the parents
+// that windows name from their window's First on.
+Layout LayOutFolding(std::span<const std::uint8_t> bytes, const DeclaredNameLookup& declaredName,
+                     tagread::CodePage page, Folding folding, std::span<const FoldWindow> windows = {});
+
+// The nodes that a More node of a layout stands for, laid out again from the same bytes:
+// the next thousand of them one by one, then a More node for the rest, if any.
+struct Expansion {
+  Layout Whole;                         // the file laid out with the parent's window lifted
+  std::vector<std::size_t> ParentPath;  // the parent in Whole
+  std::size_t Begin = 0;                // its children that the More node stood for
+  std::size_t End = 0;
+  std::vector<FoldWindow> Windows;      // the windows that show these nodes
+};
+
+// Expands the More node at index among parent's children. windows are those that made parent
+// visible (empty for a node of a layout that LayOut made); nullopt when the node at index is
+// no More node or the bytes no longer give the parent.
+std::optional<Expansion> ExpandFolded(std::span<const std::uint8_t> bytes, const DeclaredNameLookup& declaredName,
+                                      tagread::CodePage page, const LayoutNode& parent, std::size_t index,
+                                      std::span<const FoldWindow> windows);
+
 // Maps the file and lays it out; nullopt when it cannot be mapped (see FileMapping::Open).
 std::optional<FileLayout> LayOutFile(const std::string& path, const DeclaredNameLookup& declaredName,
-                                     tagread::CodePage page = tagread::CodePage());
+                                     tagread::CodePage page = tagread::CodePage(), Folding folding = Folding::Folded);
 
 }  // namespace taglayout

@@ -216,9 +216,10 @@ FrameContent TextFields(FieldReader& reader, std::string_view id, int majorVersi
         reader.Frame.Node.Children.back().Value = text;
       }
     }
+    // The frame's value joins the values that show one by one, not the folded ones.
     if (count == 1)
       content.Value = std::move(text);
-    else
+    else if (count <= static_cast<int>(kShownSiblings))
       content.Value.append(" / ").append(text);
     if (majorVersion < 4 && !reader.AtEnd()) {
       reader.Raw("after the terminator");

@@ -234,22 +234,23 @@ void TagWalker::Frames(std::size_t position) {
   const std::size_t idLength = Version == 2 ? 3 : 4;
   const std::size_t headerLength = Version == 2 ? 6 : 10;
   const auto b = Source.Bytes;
-  // The frames are found first, so the tag's children are allocated once.
-  struct FramePlace {
-    std::size_t Position;
-    std::uint32_t Size;
-    bool PlainSize;
+  const auto frameAt = [&](std::size_t at) {
+    return at < b.size() && b[at] != 0 && b.size() - at >= headerLength && IsFrameID(b.subspan(at, idLength));
   };
-  std::vector<FramePlace> places;
-  while (position < b.size() && b[position] != 0 && b.size() - position >= headerLength &&
-         IsFrameID(b.subspan(position, idLength))) {
-    bool plain = false;
+  const auto next = [&](std::size_t at, std::uint32_t size) {
+    return static_cast<std::size_t>(std::min<std::uint64_t>(b.size(), at + headerLength + std::uint64_t{size}));
+  };
+  // The frames are counted first, so the tag's children are allocated once.
+  std::size_t count = 0;
+  bool plain = false;
+  for (std::size_t at = position; frameAt(at) && count < kMostChildren; ++count) at = next(at, FrameSize(at, plain));
+  Tag.Node.Children.reserve(Tag.Node.Children.size() + count + 3);
+  while (frameAt(position)) {
     const std::uint32_t size = FrameSize(position, plain);
-    places.push_back({position, size, plain});
-    position = static_cast<std::size_t>(std::min<std::uint64_t>(b.size(), position + headerLength + std::uint64_t{size}));
+    const FoldScope scope(Tag, NodeKind::Frame);
+    Tag.Adopt(Frame(position, headerLength, size, plain));
+    position = next(position, size);
   }
-  Tag.Node.Children.reserve(Tag.Node.Children.size() + places.size() + 2);
-  for (const FramePlace& place : places) Tag.Adopt(Frame(place.Position, headerLength, place.Size, place.PlainSize));
   if (position >= b.size()) return;
 
   const std::size_t remaining = b.size() - position;
@@ -406,6 +407,30 @@ void TagWalker::FlagRepeat(Draft& frame, const std::string& id, const std::strin
 
 bool StartsId3v2Tag(std::span<const std::uint8_t> file, std::uint64_t offset) {
   return offset + 4 <= file.size() && std::memcmp(file.data() + offset, "ID3", 3) == 0 && file[offset + 3] != 0xFF;
+}
+
+bool IsValidId3v2Header(std::span<const std::uint8_t> file, std::uint64_t offset, std::string_view identifier) {
+  if (offset > file.size() || file.size() - offset < kHeaderSize) return false;
+  const auto h = file.subspan(static_cast<std::size_t>(offset), kHeaderSize);
+  if (std::memcmp(h.data(), identifier.data(), 3) != 0) return false;
+  const int version = h[3];
+  if (version < 2 || version > 4 || h[4] == 0xFF) return false;
+  const std::uint8_t defined = version == 2 ? 0xC0 : version == 3 ? 0xE0 : 0xF0;
+  if (h[5] & static_cast<std::uint8_t>(~defined)) return false;
+  return std::none_of(h.begin() + 6, h.end(), [](std::uint8_t x) { return x & 0x80; });
+}
+
+std::optional<std::uint64_t> AppendedTagStart(std::span<const std::uint8_t> file, std::uint64_t begin, std::uint64_t end) {
+  if (end < begin + 2 * kHeaderSize || end > file.size()) return std::nullopt;
+  const std::uint64_t footer = end - kHeaderSize;
+  if (!IsValidId3v2Header(file, footer, "3DI") || file[footer + 3] != 4) return std::nullopt;
+  const std::uint64_t size = tagread::DecodeSyncsafe32(std::span<const std::uint8_t, 4>(file.data() + footer + 6, 4));
+  if (size > footer - begin - kHeaderSize) return std::nullopt;
+  const std::uint64_t start = footer - size - kHeaderSize;
+  // The header repeats the footer but for its identifier.
+  if (!IsValidId3v2Header(file, start, "ID3") || std::memcmp(file.data() + start + 3, file.data() + footer + 3, 7) != 0)
+    return std::nullopt;
+  return start;
 }
 
 Draft LayOutId3v2Tag(LayoutStore& store, std::span<const std::uint8_t> file, std::uint64_t offset, std::uint64_t limit,

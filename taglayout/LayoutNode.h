@@ -88,6 +88,23 @@ struct Finding {
   // Child indices from the root down to the node; empty for the root itself.
   std::vector<std::size_t> NodePath;
   std::string Text;
+  // How many times it was found: the copies inside a folded run of siblings are counted in
+  // one finding at the More node, one finding for each kind.
+  std::uint64_t Count = 1;
+};
+
+// Siblings shown one by one; the consecutive siblings after them fold into one More node.
+inline constexpr std::size_t kShownSiblings = 1000;
+// Children of a kind other than the folded run's still show after it, up to this many
+// children in all; past it every further child folds too.
+inline constexpr std::size_t kMostChildren = kShownSiblings + 24;
+
+// A parent whose children from First on show, the first ShownSiblings of them one by one:
+// how a folded node is expanded. The parent is known by its kind and offset.
+struct FoldWindow {
+  NodeKind ParentKind = NodeKind::File;
+  std::uint64_t ParentOffset = 0;
+  std::uint64_t First = 0;
 };
 
 // What a layout's nodes refer to: the laid-out bytes that they view, the memory that they
@@ -98,8 +115,15 @@ struct LayoutStore {
 
   std::span<const std::uint8_t> Bytes;
   NodeMemory Memory;
-  std::pmr::deque<FrameDetails> Frames{&Memory};
-  std::pmr::deque<PictureDetails> Pictures{&Memory};
+  // Where new nodes take their memory: Memory, or while a child is built only to be folded,
+  // memory of its own that is freed once it is (see FoldScope).
+  std::pmr::memory_resource* NodeResource = &Memory;
+  // Not in Memory: the details of a folded frame are given back and their room reused.
+  std::deque<FrameDetails> Frames;
+  std::deque<PictureDetails> Pictures;
+  // Siblings shown one by one before the rest fold, and the parents shown from further on.
+  std::size_t ShownSiblings = kShownSiblings;
+  std::vector<FoldWindow> Windows;
 };
 
 // The layout of one file's bytes. It moves with its store; it is not assigned, since its

@@ -8,6 +8,7 @@
 
 #include "EncodedText.h"
 #include "GenreNames.h"
+#include "Id3v2Tag.h"
 #include "TextConvert.h"
 
 namespace taglayout {
@@ -175,15 +176,23 @@ std::optional<Draft> LyricsBlock(LayoutStore& store, std::span<const std::uint8_
 }  // namespace
 
 std::vector<Draft> LayOutTrailingBlocks(LayoutStore& store, std::span<const std::uint8_t> file, std::uint64_t begin,
-                                        std::uint64_t& end, tagread::CodePage page) {
+                                        std::uint64_t& end, const DeclaredNameLookup& declaredName,
+                                        tagread::CodePage page) {
   std::vector<Draft> blocks;  // from the end backwards, turned round at the end
-  if (end >= begin + kId3v1Size && HasText(file, end - kId3v1Size, "TAG")) {
-    end -= kId3v1Size;
-    blocks.push_back(Id3v1Block(store, file, end, page));
-  }
-  for (;;) {
-    std::optional<Draft> block = ApeTag(store, file, begin, end);
-    if (!block) block = LyricsBlock(store, file, begin, end);
+  bool id3v1Found = false;
+  // Each block is held until the middle is laid out, so their number is bounded; blocks
+  // beyond it are left to the middle, which names what it finds there.
+  while (blocks.size() < kShownSiblings) {
+    std::optional<Draft> block;
+    if (!id3v1Found && end >= begin + kId3v1Size && HasText(file, end - kId3v1Size, "TAG")) {
+      block = Id3v1Block(store, file, end - kId3v1Size, page);
+      id3v1Found = true;
+    } else if (const std::optional<std::uint64_t> start = AppendedTagStart(file, begin, end)) {
+      block = LayOutId3v2Tag(store, file, *start, end, declaredName, page);
+    } else {
+      block = ApeTag(store, file, begin, end);
+      if (!block) block = LyricsBlock(store, file, begin, end);
+    }
     if (!block) break;
     end = block->Node.Offset;
     blocks.push_back(std::move(*block));

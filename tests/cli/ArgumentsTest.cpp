@@ -141,6 +141,7 @@ INSTANTIATE_TEST_SUITE_P(Invalid, UsageErrorTest, ::testing::Values(
     UsageCase{"InspectJsonWide", {"--inspect", "--json", "--wide", "a"}, "--wide is for the table and the tree"},
     UsageCase{"InspectWithoutFile", {"--inspect"}, "no FILE"},
     UsageCase{"InspectRecursive", {"--inspect", "-r", "a"}, "--inspect reads the FILEs named"},
+    UsageCase{"AllNodesWithoutInspect", {"-r", "--all", "a"}, "--all is for --inspect"},
     UsageCase{"FollowLinksWithoutRecursive", {"-L", "a"}, "-L needs -r"},
     UsageCase{"AllFilesWithoutRecursive", {"--all-files", "a"}, "--all-files needs -r"},
     UsageCase{"NullWithoutFilesFrom", {"--null", "a"}, "--null needs --files-from"},

@@ -111,13 +111,57 @@ TEST(InspectJson, NodesWithFrameAndPictureDetails) {
             "\n");
 }
 
+// SmallLayout with a More node after the frame and a finding counted at it.
+taglayout::Layout FoldedLayout() {
+  taglayout::Layout layout = SmallLayout();
+  LayoutNode more = Node(layout, NodeKind::More, "1,500 more frames", 100, 1000);
+  more.FoldedCount = 1500;
+  layout.Root.Children.push_back(std::move(more));
+  layout.Findings.push_back({"second-tag", taglayout::Severity::Warning, 100, {1}, "a second tag", 1500});
+  return layout;
+}
+
+TEST(InspectJson, CountsOfFoldedNodesAndRepeatedFindings) {
+  std::string out;
+  cli::AppendInspectJson("a.mp3", FoldedLayout(), out);
+  EXPECT_NE(out.find(R"j({"kind":"more","label":"1,500 more frames","offset":100,"length":1000,"value":"","count":1500,"children":[]})j"),
+            std::string::npos) << out;
+  EXPECT_NE(out.find(R"j("node":[1],"text":"a second tag","count":1500})j"), std::string::npos) << out;
+  EXPECT_EQ(out.find(R"j("text":"a finding with \"quotes\"","count")j"), std::string::npos) << out;
+}
+
+TEST(InspectText, CountsARepeatedFinding) {
+  std::string out;
+  cli::AppendInspectText("a.mp3", FoldedLayout(), out);
+  EXPECT_NE(out.find("warning second-tag: a second tag (1500 times)\n"), std::string::npos) << out;
+}
+
+// What leaves in pieces joins to what is written whole, in both forms.
+TEST(InspectOutput, PiecesJoinToTheWholeText) {
+  std::string whole, joined, piece;
+  std::size_t pieces = 0;
+  const cli::TextSpill spill{1, [&](std::string& text) {
+                               joined += text;
+                               text.clear();
+                               ++pieces;
+                             }};
+  cli::AppendInspectJson("a.mp3", FoldedLayout(), whole);
+  cli::AppendInspectJson("a.mp3", FoldedLayout(), piece, {}, spill);
+  EXPECT_EQ(joined + piece, whole);
+  EXPECT_GT(pieces, 4u);
+  whole.clear(), joined.clear(), piece.clear();
+  cli::AppendInspectText("a.mp3", FoldedLayout(), whole, 30);
+  cli::AppendInspectText("a.mp3", FoldedLayout(), piece, 30, {}, spill);
+  EXPECT_EQ(joined + piece, whole);
+}
+
 TEST(InspectJson, EveryKindHasItsName) {
   const std::pair<NodeKind, const char*> kinds[] = {
       {NodeKind::File, "file"},       {NodeKind::Id3v2, "id3v2"},   {NodeKind::Header, "header"},
       {NodeKind::ExtendedHeader, "extended-header"}, {NodeKind::Frame, "frame"}, {NodeKind::Field, "field"},
       {NodeKind::Padding, "padding"}, {NodeKind::Footer, "footer"}, {NodeKind::Audio, "audio"},
       {NodeKind::Apev2, "apev2"},     {NodeKind::Lyrics3, "lyrics3"}, {NodeKind::Id3v1, "id3v1"},
-      {NodeKind::Unknown, "unknown"}};
+      {NodeKind::Unknown, "unknown"}, {NodeKind::More, "more"}};
   for (const auto& [kind, name] : kinds) EXPECT_EQ(taglayout::KindName(kind), name);
 }
 

@@ -74,6 +74,15 @@ Bytes ApeTag() {
 // Lyrics3 v2 with one field "LYR" of 5 bytes: its size 24 counts LYRICSBEGIN and the field.
 Bytes LyricsBlock() { return Text("LYRICSBEGINLYR00005hello000024LYRICS200"); }
 
+// An ID3v2.4 tag of one TPE1 frame with a footer, as a tag appended at the end: 35 bytes.
+Bytes AppendedTag() { return Join({Tag(4, Frame("TPE1", kSong, 4), 0x10), Footer(15)}); }
+
+// Leading junk of 2047 bytes with four at 297 that look like an MPEG header, then a tag.
+Bytes JunkWithFalseSync() {
+  return Id3Image().Fill(297, 'j').Append({0xFF, 0xFB, 0x90, 0x00}).Fill(2047 - 301, 'j').Append(
+      Tag(3, Join({Frame("TIT2", kSong), kPadding5})));
+}
+
 Bytes Picture(const Bytes& image) {
   return Join({{0x00}, Text("image/jpeg"), {0x00, 0x03, 0x00}, image});  // encoding, MIME, type, description
 }
@@ -131,6 +140,31 @@ std::vector<FileCase> Cases() {
         {{2, 1}, NodeKind::Footer, 569, 32}, {{3}, NodeKind::Lyrics3, 601, 39}, {{3, 1}, NodeKind::Field, 612, 13},
         {{4}, NodeKind::Id3v1, 640, 128}},
        {}},
+      {"AppendedTagBeforeId3v1", WithAudioAndV1(Tag(3, Join({Frame("TIT2", kSong), kPadding5})), AppendedTag()),
+       {{{1}, NodeKind::Audio, 30, 575}, {{2}, NodeKind::Id3v2, 605, 35}, {{2, 1}, NodeKind::Frame, 615, 15},
+        {{2, 2}, NodeKind::Footer, 630, 10}, {{3}, NodeKind::Id3v1, 640, 128}},
+       {}},
+      {"AppendedTagAfterApe",
+       WithAudioAndV1(Tag(3, Join({Frame("TIT2", kSong), kPadding5})), Join({ApeTag(), AppendedTag()})),
+       {{{1}, NodeKind::Audio, 30, 526}, {{2}, NodeKind::Apev2, 556, 49}, {{3}, NodeKind::Id3v2, 605, 35},
+        {{4}, NodeKind::Id3v1, 640, 128}},
+       {}},
+      {"AppendedTagBeforeApeAndLyrics",
+       WithAudioAndV1(Tag(3, Join({Frame("TIT2", kSong), kPadding5})), Join({AppendedTag(), ApeTag(), LyricsBlock()})),
+       {{{1}, NodeKind::Audio, 30, 487}, {{2}, NodeKind::Id3v2, 517, 35}, {{2, 2}, NodeKind::Footer, 542, 10},
+        {{3}, NodeKind::Apev2, 552, 49}, {{4}, NodeKind::Lyrics3, 601, 39}, {{5}, NodeKind::Id3v1, 640, 128}},
+       {}},
+      {"Id3v1BeforeAppendedTag",
+       Id3Image().Append(Tag(3, Join({Frame("TIT2", kSong), kPadding5}))).AudioTo(640).V1Block("Title", "", "", "", "", 0, 17).Append(AppendedTag()),
+       {{{1}, NodeKind::Audio, 30, 610}, {{2}, NodeKind::Id3v1, 640, 128}, {{3}, NodeKind::Id3v2, 768, 35}},
+       {}},
+      {"FooterWithoutItsHeaderIsNoTag", WithAudioAndV1(Tag(3, Join({Frame("TIT2", kSong), kPadding5})), Footer(15)),
+       {{{1}, NodeKind::Audio, 30, 610}, {{2}, NodeKind::Id3v1, 640, 128}},
+       {}},
+      {"JunkWithAFalseSyncBeforeATag", Id3Image().Append(JunkWithFalseSync()).AudioTo(2600).V1Block("Title", "", "", "", "", 0, 17),
+       {{{0}, NodeKind::Unknown, 0, 2047}, {{1}, NodeKind::Id3v2, 2047, 30}, {{2}, NodeKind::Audio, 2077, 523},
+        {{3}, NodeKind::Id3v1, 2600, 128}},
+       {{{0}, "2047 bytes that belong to no tag"}, {{1}, "an ID3v2 tag out of place"}}},
       {"SecondTag",
        WithAudioAndV1(Join({Tag(3, Join({Frame("TIT2", kSong), kPadding5})), Tag(4, Frame("TPE1", kSong, 4))})),
        {{{0}, NodeKind::Id3v2, 0, 30}, {{1}, NodeKind::Id3v2, 30, 25}, {{1, 1}, NodeKind::Frame, 40, 15},
