@@ -14,23 +14,24 @@ namespace {
 
 constexpr std::string_view kV1Prefix = "[v1]";
 
-void Tally(std::string_view kind, taglayout::Severity level, FileSummary& summary) {
+// A finding of a folded run stands for count copies.
+void Tally(std::string_view kind, taglayout::Severity level, std::uint32_t count, FileSummary& summary) {
   switch (level) {
-    case taglayout::Severity::Fault: ++summary.Faults; break;
-    case taglayout::Severity::Warning: ++summary.Warnings; break;
-    case taglayout::Severity::Note: ++summary.Notes; break;
+    case taglayout::Severity::Fault: summary.Faults += count; break;
+    case taglayout::Severity::Warning: summary.Warnings += count; break;
+    case taglayout::Severity::Note: summary.Notes += count; break;
   }
   for (FindingTally& tally : summary.Findings) {
     if (tally.Kind == kind) {
-      ++tally.Count;
+      tally.Count += count;
       return;
     }
   }
-  summary.Findings.push_back({kind, 1, level});
+  summary.Findings.push_back({kind, count, level});
 }
 
 void MarkUnreadable(std::string text, ScannedFile& file) {
-  Tally(kUnreadable.Name, kUnreadable.Level, file.Summary);
+  Tally(kUnreadable.Name, kUnreadable.Level, 1, file.Summary);
   taglayout::Finding finding;
   finding.Kind = kUnreadable.Name;
   finding.Level = kUnreadable.Level;
@@ -114,7 +115,9 @@ void SummariseLayout(const taglayout::Layout& layout, FileSummary& summary) {
     summary.PictureWidth = Cut16(picture->Picture->Width);
     summary.PictureHeight = Cut16(picture->Picture->Height);
   }
-  for (const taglayout::Finding& finding : layout.Findings) Tally(finding.Kind, finding.Level, summary);
+  for (const taglayout::Finding& finding : layout.Findings)
+    Tally(finding.Kind, finding.Level, static_cast<std::uint32_t>(std::min<std::uint64_t>(finding.Count, std::numeric_limits<std::uint32_t>::max())),
+          summary);
   summary.Findings.shrink_to_fit();
 }
 
