@@ -5,11 +5,15 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
+#include <zlib.h>
+
 #include "ByteOrder.h"
 #include "FrameFields.h"
+#include "Inflate.h"
 #include "SourceBytes.h"
 #include "TextConvert.h"
 
@@ -79,9 +83,26 @@ std::string JoinNames(const std::vector<std::string>& names) {
 }
 
 std::string Hex(unsigned value) {
-  char text[8];
+  char text[12];
   std::snprintf(text, sizeof text, "0x%02X", value);
   return text;
+}
+
+// A CRC whole: eight hex digits, more where a stored one has bits past 32.
+std::string HexCrc(std::uint64_t value) {
+  char text[24];
+  std::snprintf(text, sizeof text, "0x%08llX", static_cast<unsigned long long>(value));
+  return text;
+}
+
+std::uint32_t CrcOf(std::span<const std::uint8_t> bytes) {
+  uLong crc = crc32(0L, Z_NULL, 0);
+  for (std::size_t at = 0; at < bytes.size();) {
+    const auto piece = static_cast<uInt>(std::min<std::size_t>(bytes.size() - at, 1u << 30));
+    crc = crc32(crc, bytes.data() + at, piece);
+    at += piece;
+  }
+  return static_cast<std::uint32_t>(crc);
 }
 
 bool IsFrameIDByte(std::uint8_t b) { return (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9'); }
@@ -111,20 +132,25 @@ class TagWalker {
 
   std::size_t ExtendedHeader();
   void Frames(std::size_t position);
+  // Checks the extended header's padding size and CRC against the tag, whose frames end at
+  // framesEnd.
+  void CheckExtendedHeader(std::size_t framesEnd);
 
   SourceBytes Source;
+  std::size_t FramesEnd = 0;          // where the frames end in Source, once Frames ran
   bool FramesUnsynchronised = false;  // ID3v2.4: the tag flag sets it for every frame
   bool TagResynchronised = false;     // before ID3v2.4: Source is the tag with it undone
 
  private:
-  std::size_t ExtendedHeader3(Draft& header, std::size_t length);
-  std::size_t ExtendedHeader4(Draft& header, std::size_t length);
+  std::size_t ExtendedHeader3(Draft& header, std::size_t length, std::uint64_t declared);
+  std::size_t ExtendedHeader4(Draft& header, std::size_t length, std::uint64_t declared);
   // The declared size of the frame at position; plain is set when an ID3v2.4 size was
   // written as a plain integer.
   std::uint32_t FrameSize(std::size_t position, bool& plain) const;
   bool FrameFollows(std::uint64_t next) const;
   Draft Frame(std::size_t position, std::size_t headerLength, std::uint32_t size, bool plainSize);
   void FlagRepeat(Draft& frame, const std::string& id, const std::string& descriptor);
+  static void FlagInflation(Draft& frame, const Inflated& inflated, std::optional<std::uint32_t> declared);
 
   Draft& Tag;
   std::span<const std::uint8_t> File;
@@ -135,6 +161,15 @@ class TagWalker {
   // repeat is flagged. Most frames are single ones, looked up by their ID as a number.
   std::unordered_map<std::uint32_t, bool> SeenSingle;
   std::unordered_map<std::string, bool> SeenDescribed;
+  // The extended header's index in the tag, where it ends, and its fields to check.
+  struct ExtendedHeaderPlace {
+    std::optional<std::size_t> Index;
+    std::size_t End = 0;
+    std::optional<std::size_t> PaddingField;
+    std::uint32_t PaddingSize = 0;
+    std::optional<std::size_t> CrcField;
+    std::uint64_t StoredCrc = 0;
+  } Extended;
 };
 
 std::size_t TagWalker::ExtendedHeader() {
@@ -151,39 +186,68 @@ std::size_t TagWalker::ExtendedHeader() {
   const std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>(declared, available));
   Draft header(*Tag.Store, NodeKind::ExtendedHeader, "extended header", Source.FileOffset(0),
                Source.FileOffset(std::max<std::size_t>(length, 4)) - Source.FileOffset(0));
-  const std::size_t end = Version == 3 ? ExtendedHeader3(header, length) : ExtendedHeader4(header, std::max<std::size_t>(length, 4));
+  const std::size_t end = Version == 3 ? ExtendedHeader3(header, length, declared)
+                                       : ExtendedHeader4(header, std::max<std::size_t>(length, 4), declared);
   if (declared > available) header.Flag(kinds::kSizePastEnd, "the extended header runs past the end of the tag");
-  Tag.Adopt(std::move(header));
+  Extended.Index = Tag.Adopt(std::move(header));
+  Extended.End = end;
   return end;
 }
 
-std::size_t TagWalker::ExtendedHeader3(Draft& header, std::size_t length) {
+std::size_t TagWalker::ExtendedHeader3(Draft& header, std::size_t length, std::uint64_t declared) {
   const auto b = Source.Bytes;
-  const std::size_t size = Add(header, NodeKind::Field, "size", 0, 4, std::to_string(length - 4));
-  if (length != 10 && length != 14) header.FlagChild(size, kinds::kExtendedHeaderSize, "an ID3v2.3 extended header holds 6 or 10 bytes after its size");
+  const std::size_t size = Add(header, NodeKind::Field, "size", 0, 4, std::to_string(declared - 4));
+  if (declared != 10 && declared != 14) header.FlagChild(size, kinds::kExtendedHeaderSize, "an ID3v2.3 extended header holds 6 or 10 bytes after its size");
   if (length < 6) return length;
   const bool crc = b[4] & 0x80;
   Add(header, NodeKind::Field, "flags", 4, 6, crc ? "CRC" : "none");
   if (length < 10) return length;
-  Add(header, NodeKind::Field, "padding size", 6, 10, std::to_string(BigEndian(b.subspan(6, 4))));
-  if (crc && length >= 14) Add(header, NodeKind::Field, "CRC", 10, 14, Hex(BigEndian(b.subspan(10, 4))));
+  const std::uint32_t padding = BigEndian(b.subspan(6, 4));
+  Extended.PaddingField = Add(header, NodeKind::Field, "padding size", 6, 10, std::to_string(padding));
+  Extended.PaddingSize = padding;
+  if (crc && length >= 14) {
+    Extended.CrcField = Add(header, NodeKind::Field, "CRC", 10, 14, HexCrc(BigEndian(b.subspan(10, 4))));
+    Extended.StoredCrc = BigEndian(b.subspan(10, 4));
+  }
   return length;
 }
 
-std::size_t TagWalker::ExtendedHeader4(Draft& header, std::size_t length) {
+// The restrictions byte %ppqrrstt, each part by name.
+std::string RestrictionNames(std::uint8_t r) {
+  static constexpr const char* kTagSize[] = {"at most 128 frames and 1 MB", "at most 64 frames and 128 KB",
+                                             "at most 32 frames and 40 KB", "at most 32 frames and 4 KB"};
+  static constexpr const char* kTextSize[] = {"texts of any length", "texts of at most 1024 characters",
+                                              "texts of at most 128 characters", "texts of at most 30 characters"};
+  static constexpr const char* kImageSize[] = {"images of any size", "images of at most 256x256 pixels",
+                                               "images of at most 64x64 pixels", "images of exactly 64x64 pixels"};
+  return Hex(r) + ": " + kTagSize[r >> 6] + "; " + (r & 0x20 ? "texts in ISO-8859-1 or UTF-8" : "texts in any encoding") +
+         "; " + kTextSize[(r >> 3) & 3] + "; " + (r & 0x04 ? "images in PNG or JPEG" : "images in any format") + "; " +
+         kImageSize[r & 3];
+}
+
+std::size_t TagWalker::ExtendedHeader4(Draft& header, std::size_t length, std::uint64_t declared) {
   const auto b = Source.Bytes;
-  const std::size_t size = Add(header, NodeKind::Field, "size", 0, 4, std::to_string(length));
-  if (length < 6) {
+  const std::size_t size = Add(header, NodeKind::Field, "size", 0, 4, std::to_string(declared));
+  if (declared < 6) {
     header.FlagChild(size, kinds::kExtendedHeaderSize, "an ID3v2.4 extended header holds at least 6 bytes");
     return length;
   }
-  Add(header, NodeKind::Field, "flag bytes", 4, 5, std::to_string(b[4]));
+  if (length < 6) return length;
+  // The flags take as many bytes as this count says; ID3v2.4 defines one.
+  const std::size_t flagBytes = b[4];
+  const std::size_t count = Add(header, NodeKind::Field, "flag bytes", 4, 5, std::to_string(flagBytes));
+  if (flagBytes != 1)
+    header.FlagChild(count, kinds::kExtendedFlagBytes, "the extended header gives " + std::to_string(flagBytes) +
+                                                           " flag bytes; ID3v2.4 defines one");
+  if (flagBytes == 0) return length;
+  const std::size_t flagsEnd = std::min(length, 5 + flagBytes);
   std::vector<std::string> names;
-  const std::uint8_t unknown = AppendFlagNames(b[5], kExtendedFlags4, names);
-  const std::size_t flags = Add(header, NodeKind::Field, "flags", 5, 6, JoinNames(names));
+  std::uint8_t unknown = AppendFlagNames(b[5], kExtendedFlags4, names);
+  for (std::size_t i = 6; i < flagsEnd; ++i) unknown |= b[i];
+  const std::size_t flags = Add(header, NodeKind::Field, "flags", 5, flagsEnd, JoinNames(names));
   if (unknown) header.FlagChild(flags, kinds::kUndefinedFlags, "undefined extended header flag bits set: " + Hex(unknown));
   // Each set flag's data: a length byte, then that many bytes.
-  std::size_t at = 6;
+  std::size_t at = flagsEnd;
   for (const FlagName& flag : kExtendedFlags4) {
     if (!(b[5] & flag.Bit)) continue;
     if (at >= length) {
@@ -195,14 +259,46 @@ std::size_t TagWalker::ExtendedHeader4(Draft& header, std::size_t length) {
     if (flag.Bit == 0x20) {
       std::uint64_t crc = 0;
       for (std::size_t i = at + 1; i < dataEnd; ++i) crc = (crc << 7) | (b[i] & 0x7F);
-      value = Hex(static_cast<unsigned>(crc));
+      value = HexCrc(crc);
+      Extended.StoredCrc = crc;
     } else if (flag.Bit == 0x10 && dataEnd > at + 1) {
-      value = "restrictions " + Hex(b[at + 1]);
+      value = RestrictionNames(b[at + 1]);
     }
-    Add(header, NodeKind::Field, flag.Name, at, dataEnd, value);
+    const std::size_t field = Add(header, NodeKind::Field, flag.Name, at, dataEnd, value);
+    if (flag.Bit == 0x20) Extended.CrcField = field;
     at = dataEnd;
   }
   return length;
+}
+
+void TagWalker::CheckExtendedHeader(std::size_t framesEnd) {
+  if (!Extended.Index) return;
+  const std::size_t index = *Extended.Index;
+  const std::size_t begin = std::min(Extended.End, Source.size());
+  auto flag = [&](std::size_t field, FindingKind kind, std::string text) {
+    Tag.Findings.push_back({kind.Name, kind.Level, Tag.Node.Children[index].Children[field].Offset, {index, field}, std::move(text)});
+  };
+  if (Extended.PaddingField) {
+    const std::size_t present = Source.size() - std::max(begin, framesEnd);
+    if (Extended.PaddingSize != present)
+      flag(*Extended.PaddingField, kinds::kPaddingSizeMismatch, "the extended header gives " + std::to_string(Extended.PaddingSize) +
+                                                                    " bytes of padding, the tag holds " + std::to_string(present));
+  }
+  if (!Extended.CrcField) return;
+  // ID3v2.3 covers the frames alone, unsynchronisation undone; ID3v2.4 the frames and the
+  // padding as stored.
+  const auto crcOf = [&](std::size_t end) {
+    const auto bytes = Source.Bytes.subspan(begin, std::max(begin, end) - begin);
+    return std::uint64_t{CrcOf(bytes)};
+  };
+  const std::uint64_t computed = crcOf(Version == 3 ? framesEnd : Source.size());
+  if (computed == Extended.StoredCrc) return;
+  if (Version == 3 && crcOf(Source.size()) == Extended.StoredCrc) {
+    flag(*Extended.CrcField, kinds::kCrcCoversPadding, "the CRC covers the padding too; ID3v2.3 computes it over the frames alone");
+    return;
+  }
+  flag(*Extended.CrcField, kinds::kCrcMismatch, "the CRC is " + HexCrc(Extended.StoredCrc) + ", the " +
+                                                     (Version == 3 ? "frames give " : "frames and padding give ") + HexCrc(computed));
 }
 
 std::uint32_t TagWalker::FrameSize(std::size_t position, bool& plain) const {
@@ -248,6 +344,7 @@ void TagWalker::Frames(std::size_t position) {
     places.push_back({position, size, plain});
     position = static_cast<std::size_t>(std::min<std::uint64_t>(b.size(), position + headerLength + std::uint64_t{size}));
   }
+  FramesEnd = position;
   Tag.Node.Children.reserve(Tag.Node.Children.size() + places.size() + 2);
   for (const FramePlace& place : places) Tag.Adopt(Frame(place.Position, headerLength, place.Size, place.PlainSize));
   if (position >= b.size()) return;
@@ -330,7 +427,7 @@ Draft TagWalker::Frame(std::size_t position, std::size_t headerLength, std::uint
       const auto four = std::span<const std::uint8_t, 4>(b.data() + at, 4);
       const std::uint32_t number = Version == 4 ? tagread::DecodeSyncsafe32(four) : tagread::DecodeUInt32BE(four);
       value = std::to_string(number);
-      if (Version == 4) dataLength = number;
+      dataLength = number;  // ID3v2.3's one four-byte addition is the decompressed size
     } else {
       value = std::to_string(b[at]);
     }
@@ -358,21 +455,62 @@ Draft TagWalker::Frame(std::size_t position, std::size_t headerLength, std::uint
     frame.Node.DecodedBytes.assign(b.begin() + static_cast<std::ptrdiff_t>(position), b.begin() + static_cast<std::ptrdiff_t>(end));
   }
 
-  if (compressed || encrypted) {
+  // A compressed frame's fields are read from its inflated bytes, which are spread over the
+  // stored stretch they came from.
+  Inflated inflated;
+  if (compressed && !encrypted) {
+    if (Version == 4 && !dataLength)
+      frame.Flag(kinds::kCompressionWithoutLength, "a compressed frame without the data length indicator that ID3v2.4 requires");
+    inflated = Inflate(data.Bytes, dataLength.value_or(0));
+    FlagInflation(frame, inflated, dataLength);
+  }
+  if (encrypted || (compressed && inflated.End != InflateEnd::Complete)) {
     const std::uint64_t dataOffset = data.FileOffset(0);
-    frame.Add(NodeKind::Field, compressed ? "compressed data" : "encrypted data", dataOffset,
+    frame.Add(NodeKind::Field, encrypted ? "encrypted data" : "compressed data", dataOffset,
               data.FileOffset(data.size()) - dataOffset, std::to_string(data.size()) + " bytes, not decoded");
   } else {
+    if (compressed) {
+      const std::uint64_t dataOffset = data.FileOffset(0);
+      const std::uint64_t storedLength = data.FileOffset(data.size()) - dataOffset;
+      if (frame.Node.DecodedBytes.empty())
+        frame.Node.DecodedBytes.assign(b.begin() + static_cast<std::ptrdiff_t>(position), b.begin() + static_cast<std::ptrdiff_t>(at));
+      else
+        frame.Node.DecodedBytes.resize(at - position);
+      frame.Node.DecodedBytes.insert(frame.Node.DecodedBytes.end(), inflated.Bytes.begin(), inflated.Bytes.end());
+      data = {std::span<const std::uint8_t>(frame.Node.DecodedBytes).subspan(at - position), dataOffset, nullptr,
+              {storedLength, inflated.Bytes.size(), 0}};
+    }
     FrameContent content = AddFrameFields(frame, details->ID, Version, data, Page);
     frame.Node.Value = std::move(content.Value);
     if (content.EmptyText) frame.Flag(kinds::kEmptyText, "an empty text frame");
     FlagRepeat(frame, details->ID, content.Descriptor);
-    if (dataLength && *dataLength != data.size())
+    if (!compressed && dataLength && *dataLength != data.size())
       frame.Flag(kinds::kDataLengthMismatch, "the data length indicator gives " + std::to_string(*dataLength) + " bytes, the frame holds " +
                  std::to_string(data.size()));
   }
   frame.Node.Frame = details;
   return frame;
+}
+
+void TagWalker::FlagInflation(Draft& frame, const Inflated& inflated, std::optional<std::uint32_t> declared) {
+  switch (inflated.End) {
+    case InflateEnd::Complete:
+      if (declared && *declared != inflated.Bytes.size())
+        frame.Flag(kinds::kCompressedSizeMismatch, "the frame declares " + std::to_string(*declared) +
+                                                       " bytes once inflated; its data inflates to " + std::to_string(inflated.Bytes.size()));
+      return;
+    case InflateEnd::NotZlib:
+      frame.Flag(kinds::kNotZlib, "the compressed data is not a zlib stream");
+      return;
+    case InflateEnd::Cut:
+      frame.Flag(kinds::kCompressedCut, "the compressed data ends before its zlib stream does, after " +
+                                            std::to_string(inflated.Bytes.size()) + " inflated bytes");
+      return;
+    case InflateEnd::PastCap:
+      frame.Flag(kinds::kInflationCapped, "the compressed data inflates to more than " + std::to_string(kInflateCap) +
+                                              " bytes; it is not laid out past them");
+      return;
+  }
 }
 
 void TagWalker::FlagRepeat(Draft& frame, const std::string& id, const std::string& descriptor) {
@@ -456,7 +594,7 @@ Draft LayOutId3v2Tag(LayoutStore& store, std::span<const std::uint8_t> file, std
   }
   const bool footerFits = footer && declaredEnd <= limit;
   const std::uint64_t bodyEnd = footerFits ? end - kHeaderSize : end;
-  const SourceBytes stored{file.subspan(static_cast<std::size_t>(bodyBegin), static_cast<std::size_t>(bodyEnd - bodyBegin)), bodyBegin};
+  const SourceBytes stored{file.subspan(static_cast<std::size_t>(bodyBegin), static_cast<std::size_t>(bodyEnd - bodyBegin)), bodyBegin, nullptr, {}};
   if (version == 2 && (flags & 0x40)) {
     if (bodyEnd > bodyBegin) tag.Add(NodeKind::Field, "compressed tag body", bodyBegin, bodyEnd - bodyBegin, "not decoded");
     return tag;
@@ -476,6 +614,7 @@ Draft LayOutId3v2Tag(LayoutStore& store, std::span<const std::uint8_t> file, std
   std::size_t position = 0;
   if (version > 2 && (flags & 0x40)) position = walker.ExtendedHeader();
   walker.Frames(position);
+  walker.CheckExtendedHeader(walker.FramesEnd);
 
   if (footerFits) {
     Draft foot(store, NodeKind::Footer, "ID3v2 footer", bodyEnd, kHeaderSize);
