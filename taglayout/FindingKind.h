@@ -63,6 +63,16 @@ inline constexpr FindingKind kInflationCapped{"inflation-capped", Severity::Warn
 inline constexpr FindingKind kCompressionWithoutLength{"compression-without-length", Severity::Fault};
 inline constexpr FindingKind kUnregisteredMethod{"unregistered-method", Severity::Fault};
 inline constexpr FindingKind kUnregisteredGroup{"unregistered-group", Severity::Fault};
+inline constexpr FindingKind kZeroSizeFrame{"zero-size-frame", Severity::Fault};
+inline constexpr FindingKind kFrameFromOtherVersion{"frame-other-version", Severity::Warning};
+inline constexpr FindingKind kInvalidLanguage{"invalid-language", Severity::Warning};
+inline constexpr FindingKind kMarkInUtf16BigEndian{"bom-in-utf16be", Severity::Fault};
+inline constexpr FindingKind kExtraTerminators{"extra-terminators", Severity::Warning};
+inline constexpr FindingKind kFileIconNot32x32Png{"file-icon-not-32x32-png", Severity::Fault};
+inline constexpr FindingKind kMimeMismatch{"mime-mismatch", Severity::Fault};
+inline constexpr FindingKind kProgressiveJpeg{"progressive-jpeg", Severity::Warning};
+inline constexpr FindingKind kFooterMismatch{"footer-mismatch", Severity::Fault};
+inline constexpr FindingKind kPaddingWithFooter{"padding-with-footer", Severity::Fault};
 // How this program's list reads the file.
 inline constexpr FindingKind kListWalkStops{"list-walk-stops", Severity::Note};
 inline constexpr FindingKind kListFileTooShort{"list-file-too-short", Severity::Note};

@@ -13,6 +13,7 @@
 
 #include "ByteOrder.h"
 #include "FrameFields.h"
+#include "FrameNames.h"
 #include "Inflate.h"
 #include "SourceBytes.h"
 #include "TextConvert.h"
@@ -61,6 +62,27 @@ constexpr std::array<std::uint32_t, 16> kDescribedFrames = {
     IDKey("TXXX"), IDKey("WXXX"), IDKey("COMM"), IDKey("USLT"), IDKey("APIC"), IDKey("UFID"),
     IDKey("POPM"), IDKey("GEOB"), IDKey("TXX"),  IDKey("WXX"),  IDKey("COM"),  IDKey("ULT"),
     IDKey("PIC"),  IDKey("UFI"),  IDKey("POP"),  IDKey("GEO")};
+
+constexpr int kMaxEmbedding = 4;
+constexpr std::string_view kUnknownName = "(Unknown ID)";  // what the declared list gives an ID it lacks
+
+// Frames of one version that a tag of the other holds.
+constexpr std::array<std::uint32_t, 9> kThreeOnly = {IDKey("EQUA"), IDKey("IPLS"), IDKey("RVAD"), IDKey("TDAT"), IDKey("TIME"),
+                                                     IDKey("TORY"), IDKey("TRDA"), IDKey("TSIZ"), IDKey("TYER")};
+constexpr std::array<std::uint32_t, 18> kFourOnly = {
+    IDKey("ASPI"), IDKey("EQU2"), IDKey("RVA2"), IDKey("SEEK"), IDKey("SIGN"), IDKey("TDEN"), IDKey("TDOR"), IDKey("TDRC"), IDKey("TDRL"),
+    IDKey("TDTG"), IDKey("TIPL"), IDKey("TMCL"), IDKey("TMOO"), IDKey("TPRO"), IDKey("TSOA"), IDKey("TSOP"), IDKey("TSOT"), IDKey("TSST")};
+
+// Why a frame does not belong to the tag's version; empty when it does.
+std::string_view OtherVersionNote(std::string_view id, int version) {
+  if (id.size() != 4) return {};
+  const std::uint32_t key = IDKey(id);
+  if (version == 4 && std::find(kThreeOnly.begin(), kThreeOnly.end(), key) != kThreeOnly.end())
+    return "is an ID3v2.3 frame that ID3v2.4 replaced";
+  if (version == 3 && std::find(kFourOnly.begin(), kFourOnly.end(), key) != kFourOnly.end())
+    return "is defined from ID3v2.4 on, not in ID3v2.3";
+  return {};
+}
 
 // Appends the names of the set flags; the set bits that have no name.
 std::uint8_t AppendFlagNames(std::uint8_t flags, std::span<const FlagName> names, std::vector<std::string>& out) {
@@ -140,6 +162,7 @@ class TagWalker {
   std::size_t FramesEnd = 0;          // where the frames end in Source, once Frames ran
   bool FramesUnsynchronised = false;  // ID3v2.4: the tag flag sets it for every frame
   bool TagResynchronised = false;     // before ID3v2.4: Source is the tag with it undone
+  int Depth = 0;                      // of frames embedded in frames
 
  private:
   std::size_t ExtendedHeader3(Draft& header, std::size_t length, std::uint64_t declared);
@@ -150,6 +173,8 @@ class TagWalker {
   bool FrameFollows(std::uint64_t next) const;
   Draft Frame(std::size_t position, std::size_t headerLength, std::uint32_t size, bool plainSize);
   void FlagRepeat(Draft& frame, const std::string& id, const std::string& descriptor);
+  // Lays out a chapter's embedded frames as a tag's, a few levels deep at most.
+  EmbeddedFrames EmbeddedWalk() const;
   static void FlagInflation(Draft& frame, const Inflated& inflated, std::optional<std::uint32_t> declared);
 
   Draft& Tag;
@@ -377,6 +402,9 @@ Draft TagWalker::Frame(std::size_t position, std::size_t headerLength, std::uint
   // IsFrameID let only A-Z and 0-9 through, which read the same in every encoding.
   details->ID.assign(reinterpret_cast<const char*>(b.data() + position), idLength);
   if (Version > 2 && DeclaredName) details->DeclaredName = DeclaredName(details->ID);
+  // The declared list holds the names of ID3v2.3 and 2.4; the documents name the rest.
+  if (details->DeclaredName.empty() || details->DeclaredName == kUnknownName)
+    if (const std::string_view known = DocumentFrameName(details->ID); !known.empty()) details->DeclaredName = known;
   details->DeclaredSize = size;
   std::uint8_t status = 0, format = 0;
   std::uint8_t unknownStatus = 0, unknownFormat = 0;
@@ -480,7 +508,7 @@ Draft TagWalker::Frame(std::size_t position, std::size_t headerLength, std::uint
       data = {std::span<const std::uint8_t>(frame.Node.DecodedBytes).subspan(at - position), dataOffset, nullptr,
               {storedLength, inflated.Bytes.size(), 0}};
     }
-    FrameContent content = AddFrameFields(frame, details->ID, Version, data, Page);
+    FrameContent content = AddFrameFields(frame, details->ID, Version, data, Page, EmbeddedWalk());
     frame.Node.Value = std::move(content.Value);
     if (content.EmptyText) frame.Flag(kinds::kEmptyText, "an empty text frame");
     FlagRepeat(frame, details->ID, content.Descriptor);
@@ -488,8 +516,23 @@ Draft TagWalker::Frame(std::size_t position, std::size_t headerLength, std::uint
       frame.Flag(kinds::kDataLengthMismatch, "the data length indicator gives " + std::to_string(*dataLength) + " bytes, the frame holds " +
                  std::to_string(data.size()));
   }
+  if (const std::string_view other = OtherVersionNote(details->ID, Version); !other.empty())
+    frame.Flag(kinds::kFrameFromOtherVersion, details->ID + " " + std::string(other));
   frame.Node.Frame = details;
   return frame;
+}
+
+EmbeddedFrames TagWalker::EmbeddedWalk() const {
+  // Each level costs a frame header, so a hostile tag could nest thousands deep.
+  if (Depth >= kMaxEmbedding) return {};
+  return [this](Draft& parent, const SourceBytes& frames) {
+    TagWalker inner(parent, File, Version, DeclaredName, Page);
+    inner.Source = frames;
+    inner.FramesUnsynchronised = FramesUnsynchronised;
+    inner.TagResynchronised = TagResynchronised;
+    inner.Depth = Depth + 1;
+    inner.Frames(0);
+  };
 }
 
 void TagWalker::FlagInflation(Draft& frame, const Inflated& inflated, std::optional<std::uint32_t> declared) {

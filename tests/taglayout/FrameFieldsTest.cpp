@@ -159,7 +159,9 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"Private", 3, "PRIV", Join({Text("owner"), {0x00, 0x01, 0xFF}}),
                   {{"owner", "owner"}, {"data", "2 bytes: 01 FF"}}, "owner", {}},
         FieldCase{"UniqueFileID", 3, "UFID", Join({Text("db"), {0x00}, Text("42")}),
-                  {{"owner", "db"}, {"identifier", "2 bytes: 34 32"}}, "db", {}},
+                  {{"owner", "db"}, {"identifier", "42"}}, "db", {}},
+        FieldCase{"UniqueFileIDBinary", 3, "UFID", Join({Text("db"), {0x00, 0x01, 0x02}}),
+                  {{"owner", "db"}, {"identifier", "2 bytes: 01 02"}}, "db", {}},
         FieldCase{"Popularimeter", 3, "POPM", Join({Text("a@b"), {0x00, 0xC4, 0x00, 0x00, 0x01, 0x02}}),
                   {{"email", "a@b"}, {"rating", "196"}, {"counter", "258"}}, "196", {}},
         FieldCase{"PlayCounter", 4, "PCNT", {0x00, 0x00, 0x00, 0x07}, {{"counter", "7"}}, "7", {}},
@@ -167,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"encoding", "0 ISO-8859-1"}, {"MIME type", "text/plain"}, {"file name", "a.txt"}, {"description", "d"},
                    {"object", "2 bytes: 68 69"}},
                   "text/plain, a.txt", {}},
-        FieldCase{"OtherFrameRawBody", 3, "MCDI", Bytes(20, 0xAB),
+        FieldCase{"OtherFrameRawBody", 3, "XABC", Bytes(20, 0xAB),
                   {{"body", "20 bytes: AB AB AB AB AB AB AB AB AB AB AB AB AB AB AB AB ..."}}, "", {}}),
     CaseName);
 
