@@ -583,6 +583,52 @@ void TagWalker::FlagRepeat(Draft& frame, const std::string& id, const std::strin
                     : "a second " + id + " frame with the same description: a tag holds one for each");
 }
 
+// The field of a frame with the label; nullptr when it has none.
+const LayoutNode* FieldOf(const LayoutNode& frame, std::string_view label) {
+  for (const LayoutNode& child : frame.Children)
+    if (child.Kind == NodeKind::Field && child.Label == label) return &child;
+  return nullptr;
+}
+
+// Ties each encrypted frame to the ENCR frame that registers its method, and each grouped
+// frame to the GRID frame of its group, wherever in the tag they stand.
+void TieRegistrations(Draft& tag) {
+  struct Registry {
+    std::string_view RegisteringID, SymbolLabel, AdditionLabel;
+    FindingKind Unregistered;
+    std::unordered_map<std::string, std::string> Owners;  // by symbol
+  };
+  Registry registries[] = {{"ENCR", "method symbol", "encryption method", kinds::kUnregisteredMethod, {}},
+                           {"GRID", "group symbol", "group", kinds::kUnregisteredGroup, {}}};
+  for (const LayoutNode& node : tag.Node.Children) {
+    if (!node.Frame) continue;
+    for (Registry& registry : registries) {
+      if (node.Frame->ID != registry.RegisteringID) continue;
+      const LayoutNode* symbol = FieldOf(node, registry.SymbolLabel);
+      const LayoutNode* owner = FieldOf(node, "owner");
+      if (symbol && owner) registry.Owners.try_emplace(std::string(symbol->Value), owner->Value);
+    }
+  }
+  for (std::size_t i = 0; i < tag.Node.Children.size(); ++i) {
+    LayoutNode& node = tag.Node.Children[i];
+    if (!node.Frame) continue;
+    for (std::size_t j = 0; j < node.Children.size(); ++j) {
+      LayoutNode& field = node.Children[j];
+      for (const Registry& registry : registries) {
+        if (field.Kind != NodeKind::Field || field.Label != registry.AdditionLabel || field.Length != 1) continue;
+        const auto found = registry.Owners.find(std::string(field.Value));
+        if (found != registry.Owners.end()) {
+          field.Value.append(", registered by ").append(registry.RegisteringID).append(" of ").append(found->second);
+          continue;
+        }
+        tag.Findings.push_back({registry.Unregistered.Name, registry.Unregistered.Level, field.Offset, {i, j},
+                                "no " + std::string(registry.RegisteringID) + " frame registers " + std::string(registry.AdditionLabel) +
+                                    " " + std::string(field.Value)});
+      }
+    }
+  }
+}
+
 }  // namespace
 
 bool StartsId3v2Tag(std::span<const std::uint8_t> file, std::uint64_t offset) {
@@ -658,6 +704,9 @@ Draft LayOutId3v2Tag(LayoutStore& store, std::span<const std::uint8_t> file, std
   if (version > 2 && (flags & 0x40)) position = walker.ExtendedHeader();
   walker.Frames(position);
   walker.CheckExtendedHeader(walker.FramesEnd);
+  TieRegistrations(tag);
+  if (footer && tag.Node.Children.back().Kind == NodeKind::Padding)
+    tag.FlagChild(tag.Node.Children.size() - 1, kinds::kPaddingWithFooter, "padding in a tag with a footer, which ID3v2.4 forbids");
 
   if (footerFits) {
     Draft foot(store, NodeKind::Footer, "ID3v2 footer", bodyEnd, kHeaderSize);
@@ -666,8 +715,12 @@ Draft LayOutId3v2Tag(LayoutStore& store, std::span<const std::uint8_t> file, std
     if (std::memcmp(f.data(), "3DI", 3) != 0) foot.FlagChild(id, kinds::kFooterMissing, "no footer (\"3DI\") where the header announces one");
     foot.Add(NodeKind::Field, "version", bodyEnd + 3, 2, std::to_string(f[3]) + "." + std::to_string(f[4]));
     foot.Add(NodeKind::Field, "flags", bodyEnd + 5, 1, Hex(f[5]));
-    foot.Add(NodeKind::Field, "size", bodyEnd + 6, 4,
-             std::to_string(tagread::DecodeSyncsafe32(std::span<const std::uint8_t, 4>(f.data() + 6, 4))));
+    const std::uint32_t footSize = tagread::DecodeSyncsafe32(std::span<const std::uint8_t, 4>(f.data() + 6, 4));
+    foot.Add(NodeKind::Field, "size", bodyEnd + 6, 4, std::to_string(footSize));
+    if (std::memcmp(f.data() + 3, h.data() + 3, 7) != 0)
+      foot.Flag(kinds::kFooterMismatch, "the footer gives version " + std::to_string(f[3]) + "." + std::to_string(f[4]) + ", flags " +
+                                            Hex(f[5]) + " and size " + std::to_string(footSize) + "; the header " + std::to_string(version) +
+                                            "." + std::to_string(h[4]) + ", " + Hex(flags) + " and " + std::to_string(size));
     tag.Adopt(std::move(foot));
   }
   return tag;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -14,6 +15,7 @@ namespace taglayout {
 namespace {
 
 constexpr std::uint64_t kId3v1Size = 128;
+constexpr std::uint64_t kEnhancedId3v1Size = 227;
 constexpr std::uint64_t kApeFooterSize = 32;
 constexpr std::uint64_t kLyricsEndSize = 9;       // "LYRICSEND" or "LYRICS200"
 constexpr std::uint64_t kLyricsSizeDigits = 6;    // before "LYRICS200"
@@ -52,8 +54,10 @@ std::string V1Text(std::span<const std::uint8_t> bytes, tagread::CodePage page) 
 }
 
 Draft Id3v1Block(LayoutStore& store, std::span<const std::uint8_t> file, std::uint64_t at, tagread::CodePage page) {
-  Draft block(store, NodeKind::Id3v1, "ID3v1", at, kId3v1Size);
   const auto b = Span(file, at, kId3v1Size);
+  // ID3v1.1: a zero byte 125 and a track number in byte 126.
+  const bool hasTrack = b[125] == 0 && b[126] != 0;
+  Draft block(store, NodeKind::Id3v1, hasTrack ? "ID3v1.1" : "ID3v1.0", at, kId3v1Size);
   auto text = [&](const char* label, std::uint64_t from, std::uint64_t width) {
     std::string value = V1Text(b.subspan(from, width), page);
     const std::string fault = UndecodableFault(value, page);
@@ -65,8 +69,6 @@ Draft Id3v1Block(LayoutStore& store, std::span<const std::uint8_t> file, std::ui
   text("artist", 33, 30);
   text("album", 63, 30);
   text("year", 93, 4);
-  // ID3v1.1: a zero byte 125 and a track number in byte 126.
-  const bool hasTrack = b[125] == 0 && b[126] != 0;
   text("comment", 97, hasTrack ? 28 : 30);
   if (hasTrack) {
     block.Add(NodeKind::Field, "zero byte", at + 125, 1);
@@ -76,6 +78,31 @@ Draft Id3v1Block(LayoutStore& store, std::span<const std::uint8_t> file, std::ui
   block.Add(NodeKind::Field, "genre", at + 127, 1,
             std::to_string(b[127]) + " " + (genre.empty() ? std::string("unknown") : std::string(genre)));
   block.Node.Value = block.Node.Children[1].Value;  // the title
+  return block;
+}
+
+// The enhanced block ("TAG+") that some writers put just before an ID3v1 block: longer
+// title, artist and album, a speed, a genre as text, and start and end times.
+Draft EnhancedId3v1Block(LayoutStore& store, std::span<const std::uint8_t> file, std::uint64_t at, tagread::CodePage page) {
+  static constexpr std::string_view kSpeeds[] = {"unset", "slow", "medium", "fast", "hardcore"};
+  Draft block(store, NodeKind::Id3v1, "ID3v1 enhanced (TAG+)", at, kEnhancedId3v1Size);
+  const auto b = Span(file, at, kEnhancedId3v1Size);
+  auto text = [&](const char* label, std::uint64_t from, std::uint64_t width) {
+    std::string value = V1Text(b.subspan(from, width), page);
+    const std::string fault = UndecodableFault(value, page);
+    const std::size_t index = block.Add(NodeKind::Field, label, at + from, width, value);
+    if (!fault.empty()) block.FlagChild(index, kinds::kUndecodableText, fault);
+  };
+  block.Add(NodeKind::Field, "identifier", at, 4, "TAG+");
+  text("title", 4, 60);
+  text("artist", 64, 60);
+  text("album", 124, 60);
+  block.Add(NodeKind::Field, "speed", at + 184, 1,
+            std::to_string(b[184]) + " " + std::string(b[184] < std::size(kSpeeds) ? kSpeeds[b[184]] : "unknown"));
+  text("genre", 185, 30);
+  text("start time", 215, 6);
+  text("end time", 221, 6);
+  block.Node.Value = block.Node.Children[1].Value;
   return block;
 }
 
@@ -180,6 +207,10 @@ std::vector<Draft> LayOutTrailingBlocks(LayoutStore& store, std::span<const std:
   if (end >= begin + kId3v1Size && HasText(file, end - kId3v1Size, "TAG")) {
     end -= kId3v1Size;
     blocks.push_back(Id3v1Block(store, file, end, page));
+    if (end >= begin + kEnhancedId3v1Size && HasText(file, end - kEnhancedId3v1Size, "TAG+")) {
+      end -= kEnhancedId3v1Size;
+      blocks.push_back(EnhancedId3v1Block(store, file, end, page));
+    }
   }
   for (;;) {
     std::optional<Draft> block = ApeTag(store, file, begin, end);

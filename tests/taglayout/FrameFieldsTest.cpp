@@ -182,7 +182,8 @@ TEST(FrameFields, TextIsWholeBeyondTheListWindow) {
 TEST(FrameFields, FrameDetailsNameFlagsBySetBits) {
   // status: tag alter and file alter preservation; format: grouping with its group byte
   Bytes frame = Id3Image().Raw("TIT2").Syncsafe32(3).Byte(0x60).Byte(0x40).Byte(7).Append({0x00, 'A'});
-  const taglayout::Layout layout = LayOutImage(WithAudioAndV1(Tag(4, frame)));
+  const Bytes grid = Frame("GRID", Join({Text("owner"), {0x00, 7}}), 4);
+  const taglayout::Layout layout = LayOutImage(WithAudioAndV1(Tag(4, Join({frame, grid}))));
   const taglayout::LayoutNode& node = layout.Root.Children[0].Children[1];
   ASSERT_TRUE(node.Frame);
   EXPECT_EQ(node.Frame->DeclaredName, "name of TIT2");
@@ -192,7 +193,7 @@ TEST(FrameFields, FrameDetailsNameFlagsBySetBits) {
   EXPECT_EQ(node.Frame->Flags, (std::vector<std::string>{"tag alter preservation", "file alter preservation", "grouping"}));
   EXPECT_EQ(node.Children[0].Value, "size 3, tag alter preservation, file alter preservation, grouping");
   EXPECT_EQ(node.Children[1].Label, "group");
-  EXPECT_EQ(node.Children[1].Value, "7");
+  EXPECT_EQ(node.Children[1].Value, "7, registered by GRID of owner");
   EXPECT_EQ(node.Value, "A");
   EXPECT_TRUE(layout.Findings.empty());
 }
