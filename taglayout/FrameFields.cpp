@@ -173,8 +173,6 @@ class FieldReader {
 FrameContent FieldReader::Read(const Family& family) {
   if (Body.size() == 0) {
     Frame.Flag(kinds::kZeroSizeFrame, "a frame of zero bytes: its " + std::string(family.Fields[0].Label) + " needs at least one");
-    Content.EmptyText = family.Fields[0].Kind == Part::Encoding && family.Fields.size() == 2 &&
-                        family.Fields[1].Kind == Part::Values;
     return std::move(Content);
   }
   const std::span<const FieldSpec> fields = family.Fields;
