@@ -139,7 +139,8 @@ class FieldReader {
 
   std::size_t Add(std::string_view label, std::size_t end, std::string_view value) {
     const std::uint64_t offset = Body.FileOffset(Position);
-    const std::size_t index = Frame.Add(NodeKind::Field, label, offset, Body.FileOffset(end) - offset, value);
+    const std::size_t index =
+        Frame.Add(NodeKind::Field, Round.empty() ? label : std::string(label) + Round, offset, Body.FileOffset(end) - offset, value);
     Position = end;
     return index;
   }
@@ -162,6 +163,7 @@ class FieldReader {
   tagread::CodePage Page;
   const EmbeddedFrames& Embedded;
   std::size_t Position = 0;
+  std::string Round;  // " 2", " 3", ... after the labels of repeated fields past their first round
   TextCoding Coding;
   FrameContent Content;
   std::uint64_t LastNumber = 0;   // of the last Fixed field: counts and bit widths refer to it
@@ -185,11 +187,13 @@ FrameContent FieldReader::Read(const Family& family) {
   }
   // The fields after the mark, again and again while bytes remain; each round reads at least
   // one byte, so the rounds end.
-  while (repeat < fields.size() && !AtEnd()) {
+  for (std::size_t round = 1; repeat < fields.size() && !AtEnd(); ++round) {
+    if (round > 1) Round = " " + std::to_string(round);
     const std::size_t before = Position;
     for (std::size_t i = repeat + 1; i < fields.size() && !AtEnd(); ++i) Field(fields[i]);
     if (Position == before) break;
   }
+  Round.clear();
   if (!AtEnd()) Raw("after the fields");
   return std::move(Content);
 }
@@ -249,8 +253,9 @@ void FieldReader::Field(const FieldSpec& spec) {
     case Part::Peak: {
       const std::size_t length = static_cast<std::size_t>((LastNumber + 7) / 8);
       const std::size_t end = std::min(Body.size(), Position + length);
+      const bool cut = end - Position < length;
       const std::size_t index = Add(spec.Label, end, CounterText(Body.Bytes.subspan(Position, end - Position)));
-      if (end - Position < length) Frame.FlagChild(index, kinds::kFrameTruncated, "the frame ends inside its peak volume");
+      if (cut) Frame.FlagChild(index, kinds::kFrameTruncated, "the frame ends inside its peak volume");
       return;
     }
     case Part::Image: return Image();

@@ -91,7 +91,8 @@ std::string Gapless(std::string_view text) {
 std::string Loudness(std::string_view text) {
   const auto words = HexWords(text);
   if (words.size() < 10 || words[0] == 0 || words[1] == 0) return {};
-  auto db = [](unsigned long long word) { return Format("%+.2f dB", -10 * std::log10(static_cast<double>(word) / 1000)); };
+  // 0.0 - x: no "-0.00" for a ratio of one.
+  auto db = [](unsigned long long word) { return Format("%+.2f dB", 0.0 - 10 * std::log10(static_cast<double>(word) / 1000)); };
   return "gain left " + db(words[0]) + ", right " + db(words[1]) + "; peak left " + std::to_string(words[6]) + ", right " +
          std::to_string(words[7]);
 }
