@@ -489,7 +489,8 @@ Draft TagWalker::Frame(std::size_t position, std::size_t headerLength, std::uint
   if (compressed && !encrypted) {
     if (Version == 4 && !dataLength)
       frame.Flag(kinds::kCompressionWithoutLength, "a compressed frame without the data length indicator that ID3v2.4 requires");
-    inflated = Inflate(data.Bytes, dataLength.value_or(0));
+    inflated = Inflate(data.Bytes, dataLength.value_or(0), kInflateCap - Tag.Store->InflatedBytes);
+    Tag.Store->InflatedBytes += inflated.Bytes.size();
     FlagInflation(frame, inflated, dataLength);
   }
   if (encrypted || (compressed && inflated.End != InflateEnd::Complete)) {
@@ -550,8 +551,8 @@ void TagWalker::FlagInflation(Draft& frame, const Inflated& inflated, std::optio
                                             std::to_string(inflated.Bytes.size()) + " inflated bytes");
       return;
     case InflateEnd::PastCap:
-      frame.Flag(kinds::kInflationCapped, "the compressed data inflates to more than " + std::to_string(kInflateCap) +
-                                              " bytes; it is not laid out past them");
+      frame.Flag(kinds::kInflationCapped, "the compressed data inflates past the " + std::to_string(kInflateCap) +
+                                              " bytes that the compressed frames of a file may inflate to; it is not decoded");
       return;
   }
 }

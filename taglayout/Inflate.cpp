@@ -10,6 +10,7 @@ namespace taglayout {
 namespace {
 
 constexpr std::size_t kFirstRoom = std::size_t{64} << 10;
+constexpr std::uint64_t kDeflateMostRatio = 1032;  // what one byte of deflate data can give at most
 
 // zlib counts in unsigned int; a larger stretch is fed in pieces.
 uInt Piece(std::size_t length) { return static_cast<uInt>(std::min<std::size_t>(length, std::numeric_limits<uInt>::max())); }
@@ -25,7 +26,8 @@ Inflated Inflate(std::span<const std::uint8_t> stream, std::uint64_t expected, s
   }
   // One byte past the cap tells a stream that fills it from one that overflows it.
   const std::size_t limit = cap + 1;
-  out.Bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(limit, std::max<std::uint64_t>(expected, kFirstRoom))));
+  const std::uint64_t believable = std::min<std::uint64_t>(expected, stream.size() * kDeflateMostRatio);
+  out.Bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(limit, std::max<std::uint64_t>(believable, kFirstRoom))));
   std::size_t produced = 0;
   std::size_t consumed = 0;
   int status = Z_OK;

@@ -8,9 +8,9 @@
 
 namespace taglayout {
 
-// The most bytes one compressed frame inflates to: a frame of a few bytes may claim or
-// inflate to gigabytes, and the layout holds what it inflates.
-inline constexpr std::size_t kInflateCap = std::size_t{64} << 20;
+// The most bytes the compressed frames of one layout inflate to together: a frame of a few
+// bytes may claim or inflate to gigabytes, and the layout holds what it inflates.
+inline constexpr std::size_t kInflateCap = std::size_t{32} << 20;
 
 // How an inflation ended.
 enum class InflateEnd {
@@ -26,7 +26,8 @@ struct Inflated {
 };
 
 // Inflates a zlib stream into at most cap bytes. expected (a declared size) sizes the first
-// allocation only, so a size that lies costs nothing.
+// allocation only, and no further than the stream could inflate to, so a size that lies
+// costs nothing.
 Inflated Inflate(std::span<const std::uint8_t> stream, std::uint64_t expected, std::size_t cap = kInflateCap);
 
 }  // namespace taglayout

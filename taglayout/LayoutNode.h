@@ -100,6 +100,7 @@ struct LayoutStore {
   NodeMemory Memory;
   std::pmr::deque<FrameDetails> Frames{&Memory};
   std::pmr::deque<PictureDetails> Pictures{&Memory};
+  std::size_t InflatedBytes = 0;  // what compressed frames inflated to, all held to one cap
 };
 
 // The layout of one file's bytes. It moves with its store; it is not assigned, since its

@@ -123,8 +123,8 @@ struct CompressionCase {
 void PrintTo(const CompressionCase& c, std::ostream* os) { *os << c.Name; }
 
 // ID3v2.3: the compression flag and the decompressed size before the data.
-Bytes Compressed23(std::uint32_t declared, const Bytes& data) {
-  return Join({Frame("TIT2", Join({Id3Image().UInt32BE(declared), data}), 3, 0, 0x80)});
+Bytes Compressed23(std::uint32_t declared, const Bytes& data, std::string_view id = "TIT2") {
+  return Frame(id, Join({Id3Image().UInt32BE(declared), data}), 3, 0, 0x80);
 }
 
 // ID3v2.4: compression with a data length indicator, or without one.
@@ -169,6 +169,18 @@ INSTANTIATE_TEST_SUITE_P(
         CompressionCase{"BombPastTheCap", 3, Compressed23(0xFFFFFFFF, Compress(Bytes(taglayout::kInflateCap + 4096, 0))), "",
                         {"inflation-capped"}}),
     [](const ::testing::TestParamInfo<CompressionCase>& param) { return std::string(param.param.Name); });
+
+// The cap holds for the file, not for each frame: many frames of a few kilobytes each
+// cannot inflate to gigabytes together.
+TEST(Inflate, FramesOfAFileShareTheCap) {
+  const Bytes picture = Join({{0x00}, Text("image/png"), {0x00, 0x03, 0x00}, Bytes(taglayout::kInflateCap * 2 / 3, 0)});
+  const Bytes frame = Compressed23(static_cast<std::uint32_t>(picture.size()), Compress(picture), "APIC");
+  const Bytes image = WithAudioAndV1(Tag(3, Join({frame, frame})));
+  const taglayout::Layout layout = LayOutImage(image);
+  EXPECT_EQ(layout.Root.Children[0].Children[1].DecodedBytes.size(), 10 + 4 + picture.size());
+  EXPECT_TRUE(layout.Root.Children[0].Children[2].DecodedBytes.empty());
+  EXPECT_EQ(FaultKinds(layout), (std::vector<std::string>{"picture-undecodable", "inflation-capped"}));
+}
 
 TEST(Inflate, StopsAtTheCapWhateverTheDeclaredSize) {
   const Bytes stream = Compress(Bytes(100000, 'a'));
