@@ -3,7 +3,8 @@
 // the bytes, children in order and apart, each node's bytes its own stretch, findings at
 // nodes that exist, and the same layout for the same bytes. AddressSanitizer sees any read
 // outside the input, which is its own exact-size allocation. Laid out again in a code page
-// that the last byte picks, the tree keeps its shape: a page changes values alone.
+// that the last byte picks, the tree keeps its shape: a page changes values alone. What
+// compressed frames inflate to stays within the one cap of the layout.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -16,6 +17,7 @@
 #include "Checks.h"
 #include "CodePage.h"
 #include "FileLayout.h"
+#include "Inflate.h"
 
 namespace {
 
@@ -41,6 +43,13 @@ void CheckNode(const taglayout::LayoutNode& node, std::span<const std::uint8_t> 
   }
 }
 
+// The bytes that nodes hold beyond their stored ones: what their compressed frames inflated to.
+std::uint64_t InflatedBeyondStored(const taglayout::LayoutNode& node) {
+  std::uint64_t beyond = node.DecodedBytes.size() > node.Length ? node.DecodedBytes.size() - node.Length : 0;
+  for (const taglayout::LayoutNode& child : node.Children) beyond += InflatedBeyondStored(child);
+  return beyond;
+}
+
 void CheckSame(const taglayout::LayoutNode& a, const taglayout::LayoutNode& b) {
   Require(a.Kind == b.Kind && a.Label == b.Label && a.Offset == b.Offset && a.Length == b.Length && a.Value == b.Value &&
               a.DecodedBytes == b.DecodedBytes && a.Children.size() == b.Children.size(),
@@ -61,6 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const taglayout::Layout layout = taglayout::LayOut(bytes, Name);
   Require(layout.Root.Offset == 0 && layout.Root.Length == size, "the root is the whole input");
   CheckNode(layout.Root, bytes);
+  Require(InflatedBeyondStored(layout.Root) <= taglayout::kInflateCap && layout.Store->InflatedBytes <= taglayout::kInflateCap,
+          "inflation stays within its cap");
   for (const taglayout::Finding& finding : layout.Findings) {
     const taglayout::LayoutNode* node = taglayout::NodeAt(layout.Root, finding.NodePath);
     Require(node != nullptr && node->Offset == finding.NodeOffset, "a finding points at its node");

@@ -50,6 +50,29 @@ inline constexpr FindingKind kPictureUndecodable{"picture-undecodable", Severity
 inline constexpr FindingKind kApeHeader{"ape-header", Severity::Fault};
 inline constexpr FindingKind kApeItemPastEnd{"ape-item-past-end", Severity::Fault};
 inline constexpr FindingKind kLyrics3Junk{"lyrics3-junk", Severity::Fault};
+// Stored values checked against the bytes: the extended header, compressed, encrypted and
+// grouped frames, the families' own rules, values from another version.
+inline constexpr FindingKind kCrcMismatch{"crc-mismatch", Severity::Fault};
+inline constexpr FindingKind kCrcCoversPadding{"crc-covers-padding", Severity::Warning};
+inline constexpr FindingKind kPaddingSizeMismatch{"padding-size-mismatch", Severity::Fault};
+inline constexpr FindingKind kExtendedFlagBytes{"extended-flag-bytes", Severity::Fault};
+inline constexpr FindingKind kCompressedSizeMismatch{"compressed-size-mismatch", Severity::Fault};
+inline constexpr FindingKind kNotZlib{"not-zlib", Severity::Fault};
+inline constexpr FindingKind kCompressedCut{"compressed-cut", Severity::Fault};
+inline constexpr FindingKind kInflationCapped{"inflation-capped", Severity::Warning};
+inline constexpr FindingKind kCompressionWithoutLength{"compression-without-length", Severity::Fault};
+inline constexpr FindingKind kUnregisteredMethod{"unregistered-method", Severity::Fault};
+inline constexpr FindingKind kUnregisteredGroup{"unregistered-group", Severity::Fault};
+inline constexpr FindingKind kZeroSizeFrame{"zero-size-frame", Severity::Fault};
+inline constexpr FindingKind kFrameFromOtherVersion{"frame-other-version", Severity::Warning};
+inline constexpr FindingKind kInvalidLanguage{"invalid-language", Severity::Warning};
+inline constexpr FindingKind kMarkInUtf16BigEndian{"bom-in-utf16be", Severity::Fault};
+inline constexpr FindingKind kExtraTerminators{"extra-terminators", Severity::Warning};
+inline constexpr FindingKind kFileIconNot32x32Png{"file-icon-not-32x32-png", Severity::Fault};
+inline constexpr FindingKind kMimeMismatch{"mime-mismatch", Severity::Fault};
+inline constexpr FindingKind kProgressiveJpeg{"progressive-jpeg", Severity::Warning};
+inline constexpr FindingKind kFooterMismatch{"footer-mismatch", Severity::Fault};
+inline constexpr FindingKind kPaddingWithFooter{"padding-with-footer", Severity::Fault};
 // How this program's list reads the file.
 inline constexpr FindingKind kListWalkStops{"list-walk-stops", Severity::Note};
 inline constexpr FindingKind kListFileTooShort{"list-file-too-short", Severity::Note};

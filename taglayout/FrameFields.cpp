@@ -2,11 +2,13 @@
 #include "FrameFields.h"
 
 #include <array>
+#include <cstdio>
 
 #include "EncodedText.h"
-#include "GenreNames.h"
+#include "FrameFamilies.h"
 #include "PictureFormat.h"
 #include "TextConvert.h"
+#include "ValueNotes.h"
 
 namespace taglayout {
 namespace {
@@ -20,25 +22,17 @@ constexpr std::array<std::string_view, 21> kPictureTypes = {
     "During recording", "During performance", "Movie/video screen capture", "A bright coloured fish",
     "Illustration", "Band/artist logotype", "Publisher/Studio logotype"};
 
-enum class Family { Text, UserText, Url, UserUrl, Comment, Picture, OldPicture, Private, UniqueID, Popularimeter,
-                    PlayCounter, Object, Other };
-
-// The family of an ID of ID3v2.2 (three characters) or of later versions (four).
-Family FamilyOf(std::string_view id) {
-  if (id == "TXXX" || id == "TXX") return Family::UserText;
-  if (id == "WXXX" || id == "WXX") return Family::UserUrl;
-  if (!id.empty() && id[0] == 'T') return Family::Text;
-  if (!id.empty() && id[0] == 'W') return Family::Url;
-  if (id == "COMM" || id == "COM" || id == "USLT" || id == "ULT") return Family::Comment;
-  if (id == "APIC") return Family::Picture;
-  if (id == "PIC") return Family::OldPicture;
-  if (id == "PRIV") return Family::Private;
-  if (id == "UFID" || id == "UFI") return Family::UniqueID;
-  if (id == "POPM" || id == "POP") return Family::Popularimeter;
-  if (id == "PCNT" || id == "CNT") return Family::PlayCounter;
-  if (id == "GEOB" || id == "GEO") return Family::Object;
-  return Family::Other;
-}
+// Names of the small enumerations the families store in a byte.
+constexpr std::array<std::string_view, 3> kTimestampFormats = {"none", "MPEG frames", "milliseconds"};
+constexpr std::array<std::string_view, 7> kContentTypes = {
+    "other", "lyrics", "text transcription", "movement/part name", "events", "chord", "trivia/pop-up"};
+constexpr std::array<std::string_view, 9> kChannels = {"other", "master volume", "front right", "front left", "back right",
+                                                       "back left", "front centre", "back centre", "subwoofer"};
+constexpr std::array<std::string_view, 2> kInterpolations = {"band", "linear"};
+constexpr std::array<std::string_view, 9> kReceivedAs = {
+    "other", "standard CD album with other songs", "compressed audio on CD", "file over the Internet",
+    "stream over the Internet", "as note sheets", "as note sheets in a book with other sheets",
+    "music on other media", "non-musical merchandise"};
 
 // "4 bytes: 00 01 02 03", the first bytes in hex, "..." when there are more.
 std::string HexPreview(std::span<const std::uint8_t> bytes) {
@@ -54,49 +48,69 @@ std::string HexPreview(std::span<const std::uint8_t> bytes) {
   return text;
 }
 
+std::uint64_t BigEndian(std::span<const std::uint8_t> bytes) {
+  std::uint64_t value = 0;
+  for (const std::uint8_t b : bytes) value = (value << 8) | b;
+  return value;
+}
+
 // A counter of any length, as the documents allow; longer than eight bytes it stays in hex.
 std::string CounterText(std::span<const std::uint8_t> bytes) {
   if (bytes.empty() || bytes.size() > 8) return HexPreview(bytes);
-  std::uint64_t value = 0;
-  for (const std::uint8_t b : bytes) value = (value << 8) | b;
-  return std::to_string(value);
+  return std::to_string(BigEndian(bytes));
 }
 
-// The genres a TCON text refers to by number: "(17)" and "(RX)"/"(CR)" before any text in
-// ID3v2.3, a bare number, "RX" or "CR" in ID3v2.4.
-std::string GenreReferences(std::string_view text, int majorVersion) {
-  std::string names;
-  auto add = [&names](std::string_view reference) {
-    std::string name;
-    if (reference == "RX") {
-      name = "Remix";
-    } else if (reference == "CR") {
-      name = "Cover";
-    } else {
-      if (reference.empty() || reference.size() > 3) return false;
-      unsigned number = 0;
-      for (const char c : reference) {
-        if (c < '0' || c > '9') return false;
-        number = number * 10 + static_cast<unsigned>(c - '0');
-      }
-      name = GenreName(number);
-      if (name.empty()) name = "unknown genre " + std::to_string(number);
+template <std::size_t N>
+std::string Named(std::span<const std::uint8_t> bytes, const std::array<std::string_view, N>& names) {
+  if (bytes.empty()) return "";
+  const std::string number = std::to_string(bytes[0]);
+  return bytes[0] < N ? number + " " + std::string(names[bytes[0]]) : number + " unknown";
+}
+
+bool IsPrintableAscii(std::span<const std::uint8_t> bytes) {
+  for (const std::uint8_t b : bytes)
+    if (b < 0x20 || b > 0x7E) return false;
+  return !bytes.empty();
+}
+
+// A fixed or trailing field's bytes, shown as the family says.
+std::string Describe(Show as, std::span<const std::uint8_t> bytes) {
+  switch (as) {
+    case Show::Hex: return HexPreview(bytes);
+    case Show::Number: return bytes.empty() ? "" : CounterText(bytes);
+    case Show::Latin1:
+    case Show::Date: return tagread::DecodeLatin1(bytes);
+    case Show::TextOrHex: return IsPrintableAscii(bytes) ? tagread::DecodeLatin1(bytes) : HexPreview(bytes);
+    case Show::Counter: return CounterText(bytes);
+    case Show::PictureType: return Named(bytes, kPictureTypes);
+    case Show::TimestampFormat: return Named(bytes, kTimestampFormats);
+    case Show::ContentType: return Named(bytes, kContentTypes);
+    case Show::Channel: return Named(bytes, kChannels);
+    case Show::Interpolation: return Named(bytes, kInterpolations);
+    case Show::ReceivedAs: return Named(bytes, kReceivedAs);
+    case Show::VolumeDb: {
+      if (bytes.size() < 2) return HexPreview(bytes);
+      const auto steps = static_cast<std::int16_t>((bytes[0] << 8) | bytes[1]);  // 1/512 dB each
+      char text[24];
+      std::snprintf(text, sizeof text, "%+.2f dB", steps / 512.0);
+      return text;
     }
-    if (!names.empty()) names += ", ";
-    names += name;
-    return true;
-  };
-  if (majorVersion >= 4) {
-    add(text);
-    return names;
+    case Show::FrameFlags: {
+      if (bytes.empty()) return "";
+      std::string names;
+      if (bytes[0] & 0x02) names = "top-level";
+      if (bytes[0] & 0x01) names += names.empty() ? "ordered" : ", ordered";
+      return names.empty() ? "none" : names;
+    }
   }
-  std::size_t at = 0;
-  while (at < text.size() && text[at] == '(' && !(at + 1 < text.size() && text[at + 1] == '(')) {
-    const std::size_t close = text.find(')', at);
-    if (close == std::string_view::npos || !add(text.substr(at + 1, close - at - 1))) break;
-    at = close + 1;
-  }
-  return names;
+  return HexPreview(bytes);
+}
+
+bool IsLanguageCode(std::span<const std::uint8_t> bytes) {
+  if (bytes.size() != 3) return false;
+  for (const std::uint8_t b : bytes)
+    if (!((b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z'))) return false;
+  return true;
 }
 
 // How a text field is stored: its encoding byte, and the page that shows encoding 0.
@@ -108,237 +122,323 @@ struct TextCoding {
 // The fields that the documents fix to ISO-8859-1, whatever the frame's encoding byte.
 constexpr TextCoding kLatin1Field{};
 
-// Reads a body's fields one after the other, each a child of the frame.
+// Reads a body's fields one after the other, each a child of the frame, as its family's
+// row says.
 class FieldReader {
  public:
-  FieldReader(Draft& frame, const SourceBytes& body, int majorVersion, tagread::CodePage page)
-      : Frame(frame), Body(body), Version(majorVersion), Page(page) {}
+  FieldReader(Draft& frame, std::string_view id, const SourceBytes& body, int majorVersion, tagread::CodePage page,
+              const EmbeddedFrames& embedded)
+      : Frame(frame), ID(id), Body(body), Version(majorVersion), Page(page), Embedded(embedded) {}
 
+  FrameContent Read(const Family& family);
+  std::size_t Raw(std::string_view label) { return Add(label, Body.size(), HexPreview(Rest())); }
   bool AtEnd() const { return Position >= Body.size(); }
-  std::size_t End() const { return Body.size(); }
+
+ private:
   std::span<const std::uint8_t> Rest() const { return Body.Bytes.subspan(Position); }
 
   std::size_t Add(std::string_view label, std::size_t end, std::string_view value) {
     const std::uint64_t offset = Body.FileOffset(Position);
-    const std::size_t index = Frame.Add(NodeKind::Field, label, offset, Body.FileOffset(end) - offset, value);
+    const std::size_t index =
+        Frame.Add(NodeKind::Field, Round.empty() ? label : std::string(label) + Round, offset, Body.FileOffset(end) - offset, value);
     Position = end;
     return index;
   }
 
-  // The encoding byte with the page for encoding 0; encoding 0 when the body has none.
-  TextCoding Encoding() {
-    if (AtEnd()) {
-      Frame.Flag(kinds::kFrameTruncated, "the frame ends before its encoding byte");
-      return {0, Page};
-    }
-    const std::uint8_t encoding = Body.Bytes[Position];
-    const std::size_t index = Add("encoding", Position + 1, EncodingLabel(encoding));
-    if (encoding > 3) Frame.FlagChild(index, kinds::kUnknownEncoding, "unknown encoding byte " + std::to_string(encoding));
-    if (encoding == 3 && Version < 4)
-      Frame.FlagChild(index, kinds::kEncodingFromOtherVersion, "encoding 3 (UTF-8) is defined from ID3v2.4 on, not in ID3v2." + std::to_string(Version));
-    return {encoding, Page};
-  }
-
-  // A text ended by its terminator; a missing terminator is flagged and the text runs to the end.
-  std::string Terminated(std::string_view label, TextCoding coding) {
-    const TextExtent extent = FindTerminator(Body.Bytes, Position, coding.Encoding);
-    const auto [index, text] = TextField(label, extent, coding);
-    if (!extent.Terminated) Frame.FlagChild(index, kinds::kNoTerminator, "the " + std::string(label) + " has no terminator");
-    return text;
-  }
-
-  // A text that runs to the end of the body; a terminator there is allowed and kept in the field.
-  std::string Final(std::string_view label, TextCoding coding) {
-    TextExtent extent = FindTerminator(Body.Bytes, Position, coding.Encoding);
-    if (extent.End != Body.size()) extent = {Body.size(), Body.size(), false};
-    return TextField(label, extent, coding).second;
-  }
-
-  // Up to count bytes; a body that ends sooner is flagged.
-  std::span<const std::uint8_t> Fixed(std::string_view label, std::size_t count,
-                                      std::string (*describe)(std::span<const std::uint8_t>)) {
-    const std::size_t end = std::min(Body.size(), Position + count);
-    const auto bytes = Body.Bytes.subspan(Position, end - Position);
-    const std::size_t index = Add(label, end, describe(bytes));
-    if (bytes.size() < count) Frame.FlagChild(index, kinds::kFrameTruncated, "the frame ends inside its " + std::string(label));
-    return bytes;
-  }
-
-  // The rest of the body as raw bytes.
-  std::size_t Raw(std::string_view label) { return Add(label, Body.size(), HexPreview(Rest())); }
+  void Field(const FieldSpec& spec);
+  void Give(Role role, const std::string& text);
+  void Encoding();
+  std::string Terminated(std::string_view label, TextCoding coding);
+  std::string Final(std::string_view label, TextCoding coding);
+  std::span<const std::uint8_t> Fixed(const FieldSpec& spec);
+  void Values(std::string_view label);
+  void Pairs(std::string_view label);
+  void Image();
+  std::pair<std::size_t, std::string> TextField(std::string_view label, const TextExtent& extent, TextCoding coding);
 
   Draft& Frame;
-
- private:
-  std::pair<std::size_t, std::string> TextField(std::string_view label, const TextExtent& extent, TextCoding coding) {
-    const auto bytes = Body.Bytes.subspan(Position, extent.TextEnd - Position);
-    std::string text = DecodeText(bytes, coding.Encoding, coding.Page);
-    const std::string fault =
-        coding.Encoding == 0 ? UndecodableFault(text, coding.Page) : TextFault(bytes, coding.Encoding);
-    const std::size_t index = Add(label, extent.End, text);
-    if (!fault.empty()) Frame.FlagChild(index, kinds::kUndecodableText, fault);
-    return {index, std::move(text)};
-  }
-
+  std::string_view ID;
   const SourceBytes& Body;
   int Version;
   tagread::CodePage Page;
+  const EmbeddedFrames& Embedded;
   std::size_t Position = 0;
+  std::string Round;  // " 2", " 3", ... after the labels of repeated fields past their first round
+  TextCoding Coding;
+  FrameContent Content;
+  std::uint64_t LastNumber = 0;   // of the last Fixed field: counts and bit widths refer to it
+  std::string Description;        // the last description read, for the notes on a value
+  std::string Mime;               // a picture's MIME type or image format
+  std::uint8_t PictureType = 0;
 };
 
-std::string Latin1Text(std::span<const std::uint8_t> bytes) { return tagread::DecodeLatin1(bytes); }
-std::string ByteNumber(std::span<const std::uint8_t> bytes) { return bytes.empty() ? "" : std::to_string(bytes[0]); }
-std::string PictureTypeText(std::span<const std::uint8_t> bytes) {
-  if (bytes.empty()) return "";
-  const std::string number = std::to_string(bytes[0]);
-  return bytes[0] < kPictureTypes.size() ? number + " " + std::string(kPictureTypes[bytes[0]]) : number + " unknown";
+FrameContent FieldReader::Read(const Family& family) {
+  if (Body.size() == 0) {
+    Frame.Flag(kinds::kZeroSizeFrame, "a frame of zero bytes: its " + std::string(family.Fields[0].Label) + " needs at least one");
+    return std::move(Content);
+  }
+  const std::span<const FieldSpec> fields = family.Fields;
+  std::size_t repeat = fields.size();
+  for (std::size_t i = 0; i < fields.size(); ++i)
+    if (fields[i].Kind == Part::Repeat) repeat = i;
+  for (std::size_t i = 0; i < repeat; ++i) {
+    if (fields[i].Optional && AtEnd()) break;
+    Field(fields[i]);
+  }
+  // The fields after the mark, again and again while bytes remain; each round reads at least
+  // one byte, so the rounds end.
+  for (std::size_t round = 1; repeat < fields.size() && !AtEnd(); ++round) {
+    if (round > 1) Round = " " + std::to_string(round);
+    const std::size_t before = Position;
+    for (std::size_t i = repeat + 1; i < fields.size() && !AtEnd(); ++i) Field(fields[i]);
+    if (Position == before) break;
+  }
+  Round.clear();
+  if (!AtEnd()) Raw("after the fields");
+  return std::move(Content);
+}
+
+void FieldReader::Give(Role role, const std::string& text) {
+  if (role & kValue) Content.Value += Content.Value.empty() ? text : ", " + text;
+  if (role & kDescriptor) Content.Descriptor += Content.Descriptor.empty() ? text : " " + text;
+}
+
+void FieldReader::Field(const FieldSpec& spec) {
+  switch (spec.Kind) {
+    case Part::Encoding: return Encoding();
+    case Part::Text:
+    case Part::Latin1: {
+      const std::string text = Terminated(spec.Label, spec.Kind == Part::Text ? Coding : kLatin1Field);
+      if (spec.Label == "description") Description = text;
+      if (spec.Label == "MIME type") Mime = text;
+      return Give(spec.Gives, text);
+    }
+    case Part::FinalText:
+    case Part::FinalLatin1: {
+      std::string text = Final(spec.Label, spec.Kind == Part::FinalText ? Coding : kLatin1Field);
+      if (const std::string note = ValueNote(ID, Description, text); !note.empty()) {
+        text += " = " + note;
+        Frame.Node.Children.back().Value = text;
+      }
+      return Give(spec.Gives, text);
+    }
+    case Part::UserValues:
+      if (Version < 4 || AtEnd()) {
+        const std::string text = Final(spec.Label, Coding);
+        std::string shown = text;
+        if (const std::string note = ValueNote(ID, Description, text); !note.empty()) {
+          shown += " = " + note;
+          Frame.Node.Children.back().Value = shown;
+        }
+        Content.Value = shown;
+        return;
+      }
+      return Values(spec.Label);
+    case Part::Values: return Values(spec.Label);
+    case Part::Pairs: return Pairs(spec.Label);
+    case Part::Fixed: {
+      const auto bytes = Fixed(spec);
+      if (spec.Label == "image format") Mime = tagread::DecodeLatin1(bytes);
+      if (spec.As == Show::PictureType && !bytes.empty()) PictureType = bytes[0];
+      return Give(spec.Gives, Describe(spec.As, bytes));
+    }
+    case Part::Rest: {
+      const std::string text = Describe(spec.As, Rest());
+      Add(spec.Label, Body.size(), text);
+      return Give(spec.Gives, text);
+    }
+    case Part::Counted:
+      for (std::uint64_t i = 0; i < LastNumber && !AtEnd(); ++i) Terminated(spec.Label, kLatin1Field);
+      return;
+    case Part::Peak: {
+      const std::size_t length = static_cast<std::size_t>((LastNumber + 7) / 8);
+      const std::size_t end = std::min(Body.size(), Position + length);
+      const bool cut = end - Position < length;
+      const std::size_t index = Add(spec.Label, end, CounterText(Body.Bytes.subspan(Position, end - Position)));
+      if (cut) Frame.FlagChild(index, kinds::kFrameTruncated, "the frame ends inside its peak volume");
+      return;
+    }
+    case Part::Image: return Image();
+    case Part::Frames:
+      if (AtEnd()) return;
+      if (Embedded) {
+        Embedded(Frame, Body.Slice(Position, Body.size()));
+        Position = Body.size();
+        return;
+      }
+      Raw(spec.Label);
+      return;
+    case Part::Repeat: return;
+  }
+}
+
+void FieldReader::Encoding() {
+  if (AtEnd()) {
+    Frame.Flag(kinds::kFrameTruncated, "the frame ends before its encoding byte");
+    Coding = {0, Page};
+    return;
+  }
+  const std::uint8_t encoding = Body.Bytes[Position];
+  const std::size_t index = Add("encoding", Position + 1, EncodingLabel(encoding));
+  if (encoding > 3) Frame.FlagChild(index, kinds::kUnknownEncoding, "unknown encoding byte " + std::to_string(encoding));
+  if (encoding == 3 && Version < 4)
+    Frame.FlagChild(index, kinds::kEncodingFromOtherVersion, "encoding 3 (UTF-8) is defined from ID3v2.4 on, not in ID3v2." + std::to_string(Version));
+  Coding = {encoding, Page};
+}
+
+// A text ended by its terminator; a missing terminator is flagged and the text runs to the end.
+std::string FieldReader::Terminated(std::string_view label, TextCoding coding) {
+  const TextExtent extent = FindTerminator(Body.Bytes, Position, coding.Encoding);
+  const auto [index, text] = TextField(label, extent, coding);
+  if (!extent.Terminated) Frame.FlagChild(index, kinds::kNoTerminator, "the " + std::string(label) + " has no terminator");
+  return text;
+}
+
+// A text that runs to the end of the body; a terminator there is allowed and kept in the
+// field, more than one flagged.
+std::string FieldReader::Final(std::string_view label, TextCoding coding) {
+  TextExtent extent = FindTerminator(Body.Bytes, Position, coding.Encoding);
+  bool extra = false;
+  if (extent.Terminated && extent.End != Body.size()) {
+    const auto after = Body.Bytes.subspan(extent.End);
+    extra = std::all_of(after.begin(), after.end(), [](std::uint8_t b) { return b == 0; });
+    if (extra)
+      extent.End = Body.size();
+    else
+      extent = {Body.size(), Body.size(), false};
+  }
+  const auto [index, text] = TextField(label, extent, coding);
+  if (extra) Frame.FlagChild(index, kinds::kExtraTerminators, "the " + std::string(label) + " is followed by more than one terminator");
+  return text;
+}
+
+// Up to Length bytes; a body that ends sooner is flagged.
+std::span<const std::uint8_t> FieldReader::Fixed(const FieldSpec& spec) {
+  const std::size_t end = std::min(Body.size(), Position + spec.Length);
+  const auto bytes = Body.Bytes.subspan(Position, end - Position);
+  const std::size_t index = Add(spec.Label, end, Describe(spec.As, bytes));
+  if (bytes.size() < spec.Length) Frame.FlagChild(index, kinds::kFrameTruncated, "the frame ends inside its " + std::string(spec.Label));
+  if (bytes.size() <= 8) LastNumber = BigEndian(bytes);
+  if (spec.Label == "language" && bytes.size() == spec.Length && !IsLanguageCode(bytes))
+    Frame.FlagChild(index, kinds::kInvalidLanguage, "the language \"" + tagread::DecodeLatin1(bytes) + "\" is not an ISO 639-2 code of three letters");
+  return bytes;
 }
 
 // Every value of a text frame: ID3v2.4 separates its values by terminators; before it, the
 // first terminator ends the text and what follows is to be ignored.
-FrameContent TextFields(FieldReader& reader, std::string_view id, int majorVersion) {
-  FrameContent content;
-  const TextCoding coding = reader.Encoding();
-  const bool genre = id == "TCON" || id == "TCO";
+void FieldReader::Values(std::string_view label) {
   int count = 0;
   bool anyText = false;
-  while (!reader.AtEnd()) {
-    const TextExtent extent = FindTerminator(reader.Rest(), 0, coding.Encoding);
-    const bool last = !extent.Terminated || extent.End == reader.Rest().size();
-    const std::string label = count == 0 ? "text" : "text " + std::to_string(count + 1);
-    std::string text = last ? reader.Final(label, coding) : reader.Terminated(label, coding);
+  std::string joined;
+  while (!AtEnd()) {
+    const TextExtent extent = FindTerminator(Rest(), 0, Coding.Encoding);
+    const bool last = !extent.Terminated || extent.End == Rest().size();
+    const std::string numbered = count == 0 ? std::string(label) : std::string(label) + " " + std::to_string(count + 1);
+    std::string text = last ? Final(numbered, Coding) : Terminated(numbered, Coding);
     ++count;
     anyText = anyText || !text.empty();
-    if (genre) {
-      const std::string names = GenreReferences(text, majorVersion);
-      if (!names.empty()) {
-        text += " = " + names;
-        reader.Frame.Node.Children.back().Value = text;
-      }
+    if (const std::string note = ValueNote(ID, Description, text); !note.empty()) {
+      text += " = " + note;
+      Frame.Node.Children.back().Value = text;
     }
     // The frame's value joins the values that show one by one, not the folded ones.
     if (count == 1)
-      content.Value = std::move(text);
+      joined = std::move(text);
     else if (count <= static_cast<int>(kShownSiblings))
-      content.Value.append(" / ").append(text);
-    if (majorVersion < 4 && !reader.AtEnd()) {
-      reader.Raw("after the terminator");
+      joined.append(" / ").append(text);
+    if (Version < 4 && !AtEnd()) {
+      const auto after = Rest();
+      const std::size_t index = Raw("after the terminator");
+      if (std::all_of(after.begin(), after.end(), [](std::uint8_t b) { return b == 0; }))
+        Frame.FlagChild(index, kinds::kExtraTerminators, "the " + std::string(label) + " is followed by more than one terminator");
       break;
     }
   }
-  content.EmptyText = !anyText;
-  return content;
+  Content.Value = std::move(joined);
+  Content.EmptyText = !anyText;
 }
 
-FrameContent PictureFields(FieldReader& reader, bool oldPicture) {
-  FrameContent content;
-  const TextCoding coding = reader.Encoding();
-  const std::string mime = oldPicture ? Latin1Text(reader.Fixed("image format", 3, Latin1Text))
-                                      : reader.Terminated("MIME type", kLatin1Field);
-  const auto type = reader.Fixed("picture type", 1, PictureTypeText);
-  content.Descriptor = reader.Terminated("description", coding);
-  if (!type.empty() && (type[0] == 1 || type[0] == 2)) content.Descriptor = "type " + std::to_string(type[0]);
-  const PictureDetails* picture = &reader.Frame.Store->Pictures.emplace_back(ReadPictureDetails(reader.Rest()));
-  content.Value = mime + ", " + PictureTypeText(type) + ", " + PictureSummary(*picture);
-  const bool empty = reader.AtEnd();
-  const bool decoded = picture->Decoded;
-  const std::size_t index = reader.Add("image", reader.End(), PictureSummary(*picture));
-  reader.Frame.Node.Children[index].Picture = picture;
-  // "-->" names a link to the picture instead of holding it.
-  if (empty)
-    reader.Frame.FlagChild(index, kinds::kPictureMissing, "the picture frame holds no image");
-  else if (!decoded && mime != "-->")
-    reader.Frame.FlagChild(index, kinds::kPictureUndecodable, "the picture cannot be decoded: not a JPEG, PNG or GIF image with its pixel size");
-  return content;
+// Involved people: a role, then the person, pair after pair; each pair one field.
+void FieldReader::Pairs(std::string_view label) {
+  std::string joined;
+  bool anyText = false;
+  int count = 0;
+  while (!AtEnd()) {
+    const std::size_t begin = Position;
+    const TextExtent role = FindTerminator(Body.Bytes, begin, Coding.Encoding);
+    const TextExtent person = FindTerminator(Body.Bytes, role.End, Coding.Encoding);
+    const std::string roleText = DecodeText(Body.Bytes.subspan(begin, role.TextEnd - begin), Coding.Encoding, Coding.Page);
+    const std::string personText = DecodeText(Body.Bytes.subspan(role.End, person.TextEnd - role.End), Coding.Encoding, Coding.Page);
+    const std::string pair = roleText + ": " + personText;
+    ++count;
+    const std::size_t index = Add(count == 1 ? std::string(label) : std::string(label) + " " + std::to_string(count), person.End, pair);
+    if (!person.Terminated && role.End >= Body.size())
+      Frame.FlagChild(index, kinds::kNoTerminator, "the role \"" + roleText + "\" has no person after it");
+    anyText = anyText || !roleText.empty() || !personText.empty();
+    // The frame's value joins the pairs that show one by one, not the folded ones.
+    if (count <= static_cast<int>(kShownSiblings)) joined += joined.empty() ? pair : " / " + pair;
+  }
+  Content.Value = std::move(joined);
+  Content.EmptyText = !anyText;
+}
+
+// A picture's bytes: its format and size, checked against what the frame says of it. "-->"
+// names a link to the picture instead of holding it.
+void FieldReader::Image() {
+  if (PictureType == 1 || PictureType == 2) Content.Descriptor = "type " + std::to_string(PictureType);
+  const auto bytes = Rest();
+  if (Mime == "-->") {
+    const std::string link = "link to " + tagread::DecodeLatin1(bytes);
+    Add("image", Body.size(), link);
+    Give(kValue, link);
+    return;
+  }
+  const PictureDetails* picture = &Frame.Store->Pictures.emplace_back(ReadPictureDetails(bytes));
+  const std::string summary = PictureSummary(*picture);
+  Give(kValue, summary);
+  const bool empty = AtEnd();
+  const std::size_t index = Add("image", Body.size(), summary);
+  Frame.Node.Children[index].Picture = picture;
+  if (empty) {
+    Frame.FlagChild(index, kinds::kPictureMissing, "the picture frame holds no image");
+    return;
+  }
+  if (!picture->Decoded)
+    Frame.FlagChild(index, kinds::kPictureUndecodable, "the picture cannot be decoded: not a JPEG, PNG or GIF image with its pixel size");
+  const std::string_view named = FormatOfMime(Mime);
+  if (!named.empty() && !picture->Format.empty() && named != picture->Format)
+    Frame.FlagChild(index, kinds::kMimeMismatch, "the picture is labelled \"" + Mime + "\" but its bytes are " + picture->Format);
+  if (PictureType == 1 && (picture->Format != "PNG" || picture->Width != 32 || picture->Height != 32))
+    Frame.FlagChild(index, kinds::kFileIconNot32x32Png, "a picture of type 1 (file icon) must be a PNG of 32x32 pixels, not " + summary);
+  if (IsProgressiveJpeg(bytes))
+    Frame.FlagChild(index, kinds::kProgressiveJpeg, "a progressive JPEG, which many devices do not show");
+}
+
+std::pair<std::size_t, std::string> FieldReader::TextField(std::string_view label, const TextExtent& extent, TextCoding coding) {
+  const auto bytes = Body.Bytes.subspan(Position, extent.TextEnd - Position);
+  std::string text = DecodeText(bytes, coding.Encoding, coding.Page);
+  const std::string fault = coding.Encoding == 0 ? UndecodableFault(text, coding.Page) : TextFault(bytes, coding.Encoding);
+  const std::size_t index = Add(label, extent.End, text);
+  if (!fault.empty()) Frame.FlagChild(index, kinds::kUndecodableText, fault);
+  if (coding.Encoding == 2 && bytes.size() >= 2 &&
+      ((bytes[0] == 0xFE && bytes[1] == 0xFF) || (bytes[0] == 0xFF && bytes[1] == 0xFE)))
+    Frame.FlagChild(index, kinds::kMarkInUtf16BigEndian, "a byte-order mark inside UTF-16BE text, which has none");
+  return {index, std::move(text)};
 }
 
 }  // namespace
 
 std::size_t TypicalFieldCount(std::string_view id) {
-  switch (FamilyOf(id)) {
-    case Family::Text:
-    case Family::Private:
-    case Family::UniqueID:
-      return 2;
-    case Family::UserText:
-    case Family::UserUrl:
-    case Family::Popularimeter:
-      return 3;
-    case Family::Comment:
-      return 4;
-    case Family::Picture:
-    case Family::OldPicture:
-    case Family::Object:
-      return 5;
-    case Family::Url:
-    case Family::PlayCounter:
-    case Family::Other:
-      break;
-  }
-  return 1;
+  const Family* family = FamilyOf(id);
+  return family ? family->Fields.size() : 1;
 }
 
 FrameContent AddFrameFields(Draft& frame, std::string_view id, int majorVersion, const SourceBytes& body,
-                            tagread::CodePage page) {
-  FieldReader reader(frame, body, majorVersion, page);
-  FrameContent content;
-  switch (FamilyOf(id)) {
-    case Family::Text:
-      return TextFields(reader, id, majorVersion);
-    case Family::UserText: {
-      const TextCoding coding = reader.Encoding();
-      content.Descriptor = reader.Terminated("description", coding);
-      content.Value = reader.Final("value", coding);
-      return content;
-    }
-    case Family::Url:
-      content.Value = reader.Final("URL", kLatin1Field);
-      return content;
-    case Family::UserUrl: {
-      const TextCoding coding = reader.Encoding();
-      content.Descriptor = reader.Terminated("description", coding);
-      content.Value = reader.Final("URL", kLatin1Field);
-      return content;
-    }
-    case Family::Comment: {
-      const TextCoding coding = reader.Encoding();
-      const auto language = reader.Fixed("language", 3, Latin1Text);
-      content.Descriptor = Latin1Text(language) + " " + reader.Terminated("description", coding);
-      content.Value = reader.Final("text", coding);
-      return content;
-    }
-    case Family::Picture:
-    case Family::OldPicture:
-      return PictureFields(reader, FamilyOf(id) == Family::OldPicture);
-    case Family::Private:
-    case Family::UniqueID:
-      content.Descriptor = reader.Terminated("owner", kLatin1Field);
-      reader.Raw(FamilyOf(id) == Family::Private ? "data" : "identifier");
-      content.Value = content.Descriptor;
-      return content;
-    case Family::Popularimeter:
-      content.Descriptor = reader.Terminated("email", kLatin1Field);
-      content.Value = ByteNumber(reader.Fixed("rating", 1, ByteNumber));
-      if (!reader.AtEnd()) reader.Add("counter", reader.End(), CounterText(reader.Rest()));
-      return content;
-    case Family::PlayCounter:
-      content.Value = CounterText(reader.Rest());
-      reader.Add("counter", reader.End(), content.Value);
-      return content;
-    case Family::Object: {
-      const TextCoding coding = reader.Encoding();
-      const std::string mime = reader.Terminated("MIME type", kLatin1Field);
-      const std::string name = reader.Terminated("file name", coding);
-      content.Descriptor = reader.Terminated("description", coding);
-      content.Value = mime + ", " + name;
-      reader.Raw("object");
-      return content;
-    }
-    case Family::Other:
-      break;
-  }
+                            tagread::CodePage page, const EmbeddedFrames& embedded) {
+  FieldReader reader(frame, id, body, majorVersion, page, embedded);
+  if (const Family* family = FamilyOf(id)) return reader.Read(*family);
   if (!reader.AtEnd()) reader.Raw("body");
-  return content;
+  return {};
 }
 
 }  // namespace taglayout

@@ -5,11 +5,16 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
+#include <zlib.h>
+
 #include "ByteOrder.h"
 #include "FrameFields.h"
+#include "FrameNames.h"
+#include "Inflate.h"
 #include "SourceBytes.h"
 #include "TextConvert.h"
 
@@ -58,6 +63,27 @@ constexpr std::array<std::uint32_t, 16> kDescribedFrames = {
     IDKey("POPM"), IDKey("GEOB"), IDKey("TXX"),  IDKey("WXX"),  IDKey("COM"),  IDKey("ULT"),
     IDKey("PIC"),  IDKey("UFI"),  IDKey("POP"),  IDKey("GEO")};
 
+constexpr int kMaxEmbedding = 4;
+constexpr std::string_view kUnknownName = "(Unknown ID)";  // what the declared list gives an ID it lacks
+
+// Frames of one version that a tag of the other holds.
+constexpr std::array<std::uint32_t, 9> kThreeOnly = {IDKey("EQUA"), IDKey("IPLS"), IDKey("RVAD"), IDKey("TDAT"), IDKey("TIME"),
+                                                     IDKey("TORY"), IDKey("TRDA"), IDKey("TSIZ"), IDKey("TYER")};
+constexpr std::array<std::uint32_t, 18> kFourOnly = {
+    IDKey("ASPI"), IDKey("EQU2"), IDKey("RVA2"), IDKey("SEEK"), IDKey("SIGN"), IDKey("TDEN"), IDKey("TDOR"), IDKey("TDRC"), IDKey("TDRL"),
+    IDKey("TDTG"), IDKey("TIPL"), IDKey("TMCL"), IDKey("TMOO"), IDKey("TPRO"), IDKey("TSOA"), IDKey("TSOP"), IDKey("TSOT"), IDKey("TSST")};
+
+// Why a frame does not belong to the tag's version; empty when it does.
+std::string_view OtherVersionNote(std::string_view id, int version) {
+  if (id.size() != 4) return {};
+  const std::uint32_t key = IDKey(id);
+  if (version == 4 && std::find(kThreeOnly.begin(), kThreeOnly.end(), key) != kThreeOnly.end())
+    return "is an ID3v2.3 frame that ID3v2.4 replaced";
+  if (version == 3 && std::find(kFourOnly.begin(), kFourOnly.end(), key) != kFourOnly.end())
+    return "is defined from ID3v2.4 on, not in ID3v2.3";
+  return {};
+}
+
 // Appends the names of the set flags; the set bits that have no name.
 std::uint8_t AppendFlagNames(std::uint8_t flags, std::span<const FlagName> names, std::vector<std::string>& out) {
   std::uint8_t known = 0;
@@ -79,9 +105,26 @@ std::string JoinNames(const std::vector<std::string>& names) {
 }
 
 std::string Hex(unsigned value) {
-  char text[8];
+  char text[12];
   std::snprintf(text, sizeof text, "0x%02X", value);
   return text;
+}
+
+// A CRC whole: eight hex digits, more where a stored one has bits past 32.
+std::string HexCrc(std::uint64_t value) {
+  char text[24];
+  std::snprintf(text, sizeof text, "0x%08llX", static_cast<unsigned long long>(value));
+  return text;
+}
+
+std::uint32_t CrcOf(std::span<const std::uint8_t> bytes) {
+  uLong crc = crc32(0L, Z_NULL, 0);
+  for (std::size_t at = 0; at < bytes.size();) {
+    const auto piece = static_cast<uInt>(std::min<std::size_t>(bytes.size() - at, 1u << 30));
+    crc = crc32(crc, bytes.data() + at, piece);
+    at += piece;
+  }
+  return static_cast<std::uint32_t>(crc);
 }
 
 bool IsFrameIDByte(std::uint8_t b) { return (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9'); }
@@ -111,20 +154,28 @@ class TagWalker {
 
   std::size_t ExtendedHeader();
   void Frames(std::size_t position);
+  // Checks the extended header's padding size and CRC against the tag, whose frames end at
+  // framesEnd.
+  void CheckExtendedHeader(std::size_t framesEnd);
 
   SourceBytes Source;
+  std::size_t FramesEnd = 0;          // where the frames end in Source, once Frames ran
   bool FramesUnsynchronised = false;  // ID3v2.4: the tag flag sets it for every frame
   bool TagResynchronised = false;     // before ID3v2.4: Source is the tag with it undone
+  int Depth = 0;                      // of frames embedded in frames
 
  private:
-  std::size_t ExtendedHeader3(Draft& header, std::size_t length);
-  std::size_t ExtendedHeader4(Draft& header, std::size_t length);
+  std::size_t ExtendedHeader3(Draft& header, std::size_t length, std::uint64_t declared);
+  std::size_t ExtendedHeader4(Draft& header, std::size_t length, std::uint64_t declared);
   // The declared size of the frame at position; plain is set when an ID3v2.4 size was
   // written as a plain integer.
   std::uint32_t FrameSize(std::size_t position, bool& plain) const;
   bool FrameFollows(std::uint64_t next) const;
   Draft Frame(std::size_t position, std::size_t headerLength, std::uint32_t size, bool plainSize);
   void FlagRepeat(Draft& frame, const std::string& id, const std::string& descriptor);
+  // Lays out a chapter's embedded frames as a tag's, a few levels deep at most.
+  EmbeddedFrames EmbeddedWalk() const;
+  static void FlagInflation(Draft& frame, const Inflated& inflated, std::optional<std::uint32_t> declared);
 
   Draft& Tag;
   std::span<const std::uint8_t> File;
@@ -135,6 +186,15 @@ class TagWalker {
   // repeat is flagged. Most frames are single ones, looked up by their ID as a number.
   std::unordered_map<std::uint32_t, bool> SeenSingle;
   std::unordered_map<std::string, bool> SeenDescribed;
+  // The extended header's index in the tag, where it ends, and its fields to check.
+  struct ExtendedHeaderPlace {
+    std::optional<std::size_t> Index;
+    std::size_t End = 0;
+    std::optional<std::size_t> PaddingField;
+    std::uint32_t PaddingSize = 0;
+    std::optional<std::size_t> CrcField;
+    std::uint64_t StoredCrc = 0;
+  } Extended;
 };
 
 std::size_t TagWalker::ExtendedHeader() {
@@ -151,39 +211,68 @@ std::size_t TagWalker::ExtendedHeader() {
   const std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>(declared, available));
   Draft header(*Tag.Store, NodeKind::ExtendedHeader, "extended header", Source.FileOffset(0),
                Source.FileOffset(std::max<std::size_t>(length, 4)) - Source.FileOffset(0));
-  const std::size_t end = Version == 3 ? ExtendedHeader3(header, length) : ExtendedHeader4(header, std::max<std::size_t>(length, 4));
+  const std::size_t end = Version == 3 ? ExtendedHeader3(header, length, declared)
+                                       : ExtendedHeader4(header, std::max<std::size_t>(length, 4), declared);
   if (declared > available) header.Flag(kinds::kSizePastEnd, "the extended header runs past the end of the tag");
-  Tag.Adopt(std::move(header));
+  Extended.Index = Tag.Adopt(std::move(header));
+  Extended.End = end;
   return end;
 }
 
-std::size_t TagWalker::ExtendedHeader3(Draft& header, std::size_t length) {
+std::size_t TagWalker::ExtendedHeader3(Draft& header, std::size_t length, std::uint64_t declared) {
   const auto b = Source.Bytes;
-  const std::size_t size = Add(header, NodeKind::Field, "size", 0, 4, std::to_string(length - 4));
-  if (length != 10 && length != 14) header.FlagChild(size, kinds::kExtendedHeaderSize, "an ID3v2.3 extended header holds 6 or 10 bytes after its size");
+  const std::size_t size = Add(header, NodeKind::Field, "size", 0, 4, std::to_string(declared - 4));
+  if (declared != 10 && declared != 14) header.FlagChild(size, kinds::kExtendedHeaderSize, "an ID3v2.3 extended header holds 6 or 10 bytes after its size");
   if (length < 6) return length;
   const bool crc = b[4] & 0x80;
   Add(header, NodeKind::Field, "flags", 4, 6, crc ? "CRC" : "none");
   if (length < 10) return length;
-  Add(header, NodeKind::Field, "padding size", 6, 10, std::to_string(BigEndian(b.subspan(6, 4))));
-  if (crc && length >= 14) Add(header, NodeKind::Field, "CRC", 10, 14, Hex(BigEndian(b.subspan(10, 4))));
+  const std::uint32_t padding = BigEndian(b.subspan(6, 4));
+  Extended.PaddingField = Add(header, NodeKind::Field, "padding size", 6, 10, std::to_string(padding));
+  Extended.PaddingSize = padding;
+  if (crc && length >= 14) {
+    Extended.CrcField = Add(header, NodeKind::Field, "CRC", 10, 14, HexCrc(BigEndian(b.subspan(10, 4))));
+    Extended.StoredCrc = BigEndian(b.subspan(10, 4));
+  }
   return length;
 }
 
-std::size_t TagWalker::ExtendedHeader4(Draft& header, std::size_t length) {
+// The restrictions byte %ppqrrstt, each part by name.
+std::string RestrictionNames(std::uint8_t r) {
+  static constexpr const char* kTagSize[] = {"at most 128 frames and 1 MB", "at most 64 frames and 128 KB",
+                                             "at most 32 frames and 40 KB", "at most 32 frames and 4 KB"};
+  static constexpr const char* kTextSize[] = {"texts of any length", "texts of at most 1024 characters",
+                                              "texts of at most 128 characters", "texts of at most 30 characters"};
+  static constexpr const char* kImageSize[] = {"images of any size", "images of at most 256x256 pixels",
+                                               "images of at most 64x64 pixels", "images of exactly 64x64 pixels"};
+  return Hex(r) + ": " + kTagSize[r >> 6] + "; " + (r & 0x20 ? "texts in ISO-8859-1 or UTF-8" : "texts in any encoding") +
+         "; " + kTextSize[(r >> 3) & 3] + "; " + (r & 0x04 ? "images in PNG or JPEG" : "images in any format") + "; " +
+         kImageSize[r & 3];
+}
+
+std::size_t TagWalker::ExtendedHeader4(Draft& header, std::size_t length, std::uint64_t declared) {
   const auto b = Source.Bytes;
-  const std::size_t size = Add(header, NodeKind::Field, "size", 0, 4, std::to_string(length));
-  if (length < 6) {
+  const std::size_t size = Add(header, NodeKind::Field, "size", 0, 4, std::to_string(declared));
+  if (declared < 6) {
     header.FlagChild(size, kinds::kExtendedHeaderSize, "an ID3v2.4 extended header holds at least 6 bytes");
     return length;
   }
-  Add(header, NodeKind::Field, "flag bytes", 4, 5, std::to_string(b[4]));
+  if (length < 6) return length;
+  // The flags take as many bytes as this count says; ID3v2.4 defines one.
+  const std::size_t flagBytes = b[4];
+  const std::size_t count = Add(header, NodeKind::Field, "flag bytes", 4, 5, std::to_string(flagBytes));
+  if (flagBytes != 1)
+    header.FlagChild(count, kinds::kExtendedFlagBytes, "the extended header gives " + std::to_string(flagBytes) +
+                                                           " flag bytes; ID3v2.4 defines one");
+  if (flagBytes == 0) return length;
+  const std::size_t flagsEnd = std::min(length, 5 + flagBytes);
   std::vector<std::string> names;
-  const std::uint8_t unknown = AppendFlagNames(b[5], kExtendedFlags4, names);
-  const std::size_t flags = Add(header, NodeKind::Field, "flags", 5, 6, JoinNames(names));
+  std::uint8_t unknown = AppendFlagNames(b[5], kExtendedFlags4, names);
+  for (std::size_t i = 6; i < flagsEnd; ++i) unknown |= b[i];
+  const std::size_t flags = Add(header, NodeKind::Field, "flags", 5, flagsEnd, JoinNames(names));
   if (unknown) header.FlagChild(flags, kinds::kUndefinedFlags, "undefined extended header flag bits set: " + Hex(unknown));
   // Each set flag's data: a length byte, then that many bytes.
-  std::size_t at = 6;
+  std::size_t at = flagsEnd;
   for (const FlagName& flag : kExtendedFlags4) {
     if (!(b[5] & flag.Bit)) continue;
     if (at >= length) {
@@ -195,14 +284,46 @@ std::size_t TagWalker::ExtendedHeader4(Draft& header, std::size_t length) {
     if (flag.Bit == 0x20) {
       std::uint64_t crc = 0;
       for (std::size_t i = at + 1; i < dataEnd; ++i) crc = (crc << 7) | (b[i] & 0x7F);
-      value = Hex(static_cast<unsigned>(crc));
+      value = HexCrc(crc);
+      Extended.StoredCrc = crc;
     } else if (flag.Bit == 0x10 && dataEnd > at + 1) {
-      value = "restrictions " + Hex(b[at + 1]);
+      value = RestrictionNames(b[at + 1]);
     }
-    Add(header, NodeKind::Field, flag.Name, at, dataEnd, value);
+    const std::size_t field = Add(header, NodeKind::Field, flag.Name, at, dataEnd, value);
+    if (flag.Bit == 0x20) Extended.CrcField = field;
     at = dataEnd;
   }
   return length;
+}
+
+void TagWalker::CheckExtendedHeader(std::size_t framesEnd) {
+  if (!Extended.Index) return;
+  const std::size_t index = *Extended.Index;
+  const std::size_t begin = std::min(Extended.End, Source.size());
+  auto flag = [&](std::size_t field, FindingKind kind, std::string text) {
+    Tag.Findings.push_back({kind.Name, kind.Level, Tag.Node.Children[index].Children[field].Offset, {index, field}, std::move(text)});
+  };
+  if (Extended.PaddingField) {
+    const std::size_t present = Source.size() - std::max(begin, framesEnd);
+    if (Extended.PaddingSize != present)
+      flag(*Extended.PaddingField, kinds::kPaddingSizeMismatch, "the extended header gives " + std::to_string(Extended.PaddingSize) +
+                                                                    " bytes of padding, the tag holds " + std::to_string(present));
+  }
+  if (!Extended.CrcField) return;
+  // ID3v2.3 covers the frames alone, unsynchronisation undone; ID3v2.4 the frames and the
+  // padding as stored.
+  const auto crcOf = [&](std::size_t end) {
+    const auto bytes = Source.Bytes.subspan(begin, std::max(begin, end) - begin);
+    return std::uint64_t{CrcOf(bytes)};
+  };
+  const std::uint64_t computed = crcOf(Version == 3 ? framesEnd : Source.size());
+  if (computed == Extended.StoredCrc) return;
+  if (Version == 3 && crcOf(Source.size()) == Extended.StoredCrc) {
+    flag(*Extended.CrcField, kinds::kCrcCoversPadding, "the CRC covers the padding too; ID3v2.3 computes it over the frames alone");
+    return;
+  }
+  flag(*Extended.CrcField, kinds::kCrcMismatch, "the CRC is " + HexCrc(Extended.StoredCrc) + ", the " +
+                                                     (Version == 3 ? "frames give " : "frames and padding give ") + HexCrc(computed));
 }
 
 std::uint32_t TagWalker::FrameSize(std::size_t position, bool& plain) const {
@@ -251,6 +372,7 @@ void TagWalker::Frames(std::size_t position) {
     Tag.Adopt(Frame(position, headerLength, size, plain));
     position = next(position, size);
   }
+  FramesEnd = position;
   if (position >= b.size()) return;
 
   const std::size_t remaining = b.size() - position;
@@ -281,6 +403,9 @@ Draft TagWalker::Frame(std::size_t position, std::size_t headerLength, std::uint
   // IsFrameID let only A-Z and 0-9 through, which read the same in every encoding.
   details->ID.assign(reinterpret_cast<const char*>(b.data() + position), idLength);
   if (Version > 2 && DeclaredName) details->DeclaredName = DeclaredName(details->ID);
+  // The declared list holds the names of ID3v2.3 and 2.4; the documents name the rest.
+  if (details->DeclaredName.empty() || details->DeclaredName == kUnknownName)
+    if (const std::string_view known = DocumentFrameName(details->ID); !known.empty()) details->DeclaredName = known;
   details->DeclaredSize = size;
   std::uint8_t status = 0, format = 0;
   std::uint8_t unknownStatus = 0, unknownFormat = 0;
@@ -331,7 +456,7 @@ Draft TagWalker::Frame(std::size_t position, std::size_t headerLength, std::uint
       const auto four = std::span<const std::uint8_t, 4>(b.data() + at, 4);
       const std::uint32_t number = Version == 4 ? tagread::DecodeSyncsafe32(four) : tagread::DecodeUInt32BE(four);
       value = std::to_string(number);
-      if (Version == 4) dataLength = number;
+      dataLength = number;  // ID3v2.3's one four-byte addition is the decompressed size
     } else {
       value = std::to_string(b[at]);
     }
@@ -359,21 +484,78 @@ Draft TagWalker::Frame(std::size_t position, std::size_t headerLength, std::uint
     frame.Node.DecodedBytes.assign(b.begin() + static_cast<std::ptrdiff_t>(position), b.begin() + static_cast<std::ptrdiff_t>(end));
   }
 
-  if (compressed || encrypted) {
+  // A compressed frame's fields are read from its inflated bytes, which are spread over the
+  // stored stretch they came from.
+  Inflated inflated;
+  if (compressed && !encrypted) {
+    if (Version == 4 && !dataLength)
+      frame.Flag(kinds::kCompressionWithoutLength, "a compressed frame without the data length indicator that ID3v2.4 requires");
+    inflated = Inflate(data.Bytes, dataLength.value_or(0), kInflateCap - Tag.Store->InflatedBytes);
+    Tag.Store->InflatedBytes += inflated.Bytes.size();
+    FlagInflation(frame, inflated, dataLength);
+  }
+  if (encrypted || (compressed && inflated.End != InflateEnd::Complete)) {
     const std::uint64_t dataOffset = data.FileOffset(0);
-    frame.Add(NodeKind::Field, compressed ? "compressed data" : "encrypted data", dataOffset,
+    frame.Add(NodeKind::Field, encrypted ? "encrypted data" : "compressed data", dataOffset,
               data.FileOffset(data.size()) - dataOffset, std::to_string(data.size()) + " bytes, not decoded");
   } else {
-    FrameContent content = AddFrameFields(frame, details->ID, Version, data, Page);
+    if (compressed) {
+      const std::uint64_t dataOffset = data.FileOffset(0);
+      const std::uint64_t storedLength = data.FileOffset(data.size()) - dataOffset;
+      if (frame.Node.DecodedBytes.empty())
+        frame.Node.DecodedBytes.assign(b.begin() + static_cast<std::ptrdiff_t>(position), b.begin() + static_cast<std::ptrdiff_t>(at));
+      else
+        frame.Node.DecodedBytes.resize(at - position);
+      frame.Node.DecodedBytes.insert(frame.Node.DecodedBytes.end(), inflated.Bytes.begin(), inflated.Bytes.end());
+      data = {std::span<const std::uint8_t>(frame.Node.DecodedBytes).subspan(at - position), dataOffset, nullptr,
+              {storedLength, inflated.Bytes.size(), 0}};
+    }
+    FrameContent content = AddFrameFields(frame, details->ID, Version, data, Page, EmbeddedWalk());
     frame.Node.Value = std::move(content.Value);
     if (content.EmptyText) frame.Flag(kinds::kEmptyText, "an empty text frame");
     FlagRepeat(frame, details->ID, content.Descriptor);
-    if (dataLength && *dataLength != data.size())
+    if (!compressed && dataLength && *dataLength != data.size())
       frame.Flag(kinds::kDataLengthMismatch, "the data length indicator gives " + std::to_string(*dataLength) + " bytes, the frame holds " +
                  std::to_string(data.size()));
   }
+  if (const std::string_view other = OtherVersionNote(details->ID, Version); !other.empty())
+    frame.Flag(kinds::kFrameFromOtherVersion, details->ID + " " + std::string(other));
   frame.Node.Frame = details;
   return frame;
+}
+
+EmbeddedFrames TagWalker::EmbeddedWalk() const {
+  // Each level costs a frame header, so a hostile tag could nest thousands deep.
+  if (Depth >= kMaxEmbedding) return {};
+  return [this](Draft& parent, const SourceBytes& frames) {
+    TagWalker inner(parent, File, Version, DeclaredName, Page);
+    inner.Source = frames;
+    inner.FramesUnsynchronised = FramesUnsynchronised;
+    inner.TagResynchronised = TagResynchronised;
+    inner.Depth = Depth + 1;
+    inner.Frames(0);
+  };
+}
+
+void TagWalker::FlagInflation(Draft& frame, const Inflated& inflated, std::optional<std::uint32_t> declared) {
+  switch (inflated.End) {
+    case InflateEnd::Complete:
+      if (declared && *declared != inflated.Bytes.size())
+        frame.Flag(kinds::kCompressedSizeMismatch, "the frame declares " + std::to_string(*declared) +
+                                                       " bytes once inflated; its data inflates to " + std::to_string(inflated.Bytes.size()));
+      return;
+    case InflateEnd::NotZlib:
+      frame.Flag(kinds::kNotZlib, "the compressed data is not a zlib stream");
+      return;
+    case InflateEnd::Cut:
+      frame.Flag(kinds::kCompressedCut, "the compressed data ends before its zlib stream does, after " +
+                                            std::to_string(inflated.Bytes.size()) + " inflated bytes");
+      return;
+    case InflateEnd::PastCap:
+      frame.Flag(kinds::kInflationCapped, "the compressed data inflates past the " + std::to_string(kInflateCap) +
+                                              " bytes that the compressed frames of a file may inflate to; it is not decoded");
+      return;
+  }
 }
 
 void TagWalker::FlagRepeat(Draft& frame, const std::string& id, const std::string& descriptor) {
@@ -401,6 +583,52 @@ void TagWalker::FlagRepeat(Draft& frame, const std::string& id, const std::strin
   *flagged = true;
   frame.Flag(kinds::kDuplicateFrame, single ? "a second " + id + " frame: a tag holds only one"
                     : "a second " + id + " frame with the same description: a tag holds one for each");
+}
+
+// The field of a frame with the label; nullptr when it has none.
+const LayoutNode* FieldOf(const LayoutNode& frame, std::string_view label) {
+  for (const LayoutNode& child : frame.Children)
+    if (child.Kind == NodeKind::Field && child.Label == label) return &child;
+  return nullptr;
+}
+
+// Ties each encrypted frame to the ENCR frame that registers its method, and each grouped
+// frame to the GRID frame of its group, wherever in the tag they stand.
+void TieRegistrations(Draft& tag) {
+  struct Registry {
+    std::string_view RegisteringID, SymbolLabel, AdditionLabel;
+    FindingKind Unregistered;
+    std::unordered_map<std::string, std::string> Owners;  // by symbol
+  };
+  Registry registries[] = {{"ENCR", "method symbol", "encryption method", kinds::kUnregisteredMethod, {}},
+                           {"GRID", "group symbol", "group", kinds::kUnregisteredGroup, {}}};
+  for (const LayoutNode& node : tag.Node.Children) {
+    if (!node.Frame) continue;
+    for (Registry& registry : registries) {
+      if (node.Frame->ID != registry.RegisteringID) continue;
+      const LayoutNode* symbol = FieldOf(node, registry.SymbolLabel);
+      const LayoutNode* owner = FieldOf(node, "owner");
+      if (symbol && owner) registry.Owners.try_emplace(std::string(symbol->Value), owner->Value);
+    }
+  }
+  for (std::size_t i = 0; i < tag.Node.Children.size(); ++i) {
+    LayoutNode& node = tag.Node.Children[i];
+    if (!node.Frame) continue;
+    for (std::size_t j = 0; j < node.Children.size(); ++j) {
+      LayoutNode& field = node.Children[j];
+      for (const Registry& registry : registries) {
+        if (field.Kind != NodeKind::Field || field.Label != registry.AdditionLabel || field.Length != 1) continue;
+        const auto found = registry.Owners.find(std::string(field.Value));
+        if (found != registry.Owners.end()) {
+          field.Value.append(", registered by ").append(registry.RegisteringID).append(" of ").append(found->second);
+          continue;
+        }
+        tag.Findings.push_back({registry.Unregistered.Name, registry.Unregistered.Level, field.Offset, {i, j},
+                                "no " + std::string(registry.RegisteringID) + " frame registers " + std::string(registry.AdditionLabel) +
+                                    " " + std::string(field.Value)});
+      }
+    }
+  }
 }
 
 }  // namespace
@@ -481,7 +709,7 @@ Draft LayOutId3v2Tag(LayoutStore& store, std::span<const std::uint8_t> file, std
   }
   const bool footerFits = footer && declaredEnd <= limit;
   const std::uint64_t bodyEnd = footerFits ? end - kHeaderSize : end;
-  const SourceBytes stored{file.subspan(static_cast<std::size_t>(bodyBegin), static_cast<std::size_t>(bodyEnd - bodyBegin)), bodyBegin};
+  const SourceBytes stored{file.subspan(static_cast<std::size_t>(bodyBegin), static_cast<std::size_t>(bodyEnd - bodyBegin)), bodyBegin, nullptr, {}};
   if (version == 2 && (flags & 0x40)) {
     if (bodyEnd > bodyBegin) tag.Add(NodeKind::Field, "compressed tag body", bodyBegin, bodyEnd - bodyBegin, "not decoded");
     return tag;
@@ -501,6 +729,10 @@ Draft LayOutId3v2Tag(LayoutStore& store, std::span<const std::uint8_t> file, std
   std::size_t position = 0;
   if (version > 2 && (flags & 0x40)) position = walker.ExtendedHeader();
   walker.Frames(position);
+  walker.CheckExtendedHeader(walker.FramesEnd);
+  TieRegistrations(tag);
+  if (footer && tag.Node.Children.back().Kind == NodeKind::Padding)
+    tag.FlagChild(tag.Node.Children.size() - 1, kinds::kPaddingWithFooter, "padding in a tag with a footer, which ID3v2.4 forbids");
 
   if (footerFits) {
     Draft foot(store, NodeKind::Footer, "ID3v2 footer", bodyEnd, kHeaderSize);
@@ -509,8 +741,12 @@ Draft LayOutId3v2Tag(LayoutStore& store, std::span<const std::uint8_t> file, std
     if (std::memcmp(f.data(), "3DI", 3) != 0) foot.FlagChild(id, kinds::kFooterMissing, "no footer (\"3DI\") where the header announces one");
     foot.Add(NodeKind::Field, "version", bodyEnd + 3, 2, std::to_string(f[3]) + "." + std::to_string(f[4]));
     foot.Add(NodeKind::Field, "flags", bodyEnd + 5, 1, Hex(f[5]));
-    foot.Add(NodeKind::Field, "size", bodyEnd + 6, 4,
-             std::to_string(tagread::DecodeSyncsafe32(std::span<const std::uint8_t, 4>(f.data() + 6, 4))));
+    const std::uint32_t footSize = tagread::DecodeSyncsafe32(std::span<const std::uint8_t, 4>(f.data() + 6, 4));
+    foot.Add(NodeKind::Field, "size", bodyEnd + 6, 4, std::to_string(footSize));
+    if (std::memcmp(f.data() + 3, h.data() + 3, 7) != 0)
+      foot.Flag(kinds::kFooterMismatch, "the footer gives version " + std::to_string(f[3]) + "." + std::to_string(f[4]) + ", flags " +
+                                            Hex(f[5]) + " and size " + std::to_string(footSize) + "; the header " + std::to_string(version) +
+                                            "." + std::to_string(h[4]) + ", " + Hex(flags) + " and " + std::to_string(size));
     tag.Adopt(std::move(foot));
   }
   return tag;

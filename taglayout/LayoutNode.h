@@ -124,6 +124,7 @@ struct LayoutStore {
   // Siblings shown one by one before the rest fold, and the parents shown from further on.
   std::size_t ShownSiblings = kShownSiblings;
   std::vector<FoldWindow> Windows;
+  std::size_t InflatedBytes = 0;  // what compressed frames inflated to, all held to one cap
 };
 
 // The layout of one file's bytes. It moves with its store; it is not assigned, since its

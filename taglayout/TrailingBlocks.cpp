@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "EncodedText.h"
 #include "GenreNames.h"
@@ -15,6 +17,7 @@ namespace taglayout {
 namespace {
 
 constexpr std::uint64_t kId3v1Size = 128;
+constexpr std::uint64_t kEnhancedId3v1Size = 227;
 constexpr std::uint64_t kApeFooterSize = 32;
 constexpr std::uint64_t kLyricsEndSize = 9;       // "LYRICSEND" or "LYRICS200"
 constexpr std::uint64_t kLyricsSizeDigits = 6;    // before "LYRICS200"
@@ -53,8 +56,10 @@ std::string V1Text(std::span<const std::uint8_t> bytes, tagread::CodePage page) 
 }
 
 Draft Id3v1Block(LayoutStore& store, std::span<const std::uint8_t> file, std::uint64_t at, tagread::CodePage page) {
-  Draft block(store, NodeKind::Id3v1, "ID3v1", at, kId3v1Size);
   const auto b = Span(file, at, kId3v1Size);
+  // ID3v1.1: a zero byte 125 and a track number in byte 126.
+  const bool hasTrack = b[125] == 0 && b[126] != 0;
+  Draft block(store, NodeKind::Id3v1, hasTrack ? "ID3v1.1" : "ID3v1.0", at, kId3v1Size);
   auto text = [&](const char* label, std::uint64_t from, std::uint64_t width) {
     std::string value = V1Text(b.subspan(from, width), page);
     const std::string fault = UndecodableFault(value, page);
@@ -66,8 +71,6 @@ Draft Id3v1Block(LayoutStore& store, std::span<const std::uint8_t> file, std::ui
   text("artist", 33, 30);
   text("album", 63, 30);
   text("year", 93, 4);
-  // ID3v1.1: a zero byte 125 and a track number in byte 126.
-  const bool hasTrack = b[125] == 0 && b[126] != 0;
   text("comment", 97, hasTrack ? 28 : 30);
   if (hasTrack) {
     block.Add(NodeKind::Field, "zero byte", at + 125, 1);
@@ -77,6 +80,31 @@ Draft Id3v1Block(LayoutStore& store, std::span<const std::uint8_t> file, std::ui
   block.Add(NodeKind::Field, "genre", at + 127, 1,
             std::to_string(b[127]) + " " + (genre.empty() ? std::string("unknown") : std::string(genre)));
   block.Node.Value = block.Node.Children[1].Value;  // the title
+  return block;
+}
+
+// The enhanced block ("TAG+") that some writers put just before an ID3v1 block: longer
+// title, artist and album, a speed, a genre as text, and start and end times.
+Draft EnhancedId3v1Block(LayoutStore& store, std::span<const std::uint8_t> file, std::uint64_t at, tagread::CodePage page) {
+  static constexpr std::string_view kSpeeds[] = {"unset", "slow", "medium", "fast", "hardcore"};
+  Draft block(store, NodeKind::Id3v1, "ID3v1 enhanced (TAG+)", at, kEnhancedId3v1Size);
+  const auto b = Span(file, at, kEnhancedId3v1Size);
+  auto text = [&](const char* label, std::uint64_t from, std::uint64_t width) {
+    std::string value = V1Text(b.subspan(from, width), page);
+    const std::string fault = UndecodableFault(value, page);
+    const std::size_t index = block.Add(NodeKind::Field, label, at + from, width, value);
+    if (!fault.empty()) block.FlagChild(index, kinds::kUndecodableText, fault);
+  };
+  block.Add(NodeKind::Field, "identifier", at, 4, "TAG+");
+  text("title", 4, 60);
+  text("artist", 64, 60);
+  text("album", 124, 60);
+  block.Add(NodeKind::Field, "speed", at + 184, 1,
+            std::to_string(b[184]) + " " + std::string(b[184] < std::size(kSpeeds) ? kSpeeds[b[184]] : "unknown"));
+  text("genre", 185, 30);
+  text("start time", 215, 6);
+  text("end time", 221, 6);
+  block.Node.Value = block.Node.Children[1].Value;
   return block;
 }
 
@@ -180,13 +208,18 @@ std::vector<Draft> LayOutTrailingBlocks(LayoutStore& store, std::span<const std:
                                         tagread::CodePage page) {
   std::vector<Draft> blocks;  // from the end backwards, turned round at the end
   bool id3v1Found = false;
+  bool afterId3v1 = false;  // an enhanced block stands right before the ID3v1 block, if at all
   // Each block is held until the middle is laid out, so their number is bounded; blocks
   // beyond it are left to the middle, which names what it finds there.
   while (blocks.size() < kShownSiblings) {
     std::optional<Draft> block;
-    if (!id3v1Found && end >= begin + kId3v1Size && HasText(file, end - kId3v1Size, "TAG")) {
+    const bool enhancedPossible = std::exchange(afterId3v1, false);
+    if (enhancedPossible && end >= begin + kEnhancedId3v1Size && HasText(file, end - kEnhancedId3v1Size, "TAG+")) {
+      block = EnhancedId3v1Block(store, file, end - kEnhancedId3v1Size, page);
+    } else if (!id3v1Found && end >= begin + kId3v1Size && HasText(file, end - kId3v1Size, "TAG")) {
       block = Id3v1Block(store, file, end - kId3v1Size, page);
       id3v1Found = true;
+      afterId3v1 = true;
     } else if (const std::optional<std::uint64_t> start = AppendedTagStart(file, begin, end)) {
       block = LayOutId3v2Tag(store, file, *start, end, declaredName, page);
     } else {

@@ -159,7 +159,9 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"Private", 3, "PRIV", Join({Text("owner"), {0x00, 0x01, 0xFF}}),
                   {{"owner", "owner"}, {"data", "2 bytes: 01 FF"}}, "owner", {}},
         FieldCase{"UniqueFileID", 3, "UFID", Join({Text("db"), {0x00}, Text("42")}),
-                  {{"owner", "db"}, {"identifier", "2 bytes: 34 32"}}, "db", {}},
+                  {{"owner", "db"}, {"identifier", "42"}}, "db", {}},
+        FieldCase{"UniqueFileIDBinary", 3, "UFID", Join({Text("db"), {0x00, 0x01, 0x02}}),
+                  {{"owner", "db"}, {"identifier", "2 bytes: 01 02"}}, "db", {}},
         FieldCase{"Popularimeter", 3, "POPM", Join({Text("a@b"), {0x00, 0xC4, 0x00, 0x00, 0x01, 0x02}}),
                   {{"email", "a@b"}, {"rating", "196"}, {"counter", "258"}}, "196", {}},
         FieldCase{"PlayCounter", 4, "PCNT", {0x00, 0x00, 0x00, 0x07}, {{"counter", "7"}}, "7", {}},
@@ -167,8 +169,75 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"encoding", "0 ISO-8859-1"}, {"MIME type", "text/plain"}, {"file name", "a.txt"}, {"description", "d"},
                    {"object", "2 bytes: 68 69"}},
                   "text/plain, a.txt", {}},
-        FieldCase{"OtherFrameRawBody", 3, "MCDI", Bytes(20, 0xAB),
+        FieldCase{"OtherFrameRawBody", 3, "XABC", Bytes(20, 0xAB),
                   {{"body", "20 bytes: AB AB AB AB AB AB AB AB AB AB AB AB AB AB AB AB ..."}}, "", {}}),
+    CaseName);
+
+// One row for each family of the documents beyond the common ones.
+INSTANTIATE_TEST_SUITE_P(
+    DocumentFamilies, FrameFieldsTest,
+    ::testing::Values(
+        FieldCase{"InvolvedPeoplePairs", 4, "TIPL", Join({{0x00}, Text("producer"), {0x00}, Text("Ann"), {0x00}, Text("mix"), {0x00}, Text("Bo")}),
+                  {{"encoding", "0 ISO-8859-1"}, {"involvement", "producer: Ann"}, {"involvement 2", "mix: Bo"}}, "producer: Ann / mix: Bo", {}},
+        FieldCase{"UserTextValuesInFour", 4, "TXXX", Join({{0x00}, Text("K"), {0x00}, Text("a"), {0x00}, Text("b")}),
+                  {{"encoding", "0 ISO-8859-1"}, {"description", "K"}, {"value", "a"}, {"value 2", "b"}}, "a / b", {}},
+        FieldCase{"ReplayGainInDb", 3, "TXXX", Join({{0x00}, Text("REPLAYGAIN_TRACK_GAIN"), {0x00}, Text("-6.2 dB")}),
+                  {{"encoding", "0 ISO-8859-1"}, {"description", "REPLAYGAIN_TRACK_GAIN"}, {"value", "-6.2 dB = -6.20 dB"}}, "-6.2 dB = -6.20 dB", {}},
+        FieldCase{"ReplayGainPeakInDb", 4, "TXXX", Join({{0x00}, Text("REPLAYGAIN_TRACK_PEAK"), {0x00}, Text("0.5")}),
+                  {{"encoding", "0 ISO-8859-1"}, {"description", "REPLAYGAIN_TRACK_PEAK"}, {"value", "0.5 = -6.02 dBFS"}}, "0.5 = -6.02 dBFS", {}},
+        FieldCase{"GenreNumberInParens", 4, "TCON", Join({{0x00}, Text("(80)")}),
+                  {{"encoding", "0 ISO-8859-1"}, {"text", "(80) = Folk"}}, "(80) = Folk", {}},
+        FieldCase{"GenreBareInThree", 3, "TCON", Join({{0x00}, Text("CR")}), {{"encoding", "0 ISO-8859-1"}, {"text", "CR = Cover"}}, "CR = Cover", {}},
+        FieldCase{"GenreWithRefinement", 3, "TCON", Join({{0x00}, Text("(13)Rock")}),
+                  {{"encoding", "0 ISO-8859-1"}, {"text", "(13)Rock = Pop"}}, "(13)Rock = Pop", {}},
+        FieldCase{"GaplessComment", 3, "COMM",
+                  Join({{0x00}, Text("eng"), Text("iTunSMPB"), {0x00}, Text(" 00000000 00000210 000007AC 0000000000A1B2C3")}),
+                  {{"encoding", "0 ISO-8859-1"}, {"language", "eng"}, {"description", "iTunSMPB"},
+                   {"text", " 00000000 00000210 000007AC 0000000000A1B2C3 = encoder delay 528 samples, padding 1964 samples, 10597059 samples of audio"}},
+                  " 00000000 00000210 000007AC 0000000000A1B2C3 = encoder delay 528 samples, padding 1964 samples, 10597059 samples of audio", {}},
+        FieldCase{"LoudnessComment", 3, "COMM",
+                  Join({{0x00}, Text("eng"), Text("iTunNORM"), {0x00},
+                        Text(" 000003E8 00000FA0 0 0 0 0 00007FFF 00004000 0 0")}),
+                  {{"encoding", "0 ISO-8859-1"}, {"language", "eng"}, {"description", "iTunNORM"},
+                   {"text", " 000003E8 00000FA0 0 0 0 0 00007FFF 00004000 0 0 = gain left +0.00 dB, right -6.02 dB; peak left 32767, right 16384"}},
+                  " 000003E8 00000FA0 0 0 0 0 00007FFF 00004000 0 0 = gain left +0.00 dB, right -6.02 dB; peak left 32767, right 16384", {}},
+        FieldCase{"PictureLink", 3, "APIC", Join({{0x00}, Text("-->"), {0x00, 0x03, 0x00}, Text("http://a.example/c.jpg")}),
+                  {{"encoding", "0 ISO-8859-1"}, {"MIME type", "-->"}, {"picture type", "3 Cover (front)"}, {"description", ""},
+                   {"image", "link to http://a.example/c.jpg"}},
+                  "-->, 3 Cover (front), link to http://a.example/c.jpg", {}},
+        FieldCase{"EventTiming", 3, "ETCO", {0x02, 0x03, 0, 0, 0x01, 0x00, 0x04, 0, 0, 0x02, 0x00},
+                  {{"time stamp format", "2 milliseconds"}, {"event type", "3"}, {"time stamp", "256"}, {"event type 2", "4"},
+                   {"time stamp 2", "512"}}, "", {}},
+        FieldCase{"SyncedLyrics", 4, "SYLT", Join({{0x00}, Text("eng"), {0x02, 0x01}, Text("d"), {0x00}, Text("la"), {0x00}, {0, 0, 0, 9}}),
+                  {{"encoding", "0 ISO-8859-1"}, {"language", "eng"}, {"time stamp format", "2 milliseconds"}, {"content type", "1 lyrics"},
+                   {"description", "d"}, {"syllable", "la"}, {"time stamp", "9"}}, "d", {}},
+        FieldCase{"RelativeVolume2", 4, "RVA2", Join({Text("track"), {0x00, 0x01, 0xFC, 0x00, 0x10, 0x7F, 0xFF}}),
+                  {{"identification", "track"}, {"channel", "1 master volume"}, {"volume adjustment", "-2.00 dB"},
+                   {"bits representing peak", "16"}, {"peak volume", "32767"}}, "track", {}},
+        FieldCase{"Equalisation2", 4, "EQU2", Join({{0x01}, Text("eq"), {0x00, 0x03, 0xE8, 0x02, 0x00}}),
+                  {{"interpolation method", "1 linear"}, {"identification", "eq"}, {"frequency", "1000"}, {"volume adjustment", "+1.00 dB"}},
+                  "eq", {}},
+        FieldCase{"Reverb", 3, "RVRB", {0, 10, 0, 20, 1, 2, 3, 4, 5, 6, 7, 8},
+                  {{"reverb left (ms)", "10"}, {"reverb right (ms)", "20"}, {"reverb bounces, left", "1"}, {"reverb bounces, right", "2"},
+                   {"feedback, left to left", "3"}, {"feedback, left to right", "4"}, {"feedback, right to right", "5"},
+                   {"feedback, right to left", "6"}, {"premix left to right", "7"}, {"premix right to left", "8"}}, "", {}},
+        FieldCase{"Ownership", 3, "OWNE", Join({{0x00}, Text("USD9.99"), {0x00}, Text("20240101"), Text("Shop")}),
+                  {{"encoding", "0 ISO-8859-1"}, {"price paid", "USD9.99"}, {"date of purchase", "20240101"}, {"seller", "Shop"}},
+                  "USD9.99, 20240101, Shop", {}},
+        FieldCase{"TermsOfUse", 4, "USER", Join({{0x00}, Text("eng"), Text("Free")}),
+                  {{"encoding", "0 ISO-8859-1"}, {"language", "eng"}, {"text", "Free"}}, "Free", {}},
+        FieldCase{"EncryptionRegistration", 3, "ENCR", Join({Text("me"), {0x00, 0x80, 0xAA}}),
+                  {{"owner", "me"}, {"method symbol", "128"}, {"encryption data", "1 byte: AA"}}, "me", {}},
+        FieldCase{"Seek", 4, "SEEK", {0, 0, 1, 0}, {{"offset to next tag", "256"}}, "256", {}},
+        FieldCase{"SeekIndex", 4, "ASPI", {0, 0, 0, 1, 0, 0, 0, 2, 0, 1, 8, 0xAB},
+                  {{"indexed data start", "1"}, {"indexed data length", "2"}, {"index points", "1"}, {"bits per index point", "8"},
+                   {"fractions", "1 byte: AB"}}, "1", {}},
+        FieldCase{"Position", 3, "POSS", {0x02, 0, 0, 0x27, 0x10}, {{"time stamp format", "2 milliseconds"}, {"position", "10000"}}, "10000", {}},
+        FieldCase{"Buffer", 3, "RBUF", {0, 0x10, 0, 1}, {{"buffer size", "4096"}, {"embedded info flag", "1"}}, "4096", {}},
+        FieldCase{"LinkedInformation", 3, "LINK", Join({Text("TIT2"), Text("http://a.example/"), {0x00}, Text("x")}),
+                  {{"frame identifier", "TIT2"}, {"URL", "http://a.example/"}, {"additional data", "x"}}, "TIT2, http://a.example/", {}},
+        FieldCase{"TwoTwoPeople", 2, "IPL", Join({{0x00}, Text("guitar"), {0x00}, Text("Cy"), {0x00}}),
+                  {{"encoding", "0 ISO-8859-1"}, {"involvement", "guitar: Cy"}}, "guitar: Cy", {"the list's walk stops"}}),
     CaseName);
 
 // The list shows a window of 1023 bytes; the layout decodes the whole text.
@@ -180,7 +249,8 @@ TEST(FrameFields, TextIsWholeBeyondTheListWindow) {
 TEST(FrameFields, FrameDetailsNameFlagsBySetBits) {
   // status: tag alter and file alter preservation; format: grouping with its group byte
   Bytes frame = Id3Image().Raw("TIT2").Syncsafe32(3).Byte(0x60).Byte(0x40).Byte(7).Append({0x00, 'A'});
-  const taglayout::Layout layout = LayOutImage(WithAudioAndV1(Tag(4, frame)));
+  const Bytes grid = Frame("GRID", Join({Text("owner"), {0x00, 7}}), 4);
+  const taglayout::Layout layout = LayOutImage(WithAudioAndV1(Tag(4, Join({frame, grid}))));
   const taglayout::LayoutNode& node = layout.Root.Children[0].Children[1];
   ASSERT_TRUE(node.Frame);
   EXPECT_EQ(node.Frame->DeclaredName, "name of TIT2");
@@ -190,7 +260,7 @@ TEST(FrameFields, FrameDetailsNameFlagsBySetBits) {
   EXPECT_EQ(node.Frame->Flags, (std::vector<std::string>{"tag alter preservation", "file alter preservation", "grouping"}));
   EXPECT_EQ(node.Children[0].Value, "size 3, tag alter preservation, file alter preservation, grouping");
   EXPECT_EQ(node.Children[1].Label, "group");
-  EXPECT_EQ(node.Children[1].Value, "7");
+  EXPECT_EQ(node.Children[1].Value, "7, registered by GRID of owner");
   EXPECT_EQ(node.Value, "A");
   EXPECT_TRUE(layout.Findings.empty());
 }

@@ -56,11 +56,6 @@ Bytes ExtendedHeader23() {
   return Id3Image().UInt32BE(6).Byte(0).Byte(0).UInt32BE(10);  // size, flags, padding size
 }
 
-Bytes ExtendedHeader24() {
-  // size, one flag byte, CRC set, its data: length 5 and a 35-bit syncsafe number
-  return Id3Image().Syncsafe32(12).Byte(1).Byte(0x20).Byte(5).Fill(4, 0).Byte(0x2A);
-}
-
 Bytes Footer(std::uint32_t size) { return Id3Image().Raw("3DI").Byte(4).Byte(0).Byte(0x10).Syncsafe32(size); }
 
 // APEv2 without a header: one item "Title" = "Ape" of 17 bytes, then its 32-byte footer.
@@ -124,7 +119,8 @@ std::vector<FileCase> Cases() {
         {{0, 3}, NodeKind::Padding, 35, 10}},
        {}},
       {"ExtendedHeaderFour",
-       WithAudioAndV1(Tag(4, Join({ExtendedHeader24(), Frame("TIT2", kSong, 4), Bytes(10, 0)}), 0x40)),
+       WithAudioAndV1(Tag(4, Join({ExtendedHeader24(Crc32(Join({Frame("TIT2", kSong, 4), Bytes(10, 0)}))), Frame("TIT2", kSong, 4),
+                                   Bytes(10, 0)}), 0x40)),
        {{{0, 1}, NodeKind::ExtendedHeader, 10, 12}, {{0, 1, 3}, NodeKind::Field, 16, 6}, {{0, 2}, NodeKind::Frame, 22, 15},
         {{0, 3}, NodeKind::Padding, 37, 10}},
        {}},

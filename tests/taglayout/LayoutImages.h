@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include <zlib.h>
+
 #include "FileLayout.h"
 #include "Id3Image.h"
 
@@ -25,6 +27,28 @@ inline Bytes Join(std::initializer_list<Bytes> parts) {
 }
 
 inline Bytes Text(std::string_view text) { return Bytes(text.begin(), text.end()); }
+
+inline std::uint32_t Crc32(const Bytes& bytes) {
+  return static_cast<std::uint32_t>(crc32(crc32(0L, Z_NULL, 0), bytes.data(), static_cast<uInt>(bytes.size())));
+}
+
+// The bytes as one zlib stream.
+inline Bytes Compress(const Bytes& bytes) {
+  uLongf length = compressBound(static_cast<uLong>(bytes.size()));
+  Bytes out(length);
+  compress2(out.data(), &length, bytes.data(), static_cast<uLong>(bytes.size()), Z_BEST_COMPRESSION);
+  out.resize(length);
+  return out;
+}
+
+// An ID3v2.4 extended header holding a CRC: size, one flag byte, the CRC flag, its data of
+// five bytes, the CRC as a 35-bit syncsafe number.
+inline Bytes ExtendedHeader24(std::uint32_t crc) {
+  Id3Image header;
+  header.Syncsafe32(12).Byte(1).Byte(0x20).Byte(5);
+  for (int shift = 28; shift >= 0; shift -= 7) header.Byte(static_cast<std::uint8_t>((std::uint64_t{crc} >> shift) & 0x7F));
+  return header.Image;
+}
 
 // A whole ID3v2 tag: its header declares the size of body, which follows.
 inline Bytes Tag(std::uint8_t version, const Bytes& body, std::uint8_t flags = 0) {

@@ -1,0 +1,225 @@
+// SPDX-License-Identifier: MIT
+#include "FrameFamilies.h"
+
+#include <unordered_map>
+
+namespace taglayout {
+namespace {
+
+// The fields of each family, in the order of the documents.
+constexpr FieldSpec kText[] = {{Part::Encoding, "encoding"}, {Part::Values, "text"}};
+constexpr FieldSpec kUserText[] = {
+    {Part::Encoding, "encoding"}, {Part::Text, "description", 0, Show::Hex, kDescriptor}, {Part::UserValues, "value"}};
+constexpr FieldSpec kPeople[] = {{Part::Encoding, "encoding"}, {Part::Pairs, "involvement"}};
+constexpr FieldSpec kUrl[] = {{Part::FinalLatin1, "URL", 0, Show::Hex, kValue}};
+constexpr FieldSpec kUserUrl[] = {{Part::Encoding, "encoding"},
+                                  {Part::Text, "description", 0, Show::Hex, kDescriptor},
+                                  {Part::FinalLatin1, "URL", 0, Show::Hex, kValue}};
+constexpr FieldSpec kComment[] = {{Part::Encoding, "encoding"},
+                                  {Part::Fixed, "language", 3, Show::Latin1, kDescriptor},
+                                  {Part::Text, "description", 0, Show::Hex, kDescriptor},
+                                  {Part::FinalText, "text", 0, Show::Hex, kValue}};
+constexpr FieldSpec kSyncedLyrics[] = {{Part::Encoding, "encoding"},
+                                       {Part::Fixed, "language", 3, Show::Latin1, kDescriptor},
+                                       {Part::Fixed, "time stamp format", 1, Show::TimestampFormat},
+                                       {Part::Fixed, "content type", 1, Show::ContentType},
+                                       {Part::Text, "description", 0, Show::Hex, kBoth},
+                                       {Part::Repeat, ""},
+                                       {Part::Text, "syllable"},
+                                       {Part::Fixed, "time stamp", 4, Show::Number}};
+constexpr FieldSpec kPicture[] = {{Part::Encoding, "encoding"},
+                                  {Part::Latin1, "MIME type", 0, Show::Hex, kValue},
+                                  {Part::Fixed, "picture type", 1, Show::PictureType, kValue},
+                                  {Part::Text, "description", 0, Show::Hex, kDescriptor},
+                                  {Part::Image, "image", 0, Show::Hex, kValue}};
+constexpr FieldSpec kOldPicture[] = {{Part::Encoding, "encoding"},
+                                     {Part::Fixed, "image format", 3, Show::Latin1, kValue},
+                                     {Part::Fixed, "picture type", 1, Show::PictureType, kValue},
+                                     {Part::Text, "description", 0, Show::Hex, kDescriptor},
+                                     {Part::Image, "image", 0, Show::Hex, kValue}};
+constexpr FieldSpec kObject[] = {{Part::Encoding, "encoding"},
+                                 {Part::Latin1, "MIME type", 0, Show::Hex, kValue},
+                                 {Part::Text, "file name", 0, Show::Hex, kValue},
+                                 {Part::Text, "description", 0, Show::Hex, kDescriptor},
+                                 {Part::Rest, "object"}};
+constexpr FieldSpec kUniqueID[] = {{Part::Latin1, "owner", 0, Show::Hex, kBoth}, {Part::Rest, "identifier", 0, Show::TextOrHex}};
+constexpr FieldSpec kPrivate[] = {{Part::Latin1, "owner", 0, Show::Hex, kBoth}, {Part::Rest, "data"}};
+constexpr FieldSpec kCounter[] = {{Part::Rest, "counter", 0, Show::Counter, kValue}};
+constexpr FieldSpec kPopularimeter[] = {{Part::Latin1, "email", 0, Show::Hex, kDescriptor},
+                                        {Part::Fixed, "rating", 1, Show::Number, kValue},
+                                        {Part::Rest, "counter", 0, Show::Counter, kNoRole, true}};
+constexpr FieldSpec kCdIdentifier[] = {{Part::Rest, "CD table of contents"}};
+constexpr FieldSpec kEventTiming[] = {{Part::Fixed, "time stamp format", 1, Show::TimestampFormat},
+                                      {Part::Repeat, ""},
+                                      {Part::Fixed, "event type", 1, Show::Number},
+                                      {Part::Fixed, "time stamp", 4, Show::Number}};
+constexpr FieldSpec kLocationTable[] = {{Part::Fixed, "frames between reference", 2, Show::Number},
+                                        {Part::Fixed, "bytes between reference", 3, Show::Number},
+                                        {Part::Fixed, "milliseconds between reference", 3, Show::Number},
+                                        {Part::Fixed, "bits for bytes deviation", 1, Show::Number},
+                                        {Part::Fixed, "bits for milliseconds deviation", 1, Show::Number},
+                                        {Part::Rest, "deviations", 0, Show::Hex, kNoRole, true}};
+constexpr FieldSpec kTempoCodes[] = {{Part::Fixed, "time stamp format", 1, Show::TimestampFormat}, {Part::Rest, "tempo data"}};
+constexpr FieldSpec kVolume2[] = {{Part::Latin1, "identification", 0, Show::Hex, kBoth},
+                                  {Part::Repeat, ""},
+                                  {Part::Fixed, "channel", 1, Show::Channel},
+                                  {Part::Fixed, "volume adjustment", 2, Show::VolumeDb},
+                                  {Part::Fixed, "bits representing peak", 1, Show::Number},
+                                  {Part::Peak, "peak volume"}};
+constexpr FieldSpec kVolume[] = {{Part::Fixed, "increment or decrement", 1, Show::Hex},
+                                 {Part::Fixed, "bits used for volume", 1, Show::Number},
+                                 {Part::Rest, "adjustments"}};
+constexpr FieldSpec kEqualisation2[] = {{Part::Fixed, "interpolation method", 1, Show::Interpolation},
+                                        {Part::Latin1, "identification", 0, Show::Hex, kBoth},
+                                        {Part::Repeat, ""},
+                                        {Part::Fixed, "frequency", 2, Show::Number},
+                                        {Part::Fixed, "volume adjustment", 2, Show::VolumeDb}};
+constexpr FieldSpec kEqualisation[] = {{Part::Fixed, "adjustment bits", 1, Show::Number}, {Part::Rest, "adjustments"}};
+constexpr FieldSpec kReverb[] = {{Part::Fixed, "reverb left (ms)", 2, Show::Number},
+                                 {Part::Fixed, "reverb right (ms)", 2, Show::Number},
+                                 {Part::Fixed, "reverb bounces, left", 1, Show::Number},
+                                 {Part::Fixed, "reverb bounces, right", 1, Show::Number},
+                                 {Part::Fixed, "feedback, left to left", 1, Show::Number},
+                                 {Part::Fixed, "feedback, left to right", 1, Show::Number},
+                                 {Part::Fixed, "feedback, right to right", 1, Show::Number},
+                                 {Part::Fixed, "feedback, right to left", 1, Show::Number},
+                                 {Part::Fixed, "premix left to right", 1, Show::Number},
+                                 {Part::Fixed, "premix right to left", 1, Show::Number}};
+constexpr FieldSpec kBuffer[] = {{Part::Fixed, "buffer size", 3, Show::Number, kValue},
+                                 {Part::Fixed, "embedded info flag", 1, Show::Number},
+                                 {Part::Fixed, "offset to next tag", 4, Show::Number, kNoRole, true}};
+constexpr FieldSpec kAudioEncryption[] = {{Part::Latin1, "owner", 0, Show::Hex, kBoth},
+                                          {Part::Fixed, "preview start", 2, Show::Number},
+                                          {Part::Fixed, "preview length", 2, Show::Number},
+                                          {Part::Rest, "encryption info", 0, Show::Hex, kNoRole, true}};
+constexpr FieldSpec kEncryptedMeta[] = {{Part::Latin1, "owner", 0, Show::Hex, kBoth},
+                                        {Part::Latin1, "content", 0, Show::Hex, kValue},
+                                        {Part::Rest, "encrypted data"}};
+constexpr FieldSpec kLink22[] = {{Part::Fixed, "frame identifier", 3, Show::Latin1, kBoth},
+                                 {Part::Latin1, "URL", 0, Show::Hex, kBoth},
+                                 {Part::FinalLatin1, "additional data"}};
+constexpr FieldSpec kLink[] = {{Part::Fixed, "frame identifier", 4, Show::Latin1, kBoth},
+                               {Part::Latin1, "URL", 0, Show::Hex, kBoth},
+                               {Part::FinalLatin1, "additional data"}};
+constexpr FieldSpec kPosition[] = {{Part::Fixed, "time stamp format", 1, Show::TimestampFormat},
+                                   {Part::Rest, "position", 0, Show::Counter, kValue}};
+constexpr FieldSpec kTermsOfUse[] = {{Part::Encoding, "encoding"},
+                                     {Part::Fixed, "language", 3, Show::Latin1, kDescriptor},
+                                     {Part::FinalText, "text", 0, Show::Hex, kValue}};
+constexpr FieldSpec kOwnership[] = {{Part::Encoding, "encoding"},
+                                    {Part::Latin1, "price paid", 0, Show::Hex, kValue},
+                                    {Part::Fixed, "date of purchase", 8, Show::Date, kValue},
+                                    {Part::FinalText, "seller", 0, Show::Hex, kValue}};
+constexpr FieldSpec kCommercial[] = {{Part::Encoding, "encoding"},
+                                     {Part::Latin1, "price", 0, Show::Hex, kBoth},
+                                     {Part::Fixed, "valid until", 8, Show::Date},
+                                     {Part::Latin1, "contact URL"},
+                                     {Part::Fixed, "received as", 1, Show::ReceivedAs},
+                                     {Part::Text, "seller", 0, Show::Hex, kBoth},
+                                     {Part::Text, "description", 0, Show::Hex, kBoth},
+                                     {Part::Latin1, "picture MIME type", 0, Show::Hex, kNoRole, true},
+                                     {Part::Rest, "seller logo", 0, Show::Hex, kNoRole, true}};
+constexpr FieldSpec kEncryptionMethod[] = {{Part::Latin1, "owner", 0, Show::Hex, kValue},
+                                           {Part::Fixed, "method symbol", 1, Show::Number, kDescriptor},
+                                           {Part::Rest, "encryption data", 0, Show::Hex, kNoRole, true}};
+constexpr FieldSpec kGroupID[] = {{Part::Latin1, "owner", 0, Show::Hex, kValue},
+                                  {Part::Fixed, "group symbol", 1, Show::Number, kDescriptor},
+                                  {Part::Rest, "group data", 0, Show::Hex, kNoRole, true}};
+constexpr FieldSpec kSignature[] = {{Part::Fixed, "group symbol", 1, Show::Number, kDescriptor}, {Part::Rest, "signature"}};
+constexpr FieldSpec kSeek[] = {{Part::Fixed, "offset to next tag", 4, Show::Number, kValue}};
+constexpr FieldSpec kSeekIndex[] = {{Part::Fixed, "indexed data start", 4, Show::Number},
+                                    {Part::Fixed, "indexed data length", 4, Show::Number},
+                                    {Part::Fixed, "index points", 2, Show::Number, kValue},
+                                    {Part::Fixed, "bits per index point", 1, Show::Number},
+                                    {Part::Rest, "fractions", 0, Show::Hex, kNoRole, true}};
+constexpr FieldSpec kChapter[] = {{Part::Latin1, "element ID", 0, Show::Hex, kBoth},
+                                  {Part::Fixed, "start time (ms)", 4, Show::Number},
+                                  {Part::Fixed, "end time (ms)", 4, Show::Number},
+                                  {Part::Fixed, "start offset", 4, Show::Number},
+                                  {Part::Fixed, "end offset", 4, Show::Number},
+                                  {Part::Frames, "embedded frames"}};
+constexpr FieldSpec kTableOfContents[] = {{Part::Latin1, "element ID", 0, Show::Hex, kBoth},
+                                          {Part::Fixed, "flags", 1, Show::FrameFlags},
+                                          {Part::Fixed, "entry count", 1, Show::Number},
+                                          {Part::Counted, "child element ID"},
+                                          {Part::Frames, "embedded frames"}};
+
+constexpr Family kFamilies[] = {
+    {"TXX TXXX", kUserText},
+    {"IPL IPLS TIPL TMCL", kPeople},
+    {"WXX WXXX", kUserUrl},
+    {"COM COMM ULT USLT", kComment},
+    {"SLT SYLT", kSyncedLyrics},
+    {"APIC", kPicture},
+    {"PIC", kOldPicture},
+    {"GEO GEOB", kObject},
+    {"UFI UFID", kUniqueID},
+    {"PRIV", kPrivate},
+    {"CNT PCNT", kCounter},
+    {"POP POPM", kPopularimeter},
+    {"MCI MCDI", kCdIdentifier},
+    {"ETC ETCO", kEventTiming},
+    {"MLL MLLT", kLocationTable},
+    {"STC SYTC", kTempoCodes},
+    {"RVA2", kVolume2},
+    {"RVA RVAD", kVolume},
+    {"EQU2", kEqualisation2},
+    {"EQU EQUA", kEqualisation},
+    {"REV RVRB", kReverb},
+    {"BUF RBUF", kBuffer},
+    {"CRA AENC", kAudioEncryption},
+    {"CRM", kEncryptedMeta},
+    {"LNK", kLink22},
+    {"LINK", kLink},
+    {"POSS", kPosition},
+    {"USER", kTermsOfUse},
+    {"OWNE", kOwnership},
+    {"COMR", kCommercial},
+    {"ENCR", kEncryptionMethod},
+    {"GRID", kGroupID},
+    {"SIGN", kSignature},
+    {"SEEK", kSeek},
+    {"ASPI", kSeekIndex},
+    {"CHAP", kChapter},
+    {"CTOC", kTableOfContents},
+};
+
+// Every other ID that starts with T or W is a text or URL frame.
+constexpr Family kTextFamily{"T", kText};
+constexpr Family kUrlFamily{"W", kUrl};
+
+std::uint32_t IDKey(std::string_view id) {
+  std::uint32_t key = 0;
+  for (const char c : id) key = (key << 8) | static_cast<std::uint8_t>(c);
+  return key;
+}
+
+// The families by ID, built once: a tag of 100,000 frames looks each one up.
+const std::unordered_map<std::uint32_t, const Family*>& FamiliesByID() {
+  static const auto byID = [] {
+    std::unordered_map<std::uint32_t, const Family*> map;
+    for (const Family& family : kFamilies) {
+      std::string_view ids = family.IDs;
+      while (!ids.empty()) {
+        const std::size_t space = ids.find(' ');
+        map.emplace(IDKey(ids.substr(0, space)), &family);
+        ids = space == std::string_view::npos ? std::string_view() : ids.substr(space + 1);
+      }
+    }
+    return map;
+  }();
+  return byID;
+}
+
+}  // namespace
+
+const Family* FamilyOf(std::string_view id) {
+  if (id.size() < 3 || id.size() > 4) return nullptr;
+  const auto& byID = FamiliesByID();
+  if (const auto found = byID.find(IDKey(id)); found != byID.end()) return found->second;
+  if (id[0] == 'T') return &kTextFamily;
+  if (id[0] == 'W') return &kUrlFamily;
+  return nullptr;
+}
+
+}  // namespace taglayout
