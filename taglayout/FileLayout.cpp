@@ -4,10 +4,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "AudioStart.h"
+#include "AudioLayout.h"
 #include "Draft.h"
 #include "Id3v2Tag.h"
 #include "ListWalk.h"
+#include "TagDurations.h"
 #include "TrailingBlocks.h"
 
 namespace taglayout {
@@ -15,7 +16,7 @@ namespace {
 
 // The first ID3v2 header in [begin, end) no further than the audio search looks; end when none.
 std::uint64_t FindTagHeader(std::span<const std::uint8_t> file, std::uint64_t begin, std::uint64_t end) {
-  const std::uint64_t limit = std::min(end, begin + kAudioSearchLength);
+  const std::uint64_t limit = std::min(end, begin + mpegaudio::kAudioSearchLength);
   for (std::uint64_t at = begin; at + 4 <= limit;) {
     const void* mark = std::memchr(file.data() + at, 'I', static_cast<std::size_t>(limit - 3 - at));
     if (!mark) break;
@@ -31,7 +32,8 @@ std::uint64_t FindTagHeader(std::span<const std::uint8_t> file, std::uint64_t be
 void LayOutMiddle(Draft& root, std::span<const std::uint8_t> file, std::uint64_t begin, std::uint64_t end,
                   const DeclaredNameLookup& declaredName, tagread::CodePage page) {
   while (begin < end) {
-    const std::optional<std::uint64_t> audio = FindAudioStart(file, begin, end);
+    const std::optional<mpegaudio::AudioStart> start = mpegaudio::FindAudioStart(file, begin, end);
+    const std::optional<std::uint64_t> audio = start ? std::optional(start->Offset) : std::nullopt;
     const std::uint64_t tag = FindTagHeader(file, begin, audio.value_or(end));
     const std::uint64_t next = std::min(tag, audio.value_or(end));
     if (next > begin) {
@@ -45,12 +47,7 @@ void LayOutMiddle(Draft& root, std::span<const std::uint8_t> file, std::uint64_t
       root.Adopt(std::move(misplaced));
       continue;
     }
-    if (audio) {
-      const auto header = DecodeMpegHeader(file.subspan(static_cast<std::size_t>(*audio), 4));
-      Draft stream(*root.Store, NodeKind::Audio, "audio", *audio, end - *audio, MpegSummary(*header));
-      stream.Add(NodeKind::Header, "MPEG frame header", *audio, 4, MpegSummary(*header));
-      root.Adopt(std::move(stream));
-    }
+    if (start) root.Adopt(LayOutAudio(*root.Store, file, *start, end, ReadTagDurations(root.Node), declaredName, page));
     return;
   }
 }
