@@ -194,8 +194,11 @@ std::string VbrMethodName(int method) {
 
 std::optional<EncoderHeader> ReadEncoderHeader(const FrameHeader& header, std::span<const std::uint8_t> frame) {
   if (header.Layer != 3) return std::nullopt;
-  const std::uint32_t xingAt = 4 + (header.Protected ? 2 : 0) + static_cast<std::uint32_t>(SideInfoLength(header));
-  if (HasId(frame, xingAt, "Xing") || HasId(frame, xingAt, "Info")) return ReadXing(frame, xingAt);
+  // Encoders put it right after the side information as if no CRC stood before it, and
+  // readers look there; a CRC's two bytes are allowed for.
+  const std::uint32_t sideEnd = 4 + static_cast<std::uint32_t>(SideInfoLength(header));
+  for (const std::uint32_t xingAt : {sideEnd, sideEnd + (header.Protected ? 2u : 0u)})
+    if (HasId(frame, xingAt, "Xing") || HasId(frame, xingAt, "Info")) return ReadXing(frame, xingAt);
   if (HasId(frame, 36, "VBRI")) return ReadVbri(frame, 36);
   return std::nullopt;
 }

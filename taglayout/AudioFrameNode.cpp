@@ -52,7 +52,11 @@ Draft LayOutAudioFrame(LayoutStore& store, const mpegaudio::WalkedFrame& frame) 
     std::string side = "main_data_begin " + std::to_string(frame.MainDataBegin);
     if (frame.MainDataBegin >= 0 && !frame.Encoder)
       side += " (the frames before hold " + std::to_string(frame.ReservoirHeld) + " bytes)";
-    part(NodeKind::Field, "side information", static_cast<std::uint64_t>(mpegaudio::SideInfoLength(h)), side);
+    std::uint64_t sideLength = static_cast<std::uint64_t>(mpegaudio::SideInfoLength(h));
+    // An encoder header written as if no CRC stood before the side information cuts it short.
+    if (frame.Encoder && !frame.Encoder->Fields.empty())
+      sideLength = std::min(sideLength, frame.Offset + frame.Encoder->Fields.front().Offset - at);
+    part(NodeKind::Field, "side information", sideLength, side);
   }
   if (frame.Encoder) {
     for (const mpegaudio::HeaderField& field : frame.Encoder->Fields) {
