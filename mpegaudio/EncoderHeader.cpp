@@ -71,7 +71,7 @@ std::string GainText(std::uint32_t raw) {
 std::string PresetText(std::uint32_t preset) {
   if (preset == 0) return "none";
   if (preset >= 8 && preset <= 320) return "ABR " + std::to_string(preset);
-  if (preset >= 410 && preset <= 500 && preset % 10 == 0) return "V" + std::to_string((500 - preset) / 10);
+  if (preset >= 410 && preset <= 500 && preset % 10 == 0) return std::to_string((500 - preset) / 10).insert(0, 1, 'V');
   static constexpr const char* kNamed[8] = {"r3mix", "standard", "extreme", "insane", "standard fast",
                                             "extreme fast", "medium", "medium fast"};
   if (preset >= 1000 && preset <= 1007) return kNamed[preset - 1000];
