@@ -14,7 +14,7 @@ class FieldCursor {
   FieldCursor(std::span<const std::uint8_t> frame, std::uint32_t at, std::vector<HeaderField>& fields)
       : Frame(frame), At(at), Fields(fields) {}
 
-  bool Fits(std::uint32_t length) const { return At + length <= Frame.size(); }
+  bool Fits(std::uint64_t length) const { return At + length <= Frame.size(); }
   std::uint32_t Position() const { return At; }
 
   std::uint32_t Peek(std::uint32_t length) const {
@@ -23,8 +23,9 @@ class FieldCursor {
     return value;
   }
 
+  // A number when it is at most four bytes long; longer fields are named by their value.
   std::uint32_t Take(std::uint32_t length, std::string name, std::string value = {}) {
-    const std::uint32_t raw = Peek(length);
+    const std::uint32_t raw = length <= 4 ? Peek(length) : 0;
     Fields.push_back({std::move(name), At, length, value.empty() ? std::to_string(raw) : std::move(value)});
     At += length;
     return raw;
@@ -164,8 +165,9 @@ std::optional<EncoderHeader> ReadVbri(std::span<const std::uint8_t> frame, std::
   c.Take(2, "TOC scale");
   const std::uint32_t entrySize = c.Take(2, "TOC entry size");
   c.Take(2, "frames per TOC entry");
-  const std::uint32_t tocLength = entries * entrySize;
-  if (tocLength > 0 && c.Fits(tocLength)) c.Take(tocLength, "TOC", std::to_string(entries) + " seek points");
+  const std::uint64_t tocLength = static_cast<std::uint64_t>(entries) * entrySize;
+  if (tocLength > 0 && c.Fits(tocLength))
+    c.Take(static_cast<std::uint32_t>(tocLength), "TOC", std::to_string(entries) + " seek points");
   return header;
 }
 

@@ -81,6 +81,37 @@ TEST(BuiltImage, TagInsideTheAudioIsAGapOfItsLength) {
   EXPECT_EQ(walked.Gaps[0].Length, 21u);
 }
 
+// A first frame holding a VBRI header that counts frames frames after it.
+Bytes VbriFrame(std::uint8_t frames) {
+  Bytes frame = kMpeg1;
+  const Bytes vbri = Join({Text("VBRI"), {0, 1, 0x02, 0x40, 0, 75},  // version, delay 576, quality
+                           {0, 0, 0x08, 0x25, 0, 0, 0, frames},     // bytes, frames
+                           {0, 2, 0, 1, 0, 2, 0, 2},                // TOC: 2 entries of 2 bytes, scale 1
+                           {0x01, 0xA1, 0x01, 0xA1}});
+  std::copy(vbri.begin(), vbri.end(), frame.begin() + 36);
+  return frame;
+}
+
+TEST(BuiltImage, VbriHeaderIsReadAndItsCountChecked) {
+  const Walked agrees = Walk(Join({VbriFrame(4), Repeat(kMpeg1, 4)}));
+  ASSERT_TRUE(agrees.Summary.Encoder);
+  EXPECT_EQ(agrees.Summary.Encoder->Name, "VBRI");
+  EXPECT_EQ(agrees.Summary.Encoder->VbriDelay, 576);
+  EXPECT_EQ(agrees.Summary.Encoder->Frames, 4u);
+  EXPECT_EQ(agrees.Summary.Encoder->Fields.back().Name, "TOC");
+  EXPECT_EQ(agrees.IssueNames(), std::vector<std::string>{});
+  EXPECT_EQ(Walk(Join({VbriFrame(9), Repeat(kMpeg1, 4)})).IssueNames(), std::vector<std::string>{"xing-count-mismatch"});
+}
+
+// A VBRI table whose entries claim more than the frame holds is not read past it.
+TEST(BuiltImage, VbriTableLargerThanTheFrameIsLeftOut) {
+  Bytes first = VbriFrame(4);
+  first[36 + 18] = first[36 + 19] = first[36 + 20] = first[36 + 21] = 0xFF;
+  const Walked walked = Walk(Join({first, Repeat(kMpeg1, 4)}));
+  ASSERT_TRUE(walked.Summary.Encoder);
+  EXPECT_EQ(walked.Summary.Encoder->Fields.back().Name, "frames per TOC entry");
+}
+
 TEST(AudioStart, NeedsTwoFramesToConfirmIt) {
   const Bytes single = Join({Bytes(7, 0), kMpeg1});
   const std::optional<mpegaudio::AudioStart> alone = mpegaudio::FindAudioStart(single, 0, single.size());
