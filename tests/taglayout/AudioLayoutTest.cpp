@@ -77,13 +77,17 @@ TEST(AudioLayout, SummaryHoldsEachFigureAsAField) {
   EXPECT_EQ(Child(*ledger, "bitrate estimate")->Value, "0.260625");
 }
 
-// TLEN from the tag in front enters the ledger.
-TEST(AudioLayout, LedgerTakesTlenFromTheTag) {
+// TLEN and iTunSMPB from the tag in front enter the ledger.
+TEST(AudioLayout, LedgerTakesTlenAndItunSmpbFromTheTag) {
   const Bytes tlen = Join({{0x00}, Text("300000")});
-  const Bytes file = Join({Tag(3, Frame("TLEN", tlen)), Frames(10)});
+  const Bytes smpb = Join({{0x00}, Text("eng"), Text("iTunSMPB"), {0x00},  // encoding, language, description
+                           Text(" 00000000 00000240 000003C0 0000000000002B11 00000000")});
+  const Bytes file = Join({Tag(3, Join({Frame("TLEN", tlen), Frame("COMM", smpb)})), Frames(10)});
   const taglayout::Layout layout = LayOutImage(file);
   const taglayout::LayoutNode& summary = layout.Root.Children[1].Children[0];
-  EXPECT_EQ(Child(*Child(summary, "duration ledger"), "TLEN")->Value, "300.000000");
+  const taglayout::LayoutNode& ledger = *Child(summary, "duration ledger");
+  EXPECT_EQ(Child(ledger, "TLEN")->Value, "300.000000");
+  EXPECT_EQ(Child(ledger, "gapless (iTunSMPB)")->Value, "0.250000");  // 0x2B11 samples at 44100 Hz
   EXPECT_NE(summary.Value.find("TLEN 5:00.000"), std::string::npos) << summary.Value;
 }
 
