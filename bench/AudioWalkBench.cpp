@@ -3,7 +3,8 @@
 // 60-minute 320 kbit/s file (144 MB) with an Info frame and a LAME tag whose music CRC
 // covers the whole audio, and 1 GB of seven of them end to end. The walk maps the file and
 // keeps no frame; its heap use is printed beside the file's length, to show it stays the
-// same. Files are warm in the page cache; the thread's CPU time is compared.
+// same. The whole layout of the one-hour file (the inspector's and --inspect's) is shown
+// beside the same floor. Files are warm in the page cache; the thread's CPU time is compared.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -15,7 +16,10 @@
 
 #include "AudioWalk.h"
 #include "BenchFolder.h"
+#include "DeclaredIDList.h"
+#include "DeclaredNames.h"
 #include "FigureReporter.h"
+#include "FileLayout.h"
 #include "FileMapping.h"
 #include "Floors.h"
 #include "LameCrc.h"
@@ -105,6 +109,20 @@ void Register(const std::string& name, const std::string& path) {
   })->Unit(benchmark::kMillisecond);
 }
 
+void RegisterLayout(const std::string& name, const std::string& path) {
+  benchmark::RegisterBenchmark((name + "/Layout").c_str(), [path](benchmark::State& state) {
+    const auto names = taglayout::LoadDeclaredNames(tagread::DefaultDeclaredIDListPath());
+    if (!names) {
+      state.SkipWithError("no DeclaredIDList.txt beside the benchmark");
+      return;
+    }
+    for (auto _ : state) {
+      const auto layout = taglayout::LayOutFile(path, *names);
+      benchmark::DoNotOptimize(layout->Layout.Root.Children.data());
+    }
+  })->Unit(benchmark::kMillisecond);
+}
+
 void PrintFixture(const char* name, const std::string& path) {
   const WalkFigures figures = WalkFile(path);
   std::size_t issues = 0;
@@ -127,6 +145,7 @@ int main(int argc, char** argv) {
   std::printf("Files are warm in the page cache; each figure is the median CPU time of the repetitions.\n\n");
   std::fflush(stdout);
   Register("hour", one);
+  RegisterLayout("hour", one);
   Register("seven", seven);
 
   bench::FigureReporter reporter;
@@ -137,5 +156,6 @@ int main(int argc, char** argv) {
   bool met = true;
   met &= bench::PrintTarget("hour", reporter.Get("hour/Walk", "walk"), reporter.Get("hour/ReadOnce", "I/O floor"), 2.0);
   met &= bench::PrintTarget("seven", reporter.Get("seven/Walk", "walk"), reporter.Get("seven/ReadOnce", "I/O floor"), 2.0);
+  bench::PrintRatio("hour", reporter.Get("hour/Layout", "layout"), reporter.Get("hour/ReadOnce", "I/O floor"));
   return met ? 0 : 1;
 }
