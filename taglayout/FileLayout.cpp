@@ -4,10 +4,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "AudioStart.h"
+#include "AudioLayout.h"
 #include "Draft.h"
 #include "Id3v2Tag.h"
 #include "ListWalk.h"
+#include "TagDurations.h"
 #include "TrailingBlocks.h"
 
 namespace taglayout {
@@ -16,7 +17,7 @@ namespace {
 // The first valid ID3v2 header in [begin, end) no further than the audio search looks; end
 // when none. Any bytes may stand before it, four that look like an MPEG header included.
 std::uint64_t FindTagHeader(std::span<const std::uint8_t> file, std::uint64_t begin, std::uint64_t end) {
-  const std::uint64_t limit = std::min(end, begin + kAudioSearchLength);
+  const std::uint64_t limit = std::min(end, begin + mpegaudio::kAudioSearchLength);
   for (std::uint64_t at = begin; at + 4 <= limit;) {
     const void* mark = std::memchr(file.data() + at, 'I', static_cast<std::size_t>(limit - 3 - at));
     if (!mark) break;
@@ -27,30 +28,18 @@ std::uint64_t FindTagHeader(std::span<const std::uint8_t> file, std::uint64_t be
   return end;
 }
 
-// Whether the MPEG header at audio is the only one of its kind (version, layer, rate) in
-// [audio, end): four bytes in junk that look like a header, not the start of a stream.
-bool LoneHeader(std::span<const std::uint8_t> file, std::uint64_t audio, std::uint64_t end) {
-  const auto first = DecodeMpegHeader(file.subspan(static_cast<std::size_t>(audio), 4));
-  for (std::uint64_t at = audio + 1; at < end;) {
-    const std::optional<std::uint64_t> next = FindAudioStart(file, at, end);
-    if (!next) return true;
-    const auto header = DecodeMpegHeader(file.subspan(static_cast<std::size_t>(*next), 4));
-    if (header->Version == first->Version && header->Layer == first->Layer && header->SampleRate == first->SampleRate)
-      return false;
-    at = *next + 1;
-  }
-  return true;
-}
-
 // The bytes between the tags at the start and the blocks at the end: tags out of place,
 // bytes that belong to nothing, and the audio from its first frame header. A valid tag
-// header after a lone MPEG header is the next thing: the header was junk, not audio.
+// header after an unconfirmed MPEG header is the next thing: the header was junk, not audio.
 void LayOutMiddle(Draft& root, std::span<const std::uint8_t> file, std::uint64_t begin, std::uint64_t end,
                   const DeclaredNameLookup& declaredName, tagread::CodePage page) {
   while (begin < end) {
     const std::uint64_t anyTag = FindTagHeader(file, begin, end);
-    std::optional<std::uint64_t> audio = FindAudioStart(file, begin, anyTag);
-    if (audio && anyTag < end && LoneHeader(file, *audio, anyTag)) audio.reset();
+    std::optional<mpegaudio::AudioStart> start = mpegaudio::FindAudioStart(file, begin, anyTag);
+    // A header that no following frame confirms, before a valid tag header, is four bytes of
+    // junk that look like one, not the start of the stream.
+    if (start && anyTag < end && !start->Confirmed) start.reset();
+    const std::optional<std::uint64_t> audio = start ? std::optional(start->Offset) : std::nullopt;
     const std::uint64_t tag = audio ? end : anyTag;
     const std::uint64_t next = std::min(tag, audio.value_or(end));
     if (next > begin) {
@@ -65,12 +54,7 @@ void LayOutMiddle(Draft& root, std::span<const std::uint8_t> file, std::uint64_t
       root.Adopt(std::move(misplaced));
       continue;
     }
-    if (audio) {
-      const auto header = DecodeMpegHeader(file.subspan(static_cast<std::size_t>(*audio), 4));
-      Draft stream(*root.Store, NodeKind::Audio, "audio", *audio, end - *audio, MpegSummary(*header));
-      stream.Add(NodeKind::Header, "MPEG frame header", *audio, 4, MpegSummary(*header));
-      root.Adopt(std::move(stream));
-    }
+    if (start) root.Adopt(LayOutAudio(*root.Store, file, *start, end, ReadTagDurations(root.Node), declaredName, page));
     return;
   }
 }

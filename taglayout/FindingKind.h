@@ -73,6 +73,18 @@ inline constexpr FindingKind kMimeMismatch{"mime-mismatch", Severity::Fault};
 inline constexpr FindingKind kProgressiveJpeg{"progressive-jpeg", Severity::Warning};
 inline constexpr FindingKind kFooterMismatch{"footer-mismatch", Severity::Fault};
 inline constexpr FindingKind kPaddingWithFooter{"padding-with-footer", Severity::Fault};
+// The audio frames.
+inline constexpr FindingKind kAudioCrcMismatch{"crc-mismatch", Severity::Fault};
+inline constexpr FindingKind kSyncLost{"sync-lost", Severity::Fault};
+inline constexpr FindingKind kJunk{"junk", Severity::Fault};
+inline constexpr FindingKind kTruncatedFrame{"truncated-frame", Severity::Fault};
+inline constexpr FindingKind kXingCountMismatch{"xing-count-mismatch", Severity::Fault};
+inline constexpr FindingKind kLameCrcMismatch{"lame-crc-mismatch", Severity::Fault};
+inline constexpr FindingKind kMusicCrcMismatch{"music-crc-mismatch", Severity::Fault};
+inline constexpr FindingKind kReservoirFault{"reservoir-fault", Severity::Fault};
+inline constexpr FindingKind kStreamChange{"stream-change", Severity::Warning};
+inline constexpr FindingKind kAudioAfterId3v1{"audio-after-id3v1", Severity::Fault};
+inline constexpr FindingKind kTagInAudio{"tag-in-audio", Severity::Warning};
 // How this program's list reads the file.
 inline constexpr FindingKind kListWalkStops{"list-walk-stops", Severity::Note};
 inline constexpr FindingKind kListFileTooShort{"list-file-too-short", Severity::Note};

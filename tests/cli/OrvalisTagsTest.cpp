@@ -290,6 +290,23 @@ TEST(OrvalisTags, InspectPrintsTheTreeAndItsFindings) {
       << run.Out;
 }
 
+// Five real frames after a tag: the audio's summary is one node whose fields a script reads.
+TEST(OrvalisTags, InspectJsonHoldsTheAudioSummaryAsFields) {
+  Id3Image image;
+  image.V2Header(3, 0, 0);
+  for (int i = 0; i < 5; ++i) image.Append({0xFF, 0xFB, 0x90, 0x00}).PadTo(10 + 417 * (i + 1));
+  const TempFile mp3(image.Image);
+  const testsupport::ProgramRun run = RunTool({"--inspect", "--json", mp3.Path()});
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_NE(run.Out.find(R"j({"kind":"field","label":"summary","offset":10,"length":0,"value":"MPEG-1 Layer III, stereo, 44100 Hz, CBR 127.7 kbit/s, 5 frames, 0:00.131)j"),
+            std::string::npos)
+      << run.Out;
+  EXPECT_NE(run.Out.find(R"j({"kind":"field","label":"frames","offset":10,"length":0,"value":"5","children":[]})j"), std::string::npos);
+  EXPECT_NE(run.Out.find(R"j({"kind":"field","label":"frame walk","offset":10,"length":0,"value":"0.130612","children":[)j"),
+            std::string::npos);
+  EXPECT_NE(run.Out.find(R"j({"kind":"frame","label":"frame 4","offset":1678,"length":417,)j"), std::string::npos);
+}
+
 TEST(OrvalisTags, InspectJsonIsOneObjectPerFileWithNumbers) {
   const TempFile mp3(InspectedMp3());
   const testsupport::ProgramRun run = RunTool({"--inspect", "--json", mp3.Path(), mp3.Path()});

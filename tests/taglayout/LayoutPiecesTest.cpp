@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "AudioStart.h"
+#include "FrameHeader.h"
 #include "LayoutChecks.h"
 #include "LayoutImages.h"
 #include "PictureFormat.h"
@@ -154,8 +154,8 @@ void PrintTo(const MpegCase& c, std::ostream* os) { *os << c.Name; }
 class MpegHeaderTest : public ::testing::TestWithParam<MpegCase> {};
 
 TEST_P(MpegHeaderTest, DecodesVersionLayerRatesAndChannels) {
-  const auto header = taglayout::DecodeMpegHeader(GetParam().Header);
-  EXPECT_EQ(header ? taglayout::MpegSummary(*header) : std::string(), GetParam().Summary);
+  const auto header = mpegaudio::DecodeFrameHeader(GetParam().Header);
+  EXPECT_EQ(header ? mpegaudio::Describe(*header) : std::string(), GetParam().Summary);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -165,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MpegCase{"Mpeg25", {0xFF, 0xE3, 0x18, 0x80}, "MPEG-2.5 Layer III, 8 kbit/s, 8000 Hz, dual channel"},
                       MpegCase{"Mpeg1Layer2", {0xFF, 0xFD, 0xE4, 0x00}, "MPEG-1 Layer II, 384 kbit/s, 48000 Hz, stereo"},
                       MpegCase{"ReservedVersion", {0xFF, 0xEB, 0x90, 0x00}, ""},
-                      MpegCase{"FreeFormatBitrate", {0xFF, 0xFB, 0x00, 0x00}, ""},
+                      MpegCase{"FreeFormatBitrate", {0xFF, 0xFB, 0x00, 0x00}, "MPEG-1 Layer III, free format, 44100 Hz, stereo"},
                       MpegCase{"BadBitrate", {0xFF, 0xFB, 0xF0, 0x00}, ""},
                       MpegCase{"ReservedSampleRate", {0xFF, 0xFB, 0x9C, 0x00}, ""},
                       MpegCase{"NoSync", {0xFF, 0x7B, 0x90, 0x00}, ""}),
