@@ -183,8 +183,11 @@ Draft LayOutAudio(LayoutStore& store, std::span<const std::uint8_t> file, const 
     return audio;
   }
   Draft audio(store, NodeKind::Audio, "audio", start.Offset, end - start.Offset);
+  audio.KeepEveryChild();
   audio.Add(NodeKind::Field, "summary", start.Offset, 0);
-  FrameNodes nodes(audio, file, 0, kFramesShown, declaredName, page);
+  // A layout that folds nothing shows every frame.
+  const std::uint64_t shown = store.ShownSiblings == static_cast<std::size_t>(-1) ? UINT64_MAX : kFramesShown;
+  FrameNodes nodes(audio, file, 0, shown, declaredName, page);
   const mpegaudio::AudioSummary walk = mpegaudio::WalkAudio(file, start.Offset, end, nodes);
   nodes.Finish(end);
   const mpegaudio::DurationLedger ledger = mpegaudio::MakeDurationLedger(walk, file.size(), tags);
@@ -198,6 +201,7 @@ AudioFrameSlice LayOutAudioFrames(LayoutStore& store, std::span<const std::uint8
                                   std::uint64_t end, std::uint64_t first, std::uint64_t count,
                                   const DeclaredNameLookup& declaredName, tagread::CodePage page) {
   AudioFrameSlice slice{Draft(store, NodeKind::Audio, "frames", audioOffset, end - audioOffset), first};
+  slice.Node.KeepEveryChild();
   FrameNodes nodes(slice.Node, file, first, count, declaredName, page);
   mpegaudio::WalkAudio(file, audioOffset, end, nodes);
   nodes.Finish(end);

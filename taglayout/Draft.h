@@ -50,6 +50,13 @@ struct Draft {
   // Appends a drafted child and takes over its findings; its index, as Add gives it.
   std::size_t Adopt(Draft&& child);
 
+  // For a node whose builder bounds its children itself (the audio lays out its frames a
+  // thousand at a time and counts the rest in a More node of its own): none fold here.
+  void KeepEveryChild() {
+    ShownSiblings = static_cast<std::size_t>(-1);
+    ShowFrom = 0;
+  }
+
   // Gives the last More node its label ("2,096,152 more values"); call once the node has
   // all its children. Adopt does it for the child it takes.
   void Finish();
