@@ -20,6 +20,7 @@ constexpr std::string_view kSynopsis =
     "       orvalis-tags --json [--data] [--charset NAME|auto] [-j N]\n"
     "           [-r [-L] [--all-files]] [--files-from LIST [--null]] FILE...\n"
     "       orvalis-tags --inspect [--json | --wide] [--charset NAME|auto] FILE...\n"
+    "       orvalis-tags --players [--json] [--charset NAME|auto] [-j N] FILE...\n"
     "       orvalis-tags --export INDEX|ID[:N] --output OUT|- FILE\n"
     "       orvalis-tags --help | --version | --charset list\n";
 
@@ -59,7 +60,7 @@ constexpr std::string_view kHelpEnd =
 // Every option, in the order --help shows them. A new option is a row here, a case in
 // OptionParse::Apply and, when it carries a setting, a member of Arguments.
 enum class OptionName {
-  Json, Data, Wide, Charset, Inspect, Recursive, FollowLinks, AllFiles, FilesFrom, Null, Jobs, Export, Output, Help,
+  Json, Data, Wide, Charset, Inspect, Players, Recursive, FollowLinks, AllFiles, FilesFrom, Null, Jobs, Export, Output, Help,
   Version
 };
 
@@ -95,6 +96,13 @@ constexpr OptionRow kOptions[] = {
      "{\"path\": ..., \"layout\": NODE, \"findings\": [{\"node_offset\": ..., \"text\": ...}]}, "
      "each NODE {\"kind\", \"label\", \"offset\", \"length\", \"value\", \"children\"}; "
      "with --charset, \"charset\" before \"layout\"."},
+    {OptionName::Players, "players", 0, "",
+     "what the players' tag libraries show for each FILE (TagLib, FFmpeg, GStreamer, mutagen): "
+     "title, artist, album, album artist, date, track, disc, genre, comment, composer, cover "
+     "and duration, each with the node of the layout it came from, then where they disagree. "
+     "With --json one object per FILE and line: {\"path\", \"readers\": [{\"reader\", "
+     "\"version\", \"used_by\", \"status\", \"fields\": {NAME: {\"value\", \"sources\": "
+     "[{\"tag\", \"frame\", \"node_offset\", \"node\"}], \"derived\"}}}], \"findings\"}."},
     {OptionName::Recursive, "recursive", 'r', "",
      "list the files in each FILE that is a folder, and in its folders: those named *.mp3 "
      "(any case)"},
@@ -220,6 +228,9 @@ class OptionParse {
       case OptionName::Inspect:
         Inspect = true;
         break;
+      case OptionName::Players:
+        Players = true;
+        break;
       case OptionName::Recursive:
         Parsed.Recursive = true;
         break;
@@ -281,7 +292,7 @@ class OptionParse {
     if (Export || Output) {
       if (!Export) return Error("--output needs --export");
       if (!Output) return Error("--export needs --output OUT");
-      if (Json || Parsed.WithData || Parsed.Wide || Inspect)
+      if (Json || Parsed.WithData || Parsed.Wide || Inspect || Players)
         return Error("--export cannot be combined with --json, --data, --wide or --inspect");
       if (ManyFiles())
         return Error("--export reads one FILE: -r, -L, --all-files, --files-from, --null and -j are for listing");
@@ -289,6 +300,15 @@ class OptionParse {
       Parsed.Mode = Command::Export;
       Parsed.Export = std::move(*Export);
       Parsed.OutputPath = std::move(*Output);
+      return std::move(Parsed);
+    }
+    if (Players && (Inspect || Parsed.WithData || Parsed.Wide))
+      return Error("--players cannot be combined with --inspect, --data or --wide");
+    if (Players && (Parsed.Recursive || Parsed.FollowLinks || Parsed.AllFiles || Parsed.FilesFrom || Parsed.NulSeparated))
+      return Error("--players reads the FILEs named: -r, -L, --all-files, --files-from and --null are for listing");
+    if (Players && Parsed.Files.empty()) return Error("no FILE given");
+    if (Players) {
+      Parsed.Mode = Json ? Command::PlayersJson : Command::Players;
       return std::move(Parsed);
     }
     if (Parsed.WithData && Inspect) return Error("--data is for the record list, not --inspect");
@@ -340,6 +360,7 @@ class OptionParse {
   bool CodePageGiven = false;
   bool Json = false;
   bool Inspect = false;
+  bool Players = false;
   std::optional<RecordChoice> Export;
   std::optional<std::string> Output;
   std::optional<Command> Only;
