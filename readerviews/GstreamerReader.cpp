@@ -89,9 +89,9 @@ std::optional<ReaderCover> FirstImage(const GstTagList* tags) {
 ReaderFields ReadWithGstreamer(const std::string& path) {
   ReaderFields fields;
   gst_init(nullptr, nullptr);
-  gchar* version = gst_version_string();
-  fields.Version = version;
-  g_free(version);
+  guint major = 0, minor = 0, micro = 0, nano = 0;
+  gst_version(&major, &minor, &micro, &nano);
+  fields.Version = std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(micro);
   GError* error = nullptr;
   gchar* uri = gst_filename_to_uri(path.c_str(), &error);
   GstDiscoverer* discoverer = uri ? gst_discoverer_new(5 * GST_SECOND, &error) : nullptr;

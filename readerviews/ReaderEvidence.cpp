@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ReaderEvidence.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -33,6 +34,12 @@ std::string Lower(std::string text) {
   for (char& c : text)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return text;
+}
+
+// A field's stored bytes up to the first zero byte, as they are.
+std::string StoredText(std::span<const std::uint8_t> bytes) {
+  const auto end = std::find(bytes.begin(), bytes.end(), std::uint8_t{0});
+  return std::string(bytes.begin(), end);
 }
 
 std::optional<Field> FrameField(std::string_view id) {
@@ -121,6 +128,8 @@ std::vector<Candidate> Candidates(const taglayout::Layout& layout) {
           const bool v1 = tag.Kind == taglayout::NodeKind::Id3v1;
           Candidate candidate{*about, {}, child.Length, {name, child.Label, child.Offset, path}};
           candidate.Texts = *about == Field::Genre ? GenreTexts(child.Value, v1) : std::vector{Trimmed(child.Value)};
+          // Some readers take an ID3v1 text that is valid UTF-8 as UTF-8, whatever the code page.
+          if (v1 && *about != Field::Genre) candidate.Texts.push_back(Trimmed(StoredText(child.Bytes)));
           (v1 ? id3v1 : ape).push_back(std::move(candidate));
         }
       }
@@ -208,6 +217,9 @@ FieldEvidence CoverEvidence(const JsonValue& cover, const std::vector<Candidate>
     break;
   }
   if (evidence.Sources.empty()) evidence.Derived = kInNoTag;
+  evidence.CoverType = type;
+  evidence.CoverFormat = cover.Text("format");
+  evidence.CoverBytes = bytes;
   evidence.Value = (type.empty() ? std::string("picture") : type) + ", " + cover.Text("format") + ", " +
                    (width ? std::to_string(width) + "x" + std::to_string(height) : std::string("size unknown")) + ", " +
                    std::to_string(bytes) + " bytes";
@@ -234,10 +246,21 @@ FieldEvidence DurationEvidence(const JsonValue& duration, const std::vector<Cand
   return evidence;
 }
 
+// A cover's format as the readers' different labels agree on it: "image/jpeg", "mjpeg" and
+// "jpeg" are one.
+std::string FormatWord(std::string format) {
+  format = Lower(std::move(format));
+  if (format.starts_with("image/")) format.erase(0, 6);
+  if (format == "mjpeg" || format == "jpg") format = "jpeg";
+  return format;
+}
+
 // What a table's cell and a finding compare: the field as a listener would tell it apart.
 bool SameShown(Field about, const FieldEvidence& a, const FieldEvidence& b) {
   if (a.Present != b.Present) return false;
   if (!a.Present || a.Value == b.Value) return true;
+  if (about == Field::Cover)
+    return a.CoverType == b.CoverType && a.CoverBytes == b.CoverBytes && FormatWord(a.CoverFormat) == FormatWord(b.CoverFormat);
   if (about == Field::Duration) return std::fabs(std::atof(a.Value.c_str()) - std::atof(b.Value.c_str())) < 1.0;
   return TextMatches(about, Trimmed(a.Value), Trimmed(b.Value)) && about != Field::Date;
 }

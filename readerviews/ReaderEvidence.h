@@ -34,6 +34,9 @@ struct FieldEvidence {
   std::string Value;                 // as the reader gives it, several values joined by "; "
   std::vector<ValueSource> Sources;  // one for each value the reader joined
   std::string Derived;               // how a value no node holds came about; empty when sources hold it
+  // A cover's parts, which Value joins: compared one by one.
+  std::string CoverType, CoverFormat;
+  std::uint64_t CoverBytes = 0;
 };
 
 inline constexpr std::string_view kInNoTag = "in no tag";
