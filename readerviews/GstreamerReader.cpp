@@ -50,7 +50,10 @@ void AddNumber(const GstTagList* tags, const char* numberTag, const char* countT
   guint number = 0, count = 0;
   if (!gst_tag_list_get_uint(tags, numberTag, &number)) return;
   std::string text = std::to_string(number);
-  if (gst_tag_list_get_uint(tags, countTag, &count)) text += "/" + std::to_string(count);
+  if (gst_tag_list_get_uint(tags, countTag, &count)) {
+    text += '/';
+    text += std::to_string(count);
+  }
   fields.Values[name].push_back(text);
 }
 
