@@ -114,6 +114,7 @@ inline std::vector<ConflictCase> ConflictCases() {
        Join({V2Tag(3, {{"TIT2", TextBody("Mislabelled", 3)},
                        {"APIC", PictureBody("image/jpeg", 3, testsupport::PngBytes(4, 4))}}),
              audio})},
+      {"ApeAndId3v1", Join({audio, ApeTag({{"Title", "APE Title"}, {"Year", "2005"}}), V1("V1 Title", "V1 Artist")})},
       {"Utf8InId3v1", Join({audio, V1("Caf\xC3\xA9 \xC3\xBC", "Bj\xC3\xB6rk")})},
   };
 }

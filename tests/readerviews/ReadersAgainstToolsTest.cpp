@@ -161,6 +161,53 @@ TEST_P(ReadersAgainstTools, EverySourceIsANodeOfTheLayout) {
 INSTANTIATE_TEST_SUITE_P(ConflictingFiles, ReadersAgainstTools, ::testing::ValuesIn(readerviews_test::ConflictCases()),
                          [](const ::testing::TestParamInfo<ConflictCase>& param) { return std::string(param.param.Name); });
 
+// Which tag each reader takes a field from, as the README tells it: "" where it shows none.
+struct OrderCase {
+  const char* File;
+  const char* Field;
+  const char* TagLib;
+  const char* Ffmpeg;
+  const char* Gstreamer;
+  const char* Mutagen;
+};
+constexpr OrderCase kReadingOrder[] = {
+    // ID3v2 first; ID3v1 fills fields field by field for GStreamer and mutagen only.
+    {"Id3v1AndV23Differ", "title", "ID3v2.3", "ID3v2.3", "ID3v2.3", "ID3v2.3"},
+    {"Id3v1AndV23Differ", "date", "", "", "ID3v1", "ID3v1"},
+    // A second ID3v2 tag: FFmpeg and GStreamer read it, TagLib and mutagen do not.
+    {"V23AndV24Both", "album", "", "ID3v2.3", "ID3v2.3", ""},
+    {"V23AndV24Both", "artist", "ID3v2.4", "ID3v2.4", "ID3v2.4", "ID3v2.4"},
+    // Only TagLib finds an ID3v2 tag after junk.
+    {"JunkBeforeTag", "title", "ID3v2.3", "ID3v1", "ID3v1", "ID3v1"},
+    // Only TagLib reads APEv2, and before ID3v1, whole.
+    {"ApeAndId3v1", "title", "APEv2", "ID3v1", "ID3v1", "ID3v1"},
+    {"ApeAndId3v1", "artist", "", "ID3v1", "ID3v1", "ID3v1"},
+    {"ApeLeftBehind", "title", "ID3v2.3", "ID3v2.3", "ID3v2.3", "ID3v2.3"},
+    // Nobody reads an ID3v2 tag appended at the end.
+    {"AppendedV24WithFooter", "title", "", "", "", ""},
+};
+
+TEST(ReadersAgainstTools, ReadingOrderIsAsTheReadmeTellsIt) {
+  std::map<std::string, testsupport::Bytes> images;
+  for (const ConflictCase& c : readerviews_test::ConflictCases()) images[c.Name] = c.Image;
+  for (const OrderCase& row : kReadingOrder) {
+    SCOPED_TRACE(std::string(row.File) + " " + row.Field);
+    const testsupport::TempFile file(images.at(row.File));
+    const auto run = RunTool({ORVALIS_TAGS_PATH, "--players", "--json", file.Path()});
+    const std::optional<JsonValue> json = readerviews::ParseJson(run.Out);
+    ASSERT_TRUE(json);
+    const std::map<std::string, std::string> expected = {
+        {"TagLib", row.TagLib}, {"FFmpeg", row.Ffmpeg}, {"GStreamer", row.Gstreamer}, {"mutagen", row.Mutagen}};
+    for (const JsonValue& reader : json->Member("readers")->Items) {
+      if (reader.Text("status") == "not installed") continue;
+      const JsonValue* field = reader.Member("fields")->Member(row.Field);
+      const std::string tag = field && !field->Member("sources")->Items.empty()
+                                  ? field->Member("sources")->Items[0].Text("tag") : "";
+      EXPECT_EQ(tag, expected.at(reader.Text("reader"))) << reader.Text("reader");
+    }
+  }
+}
+
 // Where the readers part, the finding names each of them; where they agree, there is none.
 TEST(ReadersAgainstTools, JunkBeforeTheTagSplitsTheReaders) {
   for (const ConflictCase& c : readerviews_test::ConflictCases()) {
