@@ -46,7 +46,11 @@ void StandInFault(const std::string& name) {
   const std::string_view text(fault);
   if (!text.starts_with(name + "=")) return;
   const std::string_view what = text.substr(name.size() + 1);
-  if (what == "crash") raise(SIGSEGV);
+  // The default action, as a library's crash meets it: no sanitizer's handler turns it into an exit.
+  if (what == "crash") {
+    signal(SIGSEGV, SIG_DFL);
+    raise(SIGSEGV);
+  }
   if (what == "hang")
     while (true) pause();
   if (what == "allocate")
