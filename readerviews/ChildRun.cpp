@@ -105,15 +105,25 @@ std::vector<ChildEnd> RunChildren(const std::vector<ChildJob>& jobs, const Child
   std::vector<ChildEnd> ends(jobs.size());
   const Clock::time_point deadline = Clock::now() + limits.Time;
   std::fflush(stdout);
+  // Children already started when a later one cannot be are stopped, not left behind.
+  const auto fail = [&](const char* what, std::size_t started) {
+    const int error = errno;
+    for (std::size_t k = 0; k < started; ++k) {
+      kill(children[k].Pid, SIGKILL);
+      close(children[k].Out);
+      waitpid(children[k].Pid, nullptr, 0);
+    }
+    throw std::system_error(error, std::generic_category(), what);
+  };
   for (std::size_t i = 0; i < jobs.size(); ++i) {
     int pipeEnds[2];
-    if (pipe2(pipeEnds, O_CLOEXEC) != 0) throw std::system_error(errno, std::generic_category(), "pipe");
+    if (pipe2(pipeEnds, O_CLOEXEC) != 0) fail("pipe", i);
     children[i].Start = Clock::now();
     const pid_t pid = fork();
     if (pid < 0) {
       close(pipeEnds[0]);
       close(pipeEnds[1]);
-      throw std::system_error(errno, std::generic_category(), "fork");
+      fail("fork", i);
     }
     if (pid == 0) {
       close(pipeEnds[0]);

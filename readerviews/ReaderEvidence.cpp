@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <unordered_map>
 
 #include "JsonValue.h"
 #include "PictureTypeName.h"
@@ -162,14 +163,31 @@ bool TextMatches(Field about, const std::string& shown, const std::string& store
   return false;
 }
 
-const Candidate* FindText(Field about, const std::string& shown, const std::vector<Candidate>& candidates) {
-  for (const Candidate& candidate : candidates) {
-    if (candidate.About != about) continue;
-    for (const std::string& text : candidate.Texts)
-      if (TextMatches(about, shown, text)) return &candidate;
+// The candidates by field, and by each of their texts the first that holds it, so that a
+// reader's values are found in one look each, however many nodes a hostile file has.
+struct CandidateIndex {
+  explicit CandidateIndex(const std::vector<Candidate>& candidates) : All(candidates) {
+    for (const Candidate& candidate : candidates)
+      for (const std::string& text : candidate.Texts)
+        ByText[static_cast<std::size_t>(candidate.About)].try_emplace(text, &candidate);
   }
-  return nullptr;
-}
+
+  const Candidate* FindText(Field about, const std::string& shown) const {
+    const auto& texts = ByText[static_cast<std::size_t>(about)];
+    if (const auto found = texts.find(shown); found != texts.end()) return found->second;
+    // Numbers and dates also match in part: "3" is track "3/12", "2001" the date "2001-05-03".
+    if (about != Field::Track && about != Field::Disc && about != Field::Date) return nullptr;
+    for (const Candidate& candidate : All) {
+      if (candidate.About != about) continue;
+      for (const std::string& text : candidate.Texts)
+        if (TextMatches(about, shown, text)) return &candidate;
+    }
+    return nullptr;
+  }
+
+  const std::vector<Candidate>& All;
+  std::array<std::unordered_map<std::string, const Candidate*>, kFieldCount> ByText;
+};
 
 std::string SecondsText(double seconds) {
   char text[32];
@@ -177,14 +195,22 @@ std::string SecondsText(double seconds) {
   return text;
 }
 
-FieldEvidence TextEvidence(Field about, const JsonValue& values, const std::vector<Candidate>& candidates) {
+// A reader may give a field thousands of values; a cell shows the first of them.
+constexpr std::size_t kMaxShownValues = 64;
+
+FieldEvidence TextEvidence(Field about, const JsonValue& values, const CandidateIndex& candidates) {
   FieldEvidence evidence;
+  std::size_t shown = 0;
   for (const JsonValue& item : values.Items) {
     if (item.Kind != JsonValue::Type::String) continue;
+    if (shown++ == kMaxShownValues) {
+      evidence.Value += "; ... (" + std::to_string(values.Items.size() - kMaxShownValues) + " more)";
+      break;
+    }
     if (evidence.Present) evidence.Value += "; ";
     evidence.Present = true;
     evidence.Value += item.String;
-    if (const Candidate* found = FindText(about, Trimmed(item.String), candidates))
+    if (const Candidate* found = candidates.FindText(about, Trimmed(item.String)))
       evidence.Sources.push_back(found->Source);
     else
       evidence.Derived = kInNoTag;
@@ -327,6 +353,7 @@ std::optional<PlayersEvidence> BuildEvidence(std::string_view helperReport, cons
   const JsonValue* readers = report ? report->Member("readers") : nullptr;
   if (!readers || readers->Kind != JsonValue::Type::Array) return std::nullopt;
   const std::vector<Candidate> candidates = Candidates(layout);
+  const CandidateIndex index(candidates);
   PlayersEvidence evidence;
   for (const JsonValue& reader : readers->Items) {
     ReaderColumn column;
@@ -340,7 +367,7 @@ std::optional<PlayersEvidence> BuildEvidence(std::string_view helperReport, cons
       if (const JsonValue* values = fields->Member("fields")) {
         for (std::size_t f = 0; f < static_cast<std::size_t>(Field::Cover); ++f)
           if (const JsonValue* value = values->Member(kNames[f]); value && value->Kind == JsonValue::Type::Array)
-            column.Fields[f] = TextEvidence(static_cast<Field>(f), *value, candidates);
+            column.Fields[f] = TextEvidence(static_cast<Field>(f), *value, index);
       }
       if (const JsonValue* cover = fields->Member("cover"); cover && cover->Kind == JsonValue::Type::Object)
         column.Fields[static_cast<std::size_t>(Field::Cover)] = CoverEvidence(*cover, candidates, layout);
