@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <unordered_map>
 
+#include "DisagreementReason.h"
 #include "JsonValue.h"
 #include "PictureTypeName.h"
 
@@ -311,7 +312,7 @@ std::string Names(const std::vector<const ReaderColumn*>& readers) {
   return text;
 }
 
-void AddFindings(PlayersEvidence& evidence) {
+void AddFindings(PlayersEvidence& evidence, const taglayout::Layout& layout) {
   for (std::size_t f = 0; f < kFieldCount; ++f) {
     const auto about = static_cast<Field>(f);
     std::vector<std::vector<const ReaderColumn*>> groups;
@@ -329,8 +330,10 @@ void AddFindings(PlayersEvidence& evidence) {
     ReadersFinding finding;
     finding.About = about;
     finding.Text = std::string(FieldLabel(about)) + ": ";
+    std::vector<ShownAlike> alike;
     for (std::size_t g = 0; g < groups.size(); ++g) {
       const FieldEvidence& shown = groups[g].front()->Fields[f];
+      alike.push_back({Names(groups[g]), groups[g].size() > 1, &shown});
       if (g > 0) finding.Text += "; ";
       finding.Text += Names(groups[g]) + (groups[g].size() > 1 ? " show " : " shows ");
       finding.Text += shown.Present ? "\"" + shown.Value + "\"" + SourceText(shown) : "nothing";
@@ -339,6 +342,8 @@ void AddFindings(PlayersEvidence& evidence) {
         finding.NodeOffset = shown.Sources.front().NodeOffset;
       }
     }
+    if (const std::string reason = DisagreementReason(about, alike, layout); !reason.empty())
+      finding.Text += ". Why: " + reason;
     evidence.Findings.push_back(std::move(finding));
   }
 }
@@ -376,7 +381,7 @@ std::optional<PlayersEvidence> BuildEvidence(std::string_view helperReport, cons
     }
     evidence.Readers.push_back(std::move(column));
   }
-  AddFindings(evidence);
+  AddFindings(evidence, layout);
   return evidence;
 }
 

@@ -115,6 +115,43 @@ TEST(ReaderEvidence, DisagreementNamesWhoShowsWhatAndLeavesFaultedReadersOut) {
       << json;
 }
 
+// The cause a finding gives, where the layout shows one.
+struct ReasonCase {
+  const char* Name;
+  Bytes Image;
+  std::string First, Second;  // the two readers' fields
+  const char* Why;
+};
+class DisagreementReasonTest : public ::testing::TestWithParam<ReasonCase> {};
+
+TEST_P(DisagreementReasonTest, NamesTheCause) {
+  const ReasonCase& c = GetParam();
+  const PlayersEvidence evidence = Evidence(c.Image, {c.First, c.Second});
+  ASSERT_EQ(evidence.Findings.size(), 1u);
+  EXPECT_NE(evidence.Findings[0].Text.find(std::string(". Why: ") + c.Why), std::string::npos) << evidence.Findings[0].Text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, DisagreementReasonTest,
+    ::testing::Values(
+        ReasonCase{"TagAfterJunk", Join({Bytes(50, 'j'), V2Tag(3, Texts(3, {{"TIT2", "Two"}})), MpegFrames(4), V1("One", "a")}),
+                   R"("fields":{"title":["Two"]})", R"("fields":{"title":["One"]})",
+                   "the ID3v2 tag starts at byte 50, after bytes that are no tag: R0 finds it there, R1 does not"},
+        ReasonCase{"SecondId3v2Tag",
+                   Join({V2Tag(4, Texts(4, {{"TIT2", "Four"}})), V2Tag(3, Texts(3, {{"TALB", "Three"}})), MpegFrames(4)}),
+                   R"("fields":{"title":["Four"]})", R"("fields":{"title":["Four"],"album":["Three"]})",
+                   "the file holds two ID3v2 tags: R1 reads the second one too, R0 does not"},
+        ReasonCase{"ApeBeforeId3v1", Join({MpegFrames(4), ApeTag({{"Title", "Ape"}}), V1("One", "a")}),
+                   R"("fields":{"title":["Ape"]})", R"("fields":{"title":["One"]})",
+                   "R0 prefers the APEv2 tag to the ID3v1 block; R1 does not read APEv2"},
+        ReasonCase{"Id3v1FillsWhatId3v2Lacks", Join({V2Tag(3, Texts(3, {{"TIT2", "t"}})), MpegFrames(4), V1("t", "a")}),
+                   R"("fields":{"title":["t"]})", R"("fields":{"title":["t"],"artist":["a"]})",
+                   "R1 fills the field from the ID3v1 block where the ID3v2 tag has none; R0 keeps to the ID3v2 tag"},
+        ReasonCase{"Id3v1ReadAsUtf8", Join({MpegFrames(4), V1("Caf\xC3\xA9", "a")}),
+                   R"("fields":{"title":["Caf\u00c3\u00a9"]})", R"("fields":{"title":["Caf\u00e9"]})",
+                   "the same bytes, decoded two ways: ID3v1 names no encoding, and R1 takes valid UTF-8 as UTF-8"}),
+    [](const ::testing::TestParamInfo<ReasonCase>& param) { return std::string(param.param.Name); });
+
 TEST(ReaderEvidence, RefusesWhatIsNotTheHelpersReport) {
   const taglayout::Layout layout = taglayout::LayOut(Bytes{}, {});
   for (const char* text : {"", "[]", "{\"readers\":3}", "{\"readers\":[", "not json"})

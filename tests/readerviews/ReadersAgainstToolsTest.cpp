@@ -229,6 +229,8 @@ TEST(ReadersAgainstTools, JunkBeforeTheTagSplitsTheReaders) {
         EXPECT_EQ(finding.Text("kind"), "readers-disagree");
         EXPECT_EQ(finding.Text("severity"), "warning");
         for (const auto& [reader, tag] : titles) EXPECT_NE(finding.Text("text").find(reader), std::string::npos);
+        EXPECT_NE(finding.Text("text").find("Why: the ID3v2 tag starts at byte 1000, after bytes that are no tag"),
+                  std::string::npos);
       }
     EXPECT_EQ(found, split);
   }
