@@ -123,14 +123,18 @@ void PlayersView::Fill() {
     readers << Text(column.Reader + (column.Version.empty() ? "" : " " + column.Version));
   Table->setHorizontalHeaderLabels(readers);
   QStringList fields{QStringLiteral("Status")};
-  std::vector<bool> disagree(readerviews::kFieldCount, false);
-  for (const readerviews::ReadersFinding& finding : evidence.Findings) disagree[static_cast<std::size_t>(finding.About)] = true;
+  // Each field's finding, shown where the field is: the pane stays a table however many there are.
+  std::vector<QString> disagree(readerviews::kFieldCount);
+  for (const readerviews::ReadersFinding& finding : evidence.Findings)
+    disagree[static_cast<std::size_t>(finding.About)] = Text(finding.Text);
   for (std::size_t f = 0; f < readerviews::kFieldCount; ++f) {
     const std::string_view label = readerviews::FieldLabel(static_cast<readerviews::Field>(f));
     fields << QString::fromUtf8(label.data(), static_cast<qsizetype>(label.size())) +
-                  (disagree[f] ? QStringLiteral(" (readers disagree)") : QString());
+                  (disagree[f].isEmpty() ? QString() : QStringLiteral(" (readers disagree)"));
   }
   Table->setVerticalHeaderLabels(fields);
+  for (std::size_t f = 0; f < readerviews::kFieldCount; ++f)
+    Table->verticalHeaderItem(kFirstFieldRow + static_cast<int>(f))->setToolTip(disagree[f]);
   for (int c = 0; c < static_cast<int>(evidence.Readers.size()); ++c) {
     const readerviews::ReaderColumn& column = evidence.Readers[static_cast<std::size_t>(c)];
     auto* status = new QTableWidgetItem(Text(column.Status));
@@ -140,7 +144,8 @@ void PlayersView::Fill() {
     for (std::size_t f = 0; f < readerviews::kFieldCount; ++f) {
       auto* item = new QTableWidgetItem(CellText(column.Fields[f]));
       item->setData(kSourceRole, SourcePath(column.Fields[f]));
-      if (disagree[f]) {
+      item->setToolTip(disagree[f]);
+      if (!disagree[f].isEmpty()) {
         QFont font = item->font();
         font.setBold(true);
         item->setFont(font);
@@ -149,10 +154,15 @@ void PlayersView::Fill() {
       Table->setItem(kFirstFieldRow + static_cast<int>(f), c, item);
     }
   }
-  QStringList findings;
-  for (const readerviews::ReadersFinding& finding : evidence.Findings) findings << Text(finding.Text);
-  Status->setText(findings.isEmpty() ? QStringLiteral("The players' libraries agree on every field.")
-                                     : QStringLiteral("Readers disagree: ") + findings.join(QStringLiteral("\n")));
+  QStringList fieldsApart;
+  for (const readerviews::ReadersFinding& finding : evidence.Findings) {
+    const std::string_view label = readerviews::FieldLabel(finding.About);
+    fieldsApart << QString::fromUtf8(label.data(), static_cast<qsizetype>(label.size()));
+  }
+  Status->setText(fieldsApart.isEmpty()
+                      ? QStringLiteral("The players' libraries agree on every field.")
+                      : QStringLiteral("The players' libraries disagree on %1 (in bold; the row's tip says who shows "
+                                       "what, and why).").arg(fieldsApart.join(QStringLiteral(", "))));
   Table->resizeRowsToContents();
 }
 

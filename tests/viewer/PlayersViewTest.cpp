@@ -44,7 +44,8 @@ class PlayersViewTest : public QObject {
     QVERIFY(view.Shown().has_value());
     QCOMPARE(view.Table->columnCount(), 4);
     QVERIFY(view.Table->verticalHeaderItem(kTitleRow)->text().contains(QStringLiteral("disagree")));
-    QVERIFY(view.Status->text().contains(QStringLiteral("Title:")));
+    QVERIFY(view.Status->text().contains(QStringLiteral("disagree on Title")));
+    QVERIFY(view.Table->verticalHeaderItem(kTitleRow)->toolTip().contains(QStringLiteral("after bytes that are no tag")));
     QVERIFY(view.Table->item(kTitleRow, 0)->font().bold());
   }
 
