@@ -56,6 +56,7 @@ TEST_P(StandInFault, CostsThatReadersColumnOnlyAndIsReported) {
 #endif
   const auto statuses = Statuses(GoodFile(), c.Fault);
   ASSERT_EQ(statuses.size(), 4u);
+  if (statuses.at(c.Reader) == "not installed") GTEST_SKIP() << c.Reader << " is not installed";
   for (const auto& [reader, status] : statuses) {
     if (reader == c.Reader) {
       EXPECT_TRUE(status.starts_with(c.Starts)) << status;

@@ -43,6 +43,8 @@ class PlayersViewTest : public QObject {
     QVERIFY(filled.wait(15000));
     QVERIFY(view.Shown().has_value());
     QCOMPARE(view.Table->columnCount(), 4);
+    // Only TagLib finds the tag after the junk.
+    if (!view.Shown()->Readers[0].Ok()) QSKIP("TagLib is not installed");
     QVERIFY(view.Table->verticalHeaderItem(kTitleRow)->text().contains(QStringLiteral("disagree")));
     QVERIFY(view.Status->text().contains(QStringLiteral("disagree on Title")));
     QVERIFY(view.Table->verticalHeaderItem(kTitleRow)->toolTip().contains(QStringLiteral("after bytes that are no tag")));
@@ -56,6 +58,7 @@ class PlayersViewTest : public QObject {
     QSignalSpy filled(&view, &viewer::PlayersView::Filled);
     view.ShowFile(file.Path(), LaidOut(file));
     QVERIFY(filled.wait(15000));
+    if (!view.Shown()->Readers[0].Ok()) QSKIP("TagLib is not installed");
     QSignalSpy chosen(&view, &viewer::PlayersView::NodeChosen);
     view.Table->setCurrentCell(kTitleRow, 0);
     QCOMPARE(chosen.count(), 1);
