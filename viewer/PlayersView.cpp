@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <new>
 
 #include "PlayersText.h"
 
@@ -105,11 +106,17 @@ void PlayersView::OnFinished() {
   Run->deleteLater();
   Run->disconnect(this);
   Run = nullptr;
-  if (ended && Layout) Evidence = readerviews::BuildEvidence(report.toStdString(), Layout->Layout);
-  if (!Evidence) {
-    Status->setText(QStringLiteral("The players' readers could not be run on the file."));
-  } else {
-    Fill();
+  try {
+    if (ended && Layout) Evidence = readerviews::BuildEvidence(report.toStdString(), Layout->Layout);
+    if (!Evidence) {
+      Status->setText(QStringLiteral("The players' readers could not be run on the file."));
+    } else {
+      Fill();
+    }
+  } catch (const std::bad_alloc&) {
+    Evidence.reset();
+    Table->clear();
+    Status->setText(QStringLiteral("Not enough memory to show what the players' readers found."));
   }
   emit Filled();
 }
