@@ -24,6 +24,7 @@ constexpr std::string_view kSynopsis =
     "       orvalis-tags --check [--json] [-j N] [-r [-L] [--all-files]]\n"
     "           [--files-from LIST [--null]] FILE...\n"
     "       orvalis-tags --diff FILE1 FILE2\n"
+    "       orvalis-tags --players [--json] [--charset NAME|auto] [-j N] FILE...\n"
     "       orvalis-tags --export INDEX|ID[:N] --output OUT|- FILE\n"
     "       orvalis-tags --help | --version | --charset list\n";
 
@@ -63,8 +64,8 @@ constexpr std::string_view kHelpEnd =
 // Every option, in the order --help shows them. A new option is a row here, a case in
 // OptionParse::Apply and, when it carries a setting, a member of Arguments.
 enum class OptionName {
-  Json, Data, Wide, Charset, Inspect, All, Check, Diff, Recursive, FollowLinks, AllFiles, FilesFrom, Null, Jobs, Export,
-  Output, Help,
+  Json, Data, Wide, Charset, Inspect, All, Check, Diff, Players, Recursive, FollowLinks, AllFiles, FilesFrom, Null, Jobs,
+  Export, Output, Help,
   Version
 };
 
@@ -115,6 +116,13 @@ constexpr OptionRow kOptions[] = {
      "fields differ (which fields, at which bytes), frames the same; then the audio compared "
      "by its frames and a hash of its bytes. Exit status 0 when the two are the same, 1 when "
      "they differ."},
+    {OptionName::Players, "players", 0, "",
+     "what the players' tag libraries show for each FILE (TagLib, FFmpeg, GStreamer, mutagen): "
+     "title, artist, album, album artist, date, track, disc, genre, comment, composer, cover "
+     "and duration, each with the node of the layout it came from, then where they disagree. "
+     "With --json one object per FILE and line: {\"path\", \"readers\": [{\"reader\", "
+     "\"version\", \"used_by\", \"status\", \"fields\": {NAME: {\"value\", \"sources\": "
+     "[{\"tag\", \"frame\", \"node_offset\", \"node\"}], \"derived\"}}}], \"findings\"}."},
     {OptionName::Recursive, "recursive", 'r', "",
      "list the files in each FILE that is a folder, and in its folders: those named *.mp3 "
      "(any case)"},
@@ -286,6 +294,9 @@ class OptionParse {
       case OptionName::All:
         Parsed.AllNodes = true;
         break;
+      case OptionName::Players:
+        Players = true;
+        break;
       case OptionName::Recursive:
         Parsed.Recursive = true;
         break;
@@ -347,8 +358,8 @@ class OptionParse {
     if (Export || Output) {
       if (!Export) return Error("--output needs --export");
       if (!Output) return Error("--export needs --output OUT");
-      if (Json || Parsed.WithData || Parsed.Wide || Inspect || Check || Diff)
-        return Error("--export cannot be combined with --json, --data, --wide, --inspect, --check or --diff");
+      if (Json || Parsed.WithData || Parsed.Wide || Inspect || Check || Diff || Players)
+        return Error("--export cannot be combined with --json, --data, --wide, --inspect, --check, --diff or --players");
       if (ManyFiles())
         return Error("--export reads one FILE: -r, -L, --all-files, --files-from, --null and -j are for listing");
       if (Parsed.Files.size() != 1) return Error("--export takes exactly one FILE");
@@ -357,7 +368,16 @@ class OptionParse {
       Parsed.OutputPath = std::move(*Output);
       return std::move(Parsed);
     }
+    if (Players && (Inspect || Check || Diff || Parsed.WithData || Parsed.Wide || Parsed.AllNodes))
+      return Error("--players cannot be combined with --inspect, --check, --diff, --data, --wide or --all");
     if (Check || Diff) return std::move(*this).FinishCheckOrDiff();
+    if (Players && (Parsed.Recursive || Parsed.FollowLinks || Parsed.AllFiles || Parsed.FilesFrom || Parsed.NulSeparated))
+      return Error("--players reads the FILEs named: -r, -L, --all-files, --files-from and --null are for listing");
+    if (Players && Parsed.Files.empty()) return Error("no FILE given");
+    if (Players) {
+      Parsed.Mode = Json ? Command::PlayersJson : Command::Players;
+      return std::move(Parsed);
+    }
     if (Parsed.WithData && Inspect) return Error("--data is for the record list, not --inspect");
     if (Parsed.AllNodes && !Inspect) return Error("--all is for --inspect; every file of a folder is --all-files");
     if (Parsed.WithData && !Json) return Error("--data needs --json");
@@ -429,6 +449,7 @@ class OptionParse {
   bool Inspect = false;
   bool Check = false;
   bool Diff = false;
+  bool Players = false;
   std::optional<RecordChoice> Export;
   std::optional<std::string> Output;
   std::optional<Command> Only;

@@ -13,7 +13,8 @@
 
 namespace cli {
 
-enum class Command { List, Json, Inspect, InspectJson, Check, CheckJson, Diff, Export, Help, Version, CodePages };
+enum class Command { List, Json, Inspect, InspectJson, Check, CheckJson, Diff, Players, PlayersJson, Export, Help, Version,
+  CodePages };
 
 struct Arguments {
   Command Mode = Command::List;
@@ -29,7 +30,7 @@ struct Arguments {
   bool AllFiles = false;           // --all-files, only with -r: every regular file, not only *.mp3
   std::optional<std::string> FilesFrom;  // --files-from: more FILEs, read from it; "-" is stdin
   bool NulSeparated = false;       // --null, only with --files-from: its paths end in NUL, not newline
-  std::size_t Jobs = 0;            // -j: files read at once; 0 for one per core
+  std::size_t Jobs = 0;            // -j: files read at once; 0 for one per core (also for --players)
 };
 
 struct UsageError {

@@ -28,6 +28,8 @@
 #include "OrderedOutput.h"
 #include "OutputChannel.h"
 #include "PathList.h"
+#include "PlayersRun.h"
+#include "HelperRun.h"
 #include "ReadFailure.h"
 #include "ReadStatus.h"
 #include "RecordChoice.h"
@@ -228,6 +230,18 @@ int InspectFiles(const cli::Arguments& arguments, Channels& channels) {
   return channels.Out.Failed() ? OutputFailure(channels) : exitCode;
 }
 
+// What the players' libraries show for each file, from the helper beside this program.
+int ShowPlayers(const cli::Arguments& arguments, Channels& channels) {
+  cli::PlayersFormat format;
+  format.Json = arguments.Mode == cli::Command::PlayersJson;
+  format.CodePage = arguments.CodePage;
+  format.Helper = readerviews::HelperBesideThisProgram();
+  const std::size_t jobs = arguments.Jobs != 0 ? arguments.Jobs : cli::DefaultJobs();
+  const bool allShown = cli::RunPlayers(arguments.Files, format, jobs, channels.Out, channels.Errors);
+  if (channels.Out.Failed()) return OutputFailure(channels);
+  return allShown ? kExitOk : kExitFailed;
+}
+
 constexpr std::string_view kStandardOutput = "-";
 
 // Why the file has no record that --export names.
@@ -352,6 +366,9 @@ int main(int argc, char** argv) {
       return CheckFiles(arguments, channels);
     case cli::Command::Diff:
       return DiffFiles(arguments, channels);
+    case cli::Command::Players:
+    case cli::Command::PlayersJson:
+      return ShowPlayers(arguments, channels);
   }
   return channels.Out.Failed() ? kExitFailed : kExitOk;
 }

@@ -28,6 +28,7 @@
 #include "LayoutTreeModel.h"
 #include "ListRowNodes.h"
 #include "PathFolder.h"
+#include "PlayersView.h"
 #include "TagReader.h"
 #include "WindowGeometry.h"
 #include "WriteChosenFile.h"
@@ -188,6 +189,8 @@ InspectorWindow::InspectorWindow(QWidget* owner, SettingsFile& settings, UserPro
   auto* panes = new QSplitter(Qt::Vertical);
   panes->addWidget(top);
   panes->addWidget(details);
+  Players = new PlayersView;
+  panes->addWidget(Players);
   panes->setStretchFactor(0, 3);
   panes->setStretchFactor(1, 1);
 
@@ -225,6 +228,7 @@ InspectorWindow::InspectorWindow(QWidget* owner, SettingsFile& settings, UserPro
       SelectNode(Loaded->Layout.Findings[static_cast<std::size_t>(row)].NodePath);
   });
   connect(SaveButton, &QPushButton::clicked, this, &InspectorWindow::OnSaveBytes);
+  connect(Players, &PlayersView::NodeChosen, this, [this](const std::vector<std::size_t>& path) { SelectNode(path); });
   connect(LayOutAgainButton, &QPushButton::clicked, this, [this] { LayOutAgain(LaidOutPage); });
   Hex->viewport()->installEventFilter(this);
   // Only the user's choice: activated is not raised when ShowCodePage sets the box.
@@ -246,6 +250,7 @@ void InspectorWindow::Clear() {
   Hex->SetBytes({});
   ShowNode(nullptr);
   FindingList->clear();
+  Players->Clear();
   ChangeNotice->hide();
   LayOutAgainButton->hide();
   Loaded.reset();
@@ -290,6 +295,7 @@ void InspectorWindow::ShowFile(const std::string& path, const tagread::RecordLis
   for (const taglayout::Finding& finding : layout.Findings)
     FindingList->addItem(QStringLiteral("%1: %2").arg(finding.NodeOffset).arg(QString::fromStdString(finding.Text)));
   Tree->expand(Model->index(0, 0));
+  Players->ShowFile(path, Loaded);
   NoticeCut();
 }
 

@@ -29,6 +29,7 @@ namespace viewer {
 class FramePlacement;
 class HexView;
 class LayoutTreeModel;
+class PlayersView;
 
 inline constexpr std::string_view kInspectorWindowSection = "InspectorWindow";
 
@@ -91,6 +92,8 @@ class InspectorWindow : public QDialog {
   // button that lays it out again.
   QLabel* ChangeNotice = nullptr;
   QPushButton* LayOutAgainButton = nullptr;
+  // What the players' libraries show, filled in the background.
+  PlayersView* Players = nullptr;
 
  signals:
   // The user chose another code page for the texts stored byte for byte.

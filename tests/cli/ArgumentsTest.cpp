@@ -86,7 +86,9 @@ INSTANTIATE_TEST_SUITE_P(Valid, ParseArgumentsTest, ::testing::Values(
     ParseCase{"OutputDashIsStdout", {"--export", "1", "--output", "-", "a"}, Command::Export, false, Index(1), "-", {"a"}},
     ParseCase{"Inspect", {"--inspect", "a", "b"}, Command::Inspect, false, Index(0), "", {"a", "b"}},
     ParseCase{"InspectJson", {"a", "--json", "--insp"}, Command::InspectJson, false, Index(0), "", {"a"}},
-    ParseCase{"InspectWide", {"--inspect", "--wide", "a"}, Command::Inspect, false, Index(0), "", {"a"}, true}),
+    ParseCase{"InspectWide", {"--inspect", "--wide", "a"}, Command::Inspect, false, Index(0), "", {"a"}, true},
+    ParseCase{"Players", {"--players", "a", "b"}, Command::Players, false, Index(0), "", {"a", "b"}},
+    ParseCase{"PlayersJson", {"a", "--json", "--play"}, Command::PlayersJson, false, Index(0), "", {"a"}}),
   [](const auto& test) { return std::string(test.param.Name); });
 
 struct UsageCase {
@@ -107,6 +109,10 @@ TEST_P(UsageErrorTest, IsRefused) {
 
 INSTANTIATE_TEST_SUITE_P(Invalid, UsageErrorTest, ::testing::Values(
     UsageCase{"NoFile", {"--json"}, "no FILE"},
+    UsageCase{"PlayersWithoutFile", {"--players"}, "no FILE"},
+    UsageCase{"PlayersWithInspect", {"--players", "--inspect", "a"}, "--players cannot be combined"},
+    UsageCase{"PlayersWalksNoFolder", {"--players", "-r", "a"}, "--players reads the FILEs named"},
+    UsageCase{"PlayersWithExport", {"--players", "--export", "1", "--output", "o", "a"}, "--export cannot be combined"},
     UsageCase{"UnknownLongOption", {"--jsn", "a"}, "unknown option '--jsn'"},
     UsageCase{"UnknownShortOption", {"-q", "a"}, "unknown option '-q'"},
     UsageCase{"UnknownShortOptionInACluster", {"-zq", "a"}, "unknown option '-z'"},
