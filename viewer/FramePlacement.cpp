@@ -67,7 +67,16 @@ void FramePlacement::PlaceOnce() {
     InCorrection = false;
     Placed = fitted.topLeft();
   } else if (const QScreen* shown = Window.screen()) {
-    Placed = CentredIn(shown->availableGeometry(), Window.size() + frameExtent);
+    // The client was held to the work area without its frame: the whole frame must fit, a
+    // pixel in from each edge, since a rectangle at 0 is not restored on the next run.
+    const QRect area = shown->availableGeometry();
+    const QSize outer = (Window.size() + frameExtent)
+                            .boundedTo(area.size() - QSize(2, 2))
+                            .expandedTo(Window.minimumSize() + frameExtent);
+    InCorrection = true;
+    if (outer != Window.size() + frameExtent) Window.resize(outer - frameExtent);
+    InCorrection = false;
+    Placed = CentredIn(area, outer);
     Window.move(*Placed);
   }
   PlacedChecksLeft = kPlacedChecks;

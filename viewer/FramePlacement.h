@@ -13,7 +13,8 @@ class QWidget;
 namespace viewer {
 
 // Puts a top-level window by its outer rectangle: a stored one fitted to the screens and
-// above the window's minimum, else the frame centred in the work area. Before its first show
+// above the window's minimum, else the frame centred in the work area, the window shrunk
+// first where its frame would not fit there. Before its first show
 // a window has no frame, so the client takes the whole rectangle at first; a window manager
 // tells the frame shortly after the first show, with no event of its own, so it is looked
 // for a while and the client corrected once. For half a second after that the window looks

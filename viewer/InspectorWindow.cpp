@@ -220,10 +220,9 @@ InspectorWindow::InspectorWindow(QWidget* owner, SettingsFile& settings, UserPro
   connect(Hex, &HexView::ByteClicked, this, [this](std::uint64_t offset) {
     if (Loaded) SelectNode(taglayout::SmallestNodeHolding(Loaded->Layout.Root, offset));
   });
-  connect(FindingList, &QListWidget::currentRowChanged, this, [this](int row) {
-    if (Loaded && row >= 0 && static_cast<std::size_t>(row) < Loaded->Layout.Findings.size())
-      SelectNode(Loaded->Layout.Findings[static_cast<std::size_t>(row)].NodePath);
-  });
+  // By the selection, not the current row: the list makes its first finding current when
+  // Tab brings the focus, and taking the focus must never change what Save bytes writes.
+  connect(FindingList, &QListWidget::itemSelectionChanged, this, &InspectorWindow::SelectFindingsNode);
   connect(SaveButton, &QPushButton::clicked, this, &InspectorWindow::OnSaveBytes);
   connect(LayOutAgainButton, &QPushButton::clicked, this, [this] { LayOutAgain(LaidOutPage); });
   Hex->viewport()->installEventFilter(this);
@@ -297,6 +296,14 @@ void InspectorWindow::NoticeCut() {
   if (!Loaded || !Loaded->Mapping.Cut()) return;
   ChangeNotice->show();
   LayOutAgainButton->show();
+}
+
+void InspectorWindow::SelectFindingsNode() {
+  const QList<QListWidgetItem*> chosen = FindingList->selectedItems();
+  if (!Loaded || chosen.isEmpty()) return;
+  const int row = FindingList->row(chosen.first());
+  if (row >= 0 && static_cast<std::size_t>(row) < Loaded->Layout.Findings.size())
+    SelectNode(Loaded->Layout.Findings[static_cast<std::size_t>(row)].NodePath);
 }
 
 void InspectorWindow::SelectRow(int row) {

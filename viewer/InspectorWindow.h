@@ -104,6 +104,8 @@ class InspectorWindow : public QDialog {
   // Shows the change notice when the mapping was cut.
   void NoticeCut();
   void ShowNode(const taglayout::LayoutNode* node);
+  // The node of the finding the user selected.
+  void SelectFindingsNode();
   void LayOutAgain(tagread::CodePage page);
   void ShowPicture(const taglayout::LayoutNode* node);
   // The list's row that shows the node: a frame, or an ID3v1 field; nullptr for any other.

@@ -2,6 +2,7 @@
 #include "InspectorWindow.h"
 
 #include <QBuffer>
+#include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -287,6 +288,37 @@ class InspectorWindowTest : public QObject, MainWindowFixture {
     Inspector().FindingList->setCurrentRow(0);
     QCOMPARE(Selected()->Kind, taglayout::NodeKind::Unknown);
     QVERIFY(Inspector().FindingList->item(0)->text().startsWith(QString::number(Selected()->Offset) + ": "));
+  }
+
+  void TabThroughEveryControlKeepsTheSelection() {
+    // The tag declares no size, so there are findings, whose list takes the focus on the way.
+    const Bytes image = StandardImage();
+    const TempFile file(image);
+    MakeShown().LoadFile(file.Path());
+    Dialog->OpenInspector(2);  // the TIT2 frame at offset 10
+    QVERIFY(Inspector().FindingList->count() > 0);
+    QCOMPARE(Selected()->Offset, quint64{10});
+    const auto selectedLength = static_cast<std::ptrdiff_t>(Selected()->Length);
+    QApplication::setActiveWindow(&Inspector());
+    QVERIFY(QTest::qWaitForWindowActive(&Inspector()));
+    Inspector().Tree->setFocus(Qt::OtherFocusReason);
+    const std::vector<QWidget*> order = {Inspector().Hex, Inspector().ValueText, Inspector().FindingList,
+                                         Inspector().CodePageBox, Inspector().SaveButton};
+    for (QWidget* next : order) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      QCOMPARE(QApplication::focusWidget(), next);
+      QCOMPARE(Selected()->Offset, quint64{10});
+    }
+    const std::string target = Folder->Join("TIT2.bin");
+    Prompts->SaveAnswers = {target};
+    QTest::keyClick(Inspector().SaveButton, Qt::Key_Space);
+    QCOMPARE(ReadText(target), std::string(image.begin() + 10, image.begin() + 10 + selectedLength));
+    // The keyboard in the findings list still selects their nodes.
+    QTest::keyClick(Inspector().SaveButton, Qt::Key_Tab, Qt::ShiftModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), Inspector().FindingList);
+    QTest::keyClick(Inspector().FindingList, Qt::Key_Down);
+    QCOMPARE(Selected()->Kind, taglayout::NodeKind::Unknown);
   }
 
   // The picture preview
