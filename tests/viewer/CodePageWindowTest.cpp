@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTreeView>
@@ -8,6 +9,7 @@
 #include <memory>
 
 #include "CharsetText.h"
+#include "CodePageBar.h"
 #include "CodePageSetting.h"
 #include "FakePrompts.h"
 #include "HexView.h"
@@ -149,6 +151,70 @@ class CodePageWindowTest : public QObject, MainWindowFixture {
     QCOMPARE(Cell(0), QString::fromUtf8(kTitle));
     QCOMPARE(Window().Inspector()->CodePageShown->text(), QStringLiteral("shown as CP932"));
     QVERIFY(Prompts->Messages.empty());
+  }
+
+  void FileEditedInPlaceWithAsManyRowsIsLoadedAnew() {
+    const TempFile file(ShiftJisImage());
+    MakeShown().LoadFile(file.Path());
+    Window().TagList()->setCurrentIndex(Window().TagList()->model()->index(40, 0));
+    // As many rows, the first frame one byte longer: every later frame moved.
+    Bytes longer = {0x00, 'L', 'o', 'n', 'g', 'e', 'r'};
+    Id3Image image;
+    image.V2Header(3, 0, 8192 - 10).Frame("TIT2", longer);
+    const Bytes title = EncodeCharset(kTitle, "CP932");
+    Bytes body = {0x00};
+    body.insert(body.end(), title.begin(), title.end());
+    for (int i = 1; i < kFrameRows; ++i) image.Frame("TIT2", body);
+    file.Rewrite(image.PadTo(8192).V1Block(Text(title), Text(EncodeCharset(kArtist, "CP932")), "", "", "", 0, 0).bytes());
+    Dialog->OpenInspector(40);
+    Choose(PageIndex("CP932"));
+    QCOMPARE(Window().TagList()->model()->rowCount(), kFrameRows + 2);
+    QCOMPARE(Cell(2), QStringLiteral("Longer"));
+    // A new load: nothing selected, and the inspector lays out the file as it is now.
+    QCOMPARE(SelectedListRow(), -1);
+    QVERIFY(Window().Inspector()->SelectedNode() == nullptr);
+    Dialog->OpenInspector(3);
+    QCOMPARE(Window().Inspector()->SelectedNode()->Offset, quint64{10 + 17});
+  }
+
+  // The line below the list
+
+  void PageOtherThanLatin1IsSaidBelowTheListAndUndoneInOneClick() {
+    const TempFile file(ShiftJisImage());
+    MakeShown().LoadFile(file.Path());
+    const viewer::CodePageBar& bar = *Window().PageBar();
+    QVERIFY(bar.isHidden());
+    QCOMPARE(Window().TagList()->geometry(), viewer::LayoutFor(Dialog->size()).List);
+    Dialog->OpenInspector(0);
+    Choose(PageIndex("CP932"));
+    QVERIFY(!bar.isHidden());
+    QCOMPARE(bar.PageText->text(), QStringLiteral("Shown as CP932: the code page chosen for every file."));
+    const viewer::MainWindowLayout layout = viewer::LayoutFor(Dialog->size(), true);
+    QCOMPARE(Window().TagList()->geometry(), layout.List);
+    QCOMPARE(bar.geometry(), layout.PageBar);
+    QVERIFY(layout.List.bottom() < layout.PageBar.top());
+    Choose(static_cast<int>(tagread::kCodePageNames.size()));  // Auto
+    QCOMPARE(bar.PageText->text(), QStringLiteral("Shown as CP932 (guess): the code page was guessed for this file."));
+
+    QTest::mouseClick(bar.Latin1Button, Qt::LeftButton);
+    QVERIFY(bar.isHidden());
+    QCOMPARE(Cell(0), QString::fromStdString(tagread::DecodeLatin1(EncodeCharset(kTitle, "CP932"))));
+    QCOMPARE(viewer::StoredCodePageChoice(*Settings), tagread::CodePageChoice());
+    QCOMPARE(Window().Inspector()->CodePageBox->currentText(), QStringLiteral("ISO-8859-1"));
+    QCOMPARE(Window().TagList()->geometry(), viewer::LayoutFor(Dialog->size()).List);
+    // The bar follows the size of the window.
+    Choose(PageIndex("CP1251"));
+    Dialog->resize(Dialog->size() + QSize(40, 30));
+    QTRY_COMPARE(bar.geometry(), viewer::LayoutFor(Dialog->size(), true).PageBar);
+  }
+
+  void PageKeptFromAnEarlierRunIsSaidAtStart() {
+    WriteText(IniPath(), "[Text]\nCodePage=CP1251\n");
+    MakeShown();
+    QVERIFY(!Window().PageBar()->isHidden());
+    QVERIFY(Window().PageBar()->PageText->text().startsWith(QStringLiteral("Shown as CP1251:")));
+    // Return is still "Open File...".
+    QVERIFY(!Window().PageBar()->Latin1Button->autoDefault());
   }
 
   void MainWindowGainsNoControl() {
