@@ -473,6 +473,8 @@ class MainDialogTest : public QObject, MainWindowFixture {
     QTest::addColumn<int>("textLength");
     QTest::addColumn<bool>("tooltip");
     QTest::newRow("fits the column") << 5 << false;
+    // Narrower than the 500-px column, wider than the part of it in the view.
+    QTest::newRow("cut by the view's edge") << 50 << true;
     QTest::newRow("cut by the column") << 300 << true;
   }
   void CutCellShowsTheWholeTextAsTooltip() {
@@ -485,7 +487,10 @@ class MainDialogTest : public QObject, MainWindowFixture {
     const QString text = Cell(0, 4);
     QCOMPARE(text.size(), textLength);
     QTreeView* list = Window().TagList();
-    const QPoint point = list->visualRect(list->model()->index(0, 4)).center();
+    const QRect cell = list->visualRect(list->model()->index(0, 4));
+    QVERIFY(list->fontMetrics().horizontalAdvance(text) < cell.width() - 10 || textLength != 50);
+    QVERIFY(list->fontMetrics().horizontalAdvance(text) > list->viewport()->width() - cell.left() || textLength != 50);
+    const QPoint point(cell.left() + 20, cell.center().y());
     QHelpEvent help(QEvent::ToolTip, point, list->viewport()->mapToGlobal(point));
     QApplication::sendEvent(list->viewport(), &help);
     if (tooltip) {
