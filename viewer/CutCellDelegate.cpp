@@ -8,7 +8,15 @@
 #include <QTextDocument>
 #include <QToolTip>
 
+#include "TemplateFont.h"
+
 namespace viewer {
+
+void CutCellDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
+  QStyledItemDelegate::initStyleOption(option, index);
+  option->font = FontForText(option->font, option->text);
+  option->fontMetrics = QFontMetrics(option->font);
+}
 
 bool CutCellDelegate::IsCut(const QStyleOptionViewItem& option, const QModelIndex& index) const {
   QStyleOptionViewItem cell = option;

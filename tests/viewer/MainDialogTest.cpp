@@ -18,6 +18,7 @@
 #include <memory>
 #include <sys/stat.h>
 
+#include "CutCellDelegate.h"
 #include "FakePrompts.h"
 #include "MainDialogAccess.h"
 #include "MainWindowFixture.h"
@@ -467,6 +468,46 @@ class MainDialogTest : public QObject, MainWindowFixture {
     QTest::keyClick(Window().TagList(), Qt::Key_C, Qt::ControlModifier);
     if (copied.contains(QStringLiteral("%1"))) copied = copied.arg(Cell(2, 0));
     QCOMPARE(QGuiApplication::clipboard()->text(), copied);
+  }
+
+  void CyrillicAndGreekAreDrawnInAProportionalFont_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("templateFont");
+    QTest::newRow("Latin") << QStringLiteral("Hello World") << true;
+    QTest::newRow("Japanese") << QStringLiteral("残酷な天使のテーゼ") << true;
+    QTest::newRow("Cyrillic") << QStringLiteral("Группа крови") << false;
+    QTest::newRow("Greek") << QStringLiteral("Ελληνικά τραγούδια") << false;
+    QTest::newRow("Latin with Cyrillic") << QStringLiteral("Kino - Группа крови") << false;
+  }
+  void CyrillicAndGreekAreDrawnInAProportionalFont() {
+    QFETCH(QString, text);
+    QFETCH(bool, templateFont);
+    const QByteArray utf8 = text.toUtf8();
+    Bytes body = {0x03};  // encoding: UTF-8
+    body.insert(body.end(), utf8.begin(), utf8.end());
+    const TempFile file(SingleFrameImage("TIT2", body));
+    MakeShown().LoadFile(file.Path());
+    QCOMPARE(Cell(0, 4), text);
+    // The list's own delegate, asked how it draws the cell.
+    struct Probe : viewer::CutCellDelegate {
+      using viewer::CutCellDelegate::initStyleOption;
+    };
+    QTreeView* list = Window().TagList();
+    QVERIFY(qobject_cast<viewer::CutCellDelegate*>(list->itemDelegate()) != nullptr);
+    Probe probe;
+    QStyleOptionViewItem option;
+    option.initFrom(list->viewport());
+    option.font = list->font();
+    probe.initStyleOption(&option, list->model()->index(0, 4));
+    const int templateAdvance = QFontMetrics(list->font()).horizontalAdvance(text);
+    if (templateFont) {
+      QCOMPARE(option.font, list->font());
+    } else {
+      QCOMPARE(option.font.pointSizeF(), list->font().pointSizeF());
+      // Full-width glyphs take about twice the room of proportional ones.
+      QVERIFY2(option.fontMetrics.horizontalAdvance(text) * 4 < templateAdvance * 3,
+               qPrintable(QStringLiteral("%1 px against %2 px").arg(option.fontMetrics.horizontalAdvance(text)).arg(templateAdvance)));
+    }
   }
 
   void CutCellShowsTheWholeTextAsTooltip_data() {
