@@ -457,6 +457,18 @@ class MainDialogTest : public QObject, MainWindowFixture {
     QTest::newRow("ID3v1 row, three texts empty") << 1 << QStringLiteral("[v1]artist\t\t\t\tHélène");
     QTest::newRow("nothing selected leaves the clipboard") << -1 << QStringLiteral("before");
   }
+  void CtrlCEscapesControlsAsTheCommandLineDoes() {
+    // UTF-8 "A", TAB, "B", LF, "C", DEL, U+0085 (a C1 control), "\", "é".
+    const TempFile file(SingleFrameImage("TIT2", {0x03, 'A', 0x09, 'B', 0x0A, 'C', 0x7F, 0xC2, 0x85, '\\', 0xC3, 0xA9}));
+    MakeShown().LoadFile(file.Path());
+    Select(0);
+    Window().TagList()->setFocus();
+    QTest::keyClick(Window().TagList(), Qt::Key_C, Qt::ControlModifier);
+    const QString copied = QGuiApplication::clipboard()->text();
+    QCOMPARE(copied.split(QLatin1Char('\t')).size(), 5);
+    QVERIFY(!copied.contains(QLatin1Char('\n')));
+    QVERIFY2(copied.endsWith(QStringLiteral("\tA\\x09B\\x0aC\\x7f\\u0085\\é")), qPrintable(copied));
+  }
   void CtrlCCopiesTheSelectedRow() {
     QFETCH(int, selected);
     QFETCH(QString, copied);
