@@ -67,9 +67,10 @@ QString NodeDescription(const taglayout::LayoutNode& node, const tagread::TagRec
     text += flags.isEmpty() ? QStringLiteral("none") : flags.join(QStringLiteral(", "));
     text += QLatin1Char('\n');
   }
-  // The list's text follows the chosen code page; the value is the bytes as stored.
-  if (row != nullptr) text += QStringLiteral("In the list: %1\n").arg(QString::fromStdString(row->Attribute));
-  if (!node.Value.empty()) text += QLatin1Char('\n') + QString::fromUtf8(node.Value);
+  if (!node.Value.empty()) text += QLatin1Char('\n') + QString::fromUtf8(node.Value) + QLatin1Char('\n');
+  // Last: a binary frame's list text is up to 1 KB of its raw bytes. It follows the chosen
+  // code page; the value above is the bytes as stored.
+  if (row != nullptr) text += QStringLiteral("\nIn the list: %1\n").arg(QString::fromStdString(row->Attribute));
   return text;
 }
 
@@ -109,6 +110,15 @@ QImage PreviewImage(std::span<const std::uint8_t> bytes) {
   if (full.isValid() && (full.width() > kPreviewSize.width() || full.height() > kPreviewSize.height()))
     reader.setScaledSize(full.scaled(kPreviewSize, Qt::KeepAspectRatio));
   return reader.read();
+}
+
+// The node's own picture, or for a picture frame the picture among its fields.
+const taglayout::LayoutNode* PictureNodeOf(const taglayout::LayoutNode* node) {
+  if (node == nullptr || node->Picture) return node;
+  if (node->Kind != taglayout::NodeKind::Frame) return nullptr;
+  const auto field = std::find_if(node->Children.begin(), node->Children.end(),
+                                  [](const taglayout::LayoutNode& child) { return child.Picture != nullptr; });
+  return field != node->Children.end() ? &*field : nullptr;
 }
 
 }  // namespace
@@ -369,9 +379,10 @@ const tagread::TagRecord* InspectorWindow::RowShowing(const taglayout::LayoutNod
   return &(*Rows)[static_cast<std::size_t>(found - RowOffsets.begin())];
 }
 
-void InspectorWindow::ShowPicture(const taglayout::LayoutNode* node) {
+void InspectorWindow::ShowPicture(const taglayout::LayoutNode* selected) {
   Preview->clear();
   PictureCaption->clear();
+  const taglayout::LayoutNode* node = PictureNodeOf(selected);
   if (node == nullptr || !node->Picture) return;
   QString caption = PictureText(*node->Picture);
   const QImage image = PreviewImage(node->DecodedBytes.empty() ? node->Bytes : std::span<const std::uint8_t>(node->DecodedBytes));

@@ -107,7 +107,8 @@ class InspectorWindow : public QDialog {
   // The node of the finding the user selected.
   void SelectFindingsNode();
   void LayOutAgain(tagread::CodePage page);
-  void ShowPicture(const taglayout::LayoutNode* node);
+  // The selected node's picture: its own, or a picture frame's image field's.
+  void ShowPicture(const taglayout::LayoutNode* selected);
   // The list's row that shows the node: a frame, or an ID3v1 field; nullptr for any other.
   const tagread::TagRecord* RowShowing(const taglayout::LayoutNode& node) const;
 

@@ -334,12 +334,22 @@ class InspectorWindowTest : public QObject, MainWindowFixture {
     QFETCH(QSize, preview);
     const TempFile file(InspectedImage(picture, 8192));
     MakeShown().LoadFile(file.Path());
-    Dialog->OpenInspector(4);
-    QVERIFY(Inspector().PictureCaption->text().isEmpty());  // the frame is selected, not its image
-    QTest::mouseClick(Inspector().Hex->viewport(), Qt::LeftButton, {}, PointOfByte(kImageOffset));
-    QCOMPARE(Inspector().PictureCaption->text(),
-             QStringLiteral("PNG, %1 x %2 pixels").arg(picture.width()).arg(picture.height()));
+    const QString caption = QStringLiteral("PNG, %1 x %2 pixels").arg(picture.width()).arg(picture.height());
+    // The frame, as a double-click on its row selects it, shows the picture of its image.
+    DoubleClickListRow(4);
+    QCOMPARE(Selected()->Kind, taglayout::NodeKind::Frame);
+    QCOMPARE(Inspector().PictureCaption->text(), caption);
     QCOMPARE(Inspector().Preview->pixmap().size(), preview);
+    // Its own summary comes first, the list's raw bytes last.
+    const QString description = Inspector().ValueText->toPlainText();
+    QVERIFY(description.indexOf(QStringLiteral("Frame APIC")) < description.indexOf(QStringLiteral("In the list:")));
+    QVERIFY(description.section(QLatin1Char('\n'), 0, 0).contains(QStringLiteral("offset 43")));
+    QTest::mouseClick(Inspector().Hex->viewport(), Qt::LeftButton, {}, PointOfByte(kImageOffset));
+    QCOMPARE(Inspector().PictureCaption->text(), caption);
+    QCOMPARE(Inspector().Preview->pixmap().size(), preview);
+    // A field of the frame other than the image shows none.
+    QTest::mouseClick(Inspector().Hex->viewport(), Qt::LeftButton, {}, PointOfByte(43 + 10));
+    QVERIFY(Inspector().PictureCaption->text().isEmpty());
   }
 
   void UndecodablePictureSaysSo() {
