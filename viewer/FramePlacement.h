@@ -33,6 +33,11 @@ class FramePlacement : public QObject {
   // sees the window where it was.
   void CentreUnlessRestored();
 
+  // For a window without a stored rectangle: once its frame is known, put beside the
+  // owner's frame, to its right or else its left, where the work area has room for the
+  // whole frame there; centred where it has not.
+  void PlaceBeside(const QWidget& owner) { Owner = &owner; }
+
   // From the window's showEvent: the correction, now or once the frame is known.
   void Shown();
 
@@ -45,6 +50,7 @@ class FramePlacement : public QObject {
 
   QWidget& Window;
   const std::optional<WindowRect> Restored;
+  const QWidget* Owner = nullptr;
   bool Pending = true;
   bool InCorrection = false;
   QTimer Wait;

@@ -3,6 +3,7 @@
 
 #include <QBuffer>
 #include <QComboBox>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -23,6 +24,7 @@
 
 #include "CodePage.h"
 #include "DeclaredNames.h"
+#include "DroppedFile.h"
 #include "FramePlacement.h"
 #include "HexView.h"
 #include "LayoutTreeModel.h"
@@ -41,6 +43,9 @@ constexpr QSize kInspectorSize(1000, 680);
 constexpr QSize kInspectorMinimumSize(480, 320);
 constexpr QSize kPreviewSize(160, 160);
 constexpr int kTreeColumnWidths[] = {220, 80, 70};
+
+// What the value pane says while it has nothing to show.
+QString NothingLoadedText() { return QStringLiteral("No file is loaded: open one in the main window, or drop one here."); }
 
 QString InspectorTitle(const std::string& path) {
   return QStringLiteral("Inspector - ") + QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).fileName();
@@ -127,6 +132,7 @@ InspectorWindow::InspectorWindow(QWidget* owner, SettingsFile& settings, UserPro
     : QDialog(owner, kInspectorFlags), Settings(settings), Prompts(prompts), PlacesWindows(placesWindows) {
   setWindowTitle(QStringLiteral("Inspector"));
   setSizeGripEnabled(true);
+  setAcceptDrops(true);
 
   Tree = new QTreeView;
   Model = new LayoutTreeModel(this);
@@ -144,6 +150,7 @@ InspectorWindow::InspectorWindow(QWidget* owner, SettingsFile& settings, UserPro
 
   ValueText = new QPlainTextEdit;
   ValueText->setReadOnly(true);
+  ValueText->setPlaceholderText(NothingLoadedText());
   Preview = new QLabel;
   Preview->setFixedSize(kPreviewSize);
   Preview->setAlignment(Qt::AlignCenter);
@@ -222,6 +229,8 @@ InspectorWindow::InspectorWindow(QWidget* owner, SettingsFile& settings, UserPro
   resize(shown != nullptr ? kInspectorSize.boundedTo(shown->availableGeometry().size()) : kInspectorSize);
   if (PlacesWindows) {
     Placement = new FramePlacement(*this, Settings.StoredRect(kInspectorWindowSection));
+    // Beside the main window, which it would hide, where the screen has room.
+    if (owner != nullptr) Placement->PlaceBeside(*owner);
     Placement->CentreUnlessRestored();
   }
 
@@ -262,6 +271,7 @@ void InspectorWindow::Clear() {
   Rows = nullptr;
   RowOffsets.clear();
   setWindowTitle(QStringLiteral("Inspector"));
+  ValueText->setPlaceholderText(NothingLoadedText());
 }
 
 void InspectorWindow::ShowFile(const std::string& path, const tagread::RecordList& records, tagread::CodePage page) {
@@ -299,6 +309,7 @@ void InspectorWindow::ShowFile(const std::string& path, const tagread::RecordLis
   for (const taglayout::Finding& finding : layout.Findings)
     FindingList->addItem(QStringLiteral("%1: %2").arg(finding.NodeOffset).arg(QString::fromStdString(finding.Text)));
   Tree->expand(Model->index(0, 0));
+  ValueText->setPlaceholderText(QStringLiteral("Select a node in the tree, or a byte in the hex view."));
   NoticeCut();
 }
 
@@ -427,6 +438,18 @@ bool InspectorWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == Hex->viewport() && event->type() == QEvent::Paint && ChangeNotice->isHidden())
     QMetaObject::invokeMethod(this, &InspectorWindow::NoticeCut, Qt::QueuedConnection);
   return QDialog::eventFilter(watched, event);
+}
+
+void InspectorWindow::dragEnterEvent(QDragEnterEvent* event) { AcceptCopyOfLocalFile(*event); }
+
+void InspectorWindow::dragMoveEvent(QDragMoveEvent* event) { AcceptCopyOfLocalFile(*event); }
+
+void InspectorWindow::dropEvent(QDropEvent* event) {
+  const std::optional<std::string> path = FirstLocalPath(event->mimeData());
+  if (!path) return;
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
+  emit FileDropped(*path);
 }
 
 void InspectorWindow::done(int result) {

@@ -95,9 +95,15 @@ class InspectorWindow : public QDialog {
  signals:
   // The user chose another code page for the texts stored byte for byte.
   void CodePageChosen(tagread::CodePageChoice choice);
+  // A file on this machine was dropped on the window: it is loaded as a drop on the main
+  // window is. path is file-system bytes.
+  void FileDropped(const std::string& path);
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

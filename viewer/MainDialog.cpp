@@ -16,6 +16,7 @@
 #include "CodePageSetting.h"
 #include "CutCellDelegate.h"
 #include "DialogUnits.h"
+#include "DroppedFile.h"
 #include "FramePlacement.h"
 #include "FrameExport.h"
 #include "WindowGeometry.h"
@@ -27,26 +28,6 @@ namespace {
 
 constexpr Qt::WindowFlags kMainWindowFlags =
     Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-
-// The first URL of a drop that names a file on this machine, as file-system bytes: the
-// percent-decoded path, so names that are not UTF-8 arrive intact.
-std::optional<std::string> FirstLocalPath(const QMimeData* mime) {
-  if (mime == nullptr || !mime->hasUrls()) return std::nullopt;
-  for (const QUrl& url : mime->urls()) {
-    if (!url.isLocalFile()) continue;
-    if (!url.host().isEmpty() && url.host() != QLatin1String("localhost")) continue;
-    const QByteArray path = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
-    if (!path.isEmpty()) return path.toStdString();
-  }
-  return std::nullopt;
-}
-
-// Drops offer a copy of a file on this machine, never a move.
-void AcceptCopyOfLocalFile(QDragMoveEvent& event) {
-  if (!FirstLocalPath(event.mimeData())) return;
-  event.setDropAction(Qt::CopyAction);
-  event.accept();
-}
 
 }  // namespace
 

@@ -10,7 +10,8 @@
 using namespace viewertest;
 
 // Run once for each screen size that CTest gives the offscreen platform: the inspector's
-// first opening lays its whole frame, title bar included, on the screen, centred.
+// first opening lays its whole frame, title bar included, on the screen, beside the main
+// window where there is room, centred where there is not.
 class InspectorFirstOpeningTest : public QObject, MainWindowFixture {
   Q_OBJECT
 
@@ -31,8 +32,17 @@ class InspectorFirstOpeningTest : public QObject, MainWindowFixture {
     QTRY_VERIFY2(area.contains(frame()), qPrintable(QStringLiteral("frame %1,%2 %3x%4 on %5x%6")
                                                         .arg(frame().x()).arg(frame().y()).arg(frame().width())
                                                         .arg(frame().height()).arg(area.width()).arg(area.height())));
-    QVERIFY(std::abs((frame().left() - area.left()) - (area.right() - frame().right())) <= 1);
-    QVERIFY(std::abs((frame().top() - area.top()) - (area.bottom() - frame().bottom())) <= 1);
+    const QRect owner = Dialog->frameGeometry();
+    const bool roomBeside = owner.left() - area.left() > frame().width() || area.right() - owner.right() > frame().width();
+    if (area.width() >= 3200) QVERIFY(roomBeside);  // the widest screen of the runs has room
+    if (roomBeside) {
+      // Beside the main window, which stays in sight.
+      QVERIFY(!frame().intersects(owner));
+      QCOMPARE(frame().top(), owner.top());
+    } else {
+      QVERIFY(std::abs((frame().left() - area.left()) - (area.right() - frame().right())) <= 1);
+      QVERIFY(std::abs((frame().top() - area.top()) - (area.bottom() - frame().bottom())) <= 1);
+    }
     // A smaller screen gets a window no smaller than it needs to be: a pixel in from its edges.
     QVERIFY(frame().width() == area.width() - 2 || frame().width() > 1000);
     QVERIFY(frame().height() == area.height() - 2 || frame().height() > 680);

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTreeView>
@@ -226,11 +227,34 @@ class InspectorWindowTest : public QObject, MainWindowFixture {
     Dialog->OpenInspector(-1);
     QVERIFY(Inspector().isVisible());
     QVERIFY(Root() == nullptr);
+    QVERIFY(Inspector().ValueText->placeholderText().startsWith(QStringLiteral("No file is loaded")));
     Inspector().close();
     Dialog->LoadFile(Folder->Path());  // a folder: the list reports it, the inspector says why
     Dialog->OpenInspector(-1);
     QVERIFY(Root() == nullptr);
     QVERIFY(!Inspector().ValueText->toPlainText().isEmpty());
+  }
+
+  void FileDroppedOnTheInspectorIsLoaded() {
+    const TempFile first(InspectedImage());
+    const TempFile second(SingleFrameImage("TALB", {0x00, 'X'}));
+    MakeShown().LoadFile(first.Path());
+    Dialog->OpenInspector(2);
+    for (QWidget* target : {static_cast<QWidget*>(&Inspector()), Inspector().Tree->viewport(), Inspector().Hex->viewport()}) {
+      Dialog->LoadFile(first.Path());
+      QMimeData mime;
+      mime.setUrls({QUrl(QStringLiteral("https://example.com/a.mp3")), QUrl::fromLocalFile(QString::fromStdString(second.Path()))});
+      QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, {});
+      QApplication::sendEvent(target, &enter);
+      QVERIFY(enter.isAccepted());
+      QCOMPARE(enter.dropAction(), Qt::CopyAction);
+      QDropEvent drop(QPointF(5, 5), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, {});
+      QApplication::sendEvent(target, &drop);
+      QVERIFY(drop.isAccepted());
+      // Loaded once the drop has returned, by the main window, which the inspector follows.
+      QTRY_COMPARE(Window().PathText(), second.Path());
+      QCOMPARE(Root()->Length, quint64{600});
+    }
   }
 
   // Selection both ways between the tree and the hex view
