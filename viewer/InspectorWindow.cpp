@@ -23,6 +23,7 @@
 #include <system_error>
 
 #include "CodePage.h"
+#include "CutCellDelegate.h"
 #include "DeclaredNames.h"
 #include "DroppedFile.h"
 #include "FramePlacement.h"
@@ -42,7 +43,8 @@ constexpr Qt::WindowFlags kInspectorFlags = Qt::Window | Qt::WindowTitleHint | Q
 constexpr QSize kInspectorSize(1000, 680);
 constexpr QSize kInspectorMinimumSize(480, 320);
 constexpr QSize kPreviewSize(160, 160);
-constexpr int kTreeColumnWidths[] = {220, 80, 70};
+// Narrow number columns: the Value column takes what the hex view leaves.
+constexpr int kTreeColumnWidths[] = {180, 64, 56};
 
 // What the value pane says while it has nothing to show.
 QString NothingLoadedText() { return QStringLiteral("No file is loaded: open one in the main window, or drop one here."); }
@@ -146,6 +148,8 @@ InspectorWindow::InspectorWindow(QWidget* owner, SettingsFile& settings, UserPro
   Tree->header()->setSectionsMovable(false);
   for (int column = 0; column < static_cast<int>(std::size(kTreeColumnWidths)); ++column)
     Tree->setColumnWidth(column, kTreeColumnWidths[column]);
+  // A cut value or finding shows its whole text as a tooltip, as the list's cells do.
+  Tree->setItemDelegate(new CutCellDelegate(Tree));
   Hex = new HexView;
 
   ValueText = new QPlainTextEdit;
@@ -160,6 +164,7 @@ InspectorWindow::InspectorWindow(QWidget* owner, SettingsFile& settings, UserPro
   FindingList = new QListWidget;
   // A file may have thousands of findings; one line each, so none is measured alone.
   FindingList->setUniformItemSizes(true);
+  FindingList->setItemDelegate(new CutCellDelegate(FindingList));
   SaveButton = new QPushButton(QStringLiteral("Save bytes..."));
   SaveButton->setAutoDefault(false);
   SaveButton->setEnabled(false);

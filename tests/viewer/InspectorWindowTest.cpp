@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMimeData>
+#include <QTextDocumentFragment>
+#include <QToolTip>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTreeView>
@@ -15,6 +17,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "CutCellDelegate.h"
 #include "FakePrompts.h"
 #include "HexView.h"
 #include "LayoutTreeModel.h"
@@ -255,6 +258,35 @@ class InspectorWindowTest : public QObject, MainWindowFixture {
       QTRY_COMPARE(Window().PathText(), second.Path());
       QCOMPARE(Root()->Length, quint64{600});
     }
+  }
+
+  void CutTreeValuesAndFindingsShowTheirWholeText() {
+    const TempFile file(StandardImage());  // its frames lie outside the tag: findings
+    MakeShown().LoadFile(file.Path());
+    Dialog->OpenInspector(2);
+    const auto showsTooltip = [](QAbstractItemView& view, const QModelIndex& index) {
+      QToolTip::hideText();
+      const QRect cell = view.visualRect(index);
+      const QPoint point(std::max(cell.left(), 0) + 5, cell.center().y());
+      QHelpEvent help(QEvent::ToolTip, point, view.viewport()->mapToGlobal(point));
+      QApplication::sendEvent(view.viewport(), &help);
+      const bool shown = QToolTip::isVisible() && QTextDocumentFragment::fromHtml(QToolTip::text()).toPlainText() == index.data().toString();
+      QToolTip::hideText();
+      return shown;
+    };
+    QTreeView& tree = *Inspector().Tree;
+    QVERIFY(qobject_cast<viewer::CutCellDelegate*>(tree.itemDelegate()) != nullptr);
+    tree.setColumnWidth(3, 10);  // the Value column too narrow for any value
+    QModelIndex value;
+    for (QModelIndex row = tree.model()->index(0, 0); row.isValid() && !value.isValid(); row = tree.indexBelow(row))
+      if (!row.siblingAtColumn(3).data().toString().isEmpty()) value = row.siblingAtColumn(3);
+    QVERIFY(value.isValid());
+    QVERIFY(showsTooltip(tree, value));
+    QVERIFY(!showsTooltip(tree, value.siblingAtColumn(1)));  // an offset fits
+    QListWidget& findings = *Inspector().FindingList;
+    QVERIFY(findings.count() > 0);
+    findings.resize(60, findings.height());
+    QVERIFY(showsTooltip(findings, findings.model()->index(0, 0)));
   }
 
   // Selection both ways between the tree and the hex view
