@@ -128,6 +128,33 @@ const taglayout::LayoutNode* PictureNodeOf(const taglayout::LayoutNode* node) {
   return field != node->Children.end() ? &*field : nullptr;
 }
 
+// The save dialog for a node's bytes, and the name it suggests.
+struct NodeSaveChoice {
+  tagread::SaveDialogChoice Choice;
+  std::string SuggestedName;
+};
+
+// A picture is offered as its own type; any other node as any file, named after its frame's
+// ID or its field. Names come from the file's bytes: only letters, digits, '-', '_' and '.'
+// are kept, and a few dozen of them.
+NodeSaveChoice SaveChoiceFor(const taglayout::LayoutNode& node) {
+  const tagread::FileFilter anyFile{"All File(*.*)", "*.*"};
+  if (node.Picture != nullptr) {
+    const std::string& format = node.Picture->Format;
+    const std::string extension = format == "JPEG" ? "jpg" : format == "PNG" ? "png" : format == "GIF" ? "gif" : "";
+    if (!extension.empty())
+      return {{extension, {{format + " image(*." + extension + ")", "*." + extension}, anyFile}}, "cover." + extension};
+  }
+  constexpr std::size_t kNameLength = 48;
+  std::string name;
+  for (const char c : std::string_view(node.Frame ? node.Frame->ID : node.Label).substr(0, kNameLength)) {
+    const bool kept = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+    name += kept ? c : '-';
+  }
+  if (name.empty()) name = "bytes";
+  return {{"*", {anyFile}}, name + ".bin"};
+}
+
 }  // namespace
 
 InspectorWindow::InspectorWindow(QWidget* owner, SettingsFile& settings, UserPrompts& prompts, bool placesWindows)
@@ -411,14 +438,20 @@ void InspectorWindow::ShowPicture(const taglayout::LayoutNode* selected) {
   NoticeCut();
 }
 
+bool InspectorWindow::RefuseCutFile() {
+  if (!Loaded || !Loaded->Mapping.Cut()) return false;
+  NoticeCut();
+  Prompts.ShowMessage(this, QStringLiteral("The file changed while it was shown: lay it out again to save its bytes."));
+  return true;
+}
+
 void InspectorWindow::OnSaveBytes() {
   const taglayout::LayoutNode* node = SelectedNode();
-  if (node == nullptr) return;
+  if (node == nullptr || RefuseCutFile()) return;
   // Held through the dialog: a load while it is open lets the window's layout go, not this.
   const std::shared_ptr<const taglayout::FileLayout> layout = Loaded;
   const std::span<const std::uint8_t> bytes = node->Bytes;
-  const tagread::SaveDialogChoice anyFile{"*", {{"All File(*.*)", "*.*"}}};
-  const std::optional<std::string> chosen = Prompts.AskSavePath(this, anyFile, FolderOf(LoadedPath));
+  const std::optional<std::string> chosen = AskSaveBytesPath(*node);
   if (!chosen) return;
   // Copied out of the mapping before it is judged: bytes that a cut took read as zeros, and
   // zeros must not be saved as the file's.
@@ -432,6 +465,14 @@ void InspectorWindow::OnSaveBytes() {
   NoticeCut();
 }
 
+std::optional<std::string> InspectorWindow::AskSaveBytesPath(const taglayout::LayoutNode& node) {
+  const NodeSaveChoice offered = SaveChoiceFor(node);
+  const std::optional<std::string> chosen = Prompts.AskSavePathNamed(
+      this, offered.Choice, SaveFolder.empty() ? FolderOf(LoadedPath) : SaveFolder, offered.SuggestedName);
+  if (chosen) SaveFolder = FolderOf(*chosen);
+  return chosen;
+}
+
 void InspectorWindow::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   ShownOnce = true;
@@ -443,6 +484,12 @@ bool InspectorWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == Hex->viewport() && event->type() == QEvent::Paint && ChangeNotice->isHidden())
     QMetaObject::invokeMethod(this, &InspectorWindow::NoticeCut, Qt::QueuedConnection);
   return QDialog::eventFilter(watched, event);
+}
+
+void InspectorWindow::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  // Another program may have cut the file while the user was elsewhere.
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) NoticeCut();
 }
 
 void InspectorWindow::dragEnterEvent(QDragEnterEvent* event) { AcceptCopyOfLocalFile(*event); }

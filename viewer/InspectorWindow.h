@@ -101,6 +101,7 @@ class InspectorWindow : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
@@ -109,6 +110,12 @@ class InspectorWindow : public QDialog {
  private:
   // Shows the change notice when the mapping was cut.
   void NoticeCut();
+  // For a file cut under its mapping: the notice, and a box saying that its bytes are not
+  // saved. True when cut.
+  bool RefuseCutFile();
+  // The save dialog for the node, in the folder of the last save of this window (the
+  // loaded file's at first), the name and type suggested for the node.
+  std::optional<std::string> AskSaveBytesPath(const taglayout::LayoutNode& node);
   void ShowNode(const taglayout::LayoutNode* node);
   // The node of the finding the user selected.
   void SelectFindingsNode();
@@ -128,6 +135,8 @@ class InspectorWindow : public QDialog {
   // Shared with a save in progress, whose dialog a new load may overtake.
   std::shared_ptr<const taglayout::FileLayout> Loaded;
   std::string LoadedPath;
+  // Where the last Save bytes went in this run.
+  std::string SaveFolder;
   tagread::CodePage LaidOutPage;
   const tagread::RecordList* Rows = nullptr;
   std::vector<std::uint64_t> RowOffsets;

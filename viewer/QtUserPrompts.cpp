@@ -66,6 +66,11 @@ std::optional<std::string> QtUserPrompts::AskOpenPath(QWidget* owner, const std:
 
 std::optional<std::string> QtUserPrompts::AskSavePath(QWidget* owner, const tagread::SaveDialogChoice& choice,
                                                       const std::string& startFolder) {
+  return AskSavePathNamed(owner, choice, startFolder, {});
+}
+
+std::optional<std::string> QtUserPrompts::AskSavePathNamed(QWidget* owner, const tagread::SaveDialogChoice& choice,
+                                                           const std::string& startFolder, const std::string& suggestedName) {
   QFileDialog dialog(owner);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
@@ -73,6 +78,7 @@ std::optional<std::string> QtUserPrompts::AskSavePath(QWidget* owner, const tagr
   for (const tagread::FileFilter& filter : choice.Filters) filters << QtNameFilter(filter);
   const QString suffix = choice.DefaultExtension == "*" ? QString() : QString::fromStdString(choice.DefaultExtension);
   UseOwnDialog(dialog, filters, suffix, startFolder);
+  if (!suggestedName.empty()) dialog.selectFile(QFile::decodeName(QByteArray::fromStdString(suggestedName)));
   return ChosenPath(dialog);
 }
 

@@ -11,6 +11,8 @@ class QtUserPrompts : public UserPrompts {
   std::optional<std::string> AskOpenPath(QWidget* owner, const std::string& startFolder) override;
   std::optional<std::string> AskSavePath(QWidget* owner, const tagread::SaveDialogChoice& choice,
                                          const std::string& startFolder) override;
+  std::optional<std::string> AskSavePathNamed(QWidget* owner, const tagread::SaveDialogChoice& choice,
+                                              const std::string& startFolder, const std::string& suggestedName) override;
   void ShowMessage(QWidget* owner, const QString& text) override;
   void ShowDebugBox(const QString& text) override;
   bool ChooseOutputFromMenu(QWidget* owner, const QPoint& screenPoint) override;

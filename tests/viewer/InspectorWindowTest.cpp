@@ -478,13 +478,47 @@ class InspectorWindowTest : public QObject, MainWindowFixture {
     Prompts->SaveAnswers = {target};
     Inspector().SaveButton->click();
     QCOMPARE(Prompts->SaveChoices.size(), std::size_t{1});
-    QCOMPARE(Prompts->SaveChoices[0].Filters[0].Label, std::string("All File(*.*)"));
+    QCOMPARE(Prompts->SaveChoices[0].Filters.back().Label, std::string("All File(*.*)"));
     QCOMPARE(Prompts->SaveFolders[0], viewer::FolderOf(file.Path()));
     QVERIFY(Prompts->DebugMessages.empty());
     const std::string expected(image.begin() + static_cast<std::ptrdiff_t>(offset),
                                image.begin() + static_cast<std::ptrdiff_t>(offset + length));
     QCOMPARE(ReadText(target), expected);
     QCOMPARE(ReadText(file.Path()), std::string(image.begin(), image.end()));
+  }
+
+  void SaveBytesSuggestsANameAndTypeAndKeepsItsFolder_data() {
+    QTest::addColumn<int>("row");       // of the list, opened in the inspector
+    QTest::addColumn<quint64>("byte");  // clicked in the hex view then, when not 0
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<QString>("firstFilter");
+    QTest::newRow("frame") << 3 << quint64{0} << "TPE1.bin" << "*" << "All File(*.*)";
+    QTest::newRow("PNG picture") << -1 << kImageOffset << "cover.png" << "png" << "PNG image(*.png)";
+    QTest::newRow("ID3v1 field") << 0 << quint64{0} << "title.bin" << "*" << "All File(*.*)";
+    QTest::newRow("padding") << -1 << quint64{599} << "padding.bin" << "*" << "All File(*.*)";
+  }
+  void SaveBytesSuggestsANameAndTypeAndKeepsItsFolder() {
+    QFETCH(int, row);
+    QFETCH(quint64, byte);
+    QFETCH(QString, name);
+    QFETCH(QString, extension);
+    QFETCH(QString, firstFilter);
+    const TempFile file(InspectedImage());
+    MakeShown().LoadFile(file.Path());
+    Dialog->OpenInspector(row);
+    if (byte != 0) QTest::mouseClick(Inspector().Hex->viewport(), Qt::LeftButton, {}, PointOfByte(byte));
+    const TempFolder elsewhere;
+    Prompts->SaveAnswers = {elsewhere.Join("first.bin"), std::nullopt};
+    Inspector().OnSaveBytes();
+    Inspector().OnSaveBytes();
+    QCOMPARE(Prompts->SuggestedNames.size(), std::size_t{2});
+    QCOMPARE(QString::fromStdString(Prompts->SuggestedNames[0]), name);
+    QCOMPARE(QString::fromStdString(Prompts->SaveChoices[0].DefaultExtension), extension);
+    QCOMPARE(QString::fromStdString(Prompts->SaveChoices[0].Filters[0].Label), firstFilter);
+    // The second dialog starts where the first saved.
+    QCOMPARE(Prompts->SaveFolders[0], viewer::FolderOf(file.Path()));
+    QCOMPARE(Prompts->SaveFolders[1], viewer::FolderOf(elsewhere.Join("first.bin")));
   }
 
   void LoadDuringTheSaveDialogDoesNotChangeWhatIsSaved() {
@@ -513,6 +547,23 @@ class InspectorWindowTest : public QObject, MainWindowFixture {
     QVERIFY(Prompts->Messages[0].contains("lay it out again"));
     QVERIFY(!std::filesystem::exists(target));
     QVERIFY(!Inspector().ChangeNotice->isHidden());
+  }
+
+  void SaveOfAFileCutBeforeAsksNoNameAndFocusTellsTheCut() {
+    const TempFile file(InspectedImage());
+    MakeShown().LoadFile(file.Path());
+    Dialog->OpenInspector(2);
+    QVERIFY(Inspector().ChangeNotice->isHidden());
+    QCOMPARE(truncate(file.Path().c_str(), 0), 0);
+    // Coming back to the window tells the cut, with no repaint past the new end.
+    QApplication::setActiveWindow(Dialog.get());
+    QApplication::setActiveWindow(&Inspector());
+    QTRY_VERIFY(!Inspector().ChangeNotice->isHidden());
+    Prompts->SaveAnswers = {Folder->Join("frame.bin")};
+    Inspector().OnSaveBytes();
+    QVERIFY(Prompts->SaveChoices.empty());
+    QCOMPARE(Prompts->Messages.size(), std::size_t{1});
+    QVERIFY(Prompts->Messages[0].contains("lay it out again"));
   }
 
   void SaveThatCannotOpenSaysSoAndCancelWritesNothing() {
