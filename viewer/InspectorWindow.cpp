@@ -23,6 +23,7 @@
 #include <system_error>
 
 #include "CodePage.h"
+#include "CodePageEntry.h"
 #include "CutCellDelegate.h"
 #include "DeclaredNames.h"
 #include "DroppedFile.h"
@@ -192,20 +193,18 @@ InspectorWindow::InspectorWindow(QWidget* owner, SettingsFile& settings, UserPro
   // A file may have thousands of findings; one line each, so none is measured alone.
   FindingList->setUniformItemSizes(true);
   FindingList->setItemDelegate(new CutCellDelegate(FindingList));
-  SaveButton = new QPushButton(QStringLiteral("Save bytes..."));
+  SaveButton = new QPushButton(QStringLiteral("&Save bytes..."));
   SaveButton->setAutoDefault(false);
   SaveButton->setEnabled(false);
   CodePageBox = new QComboBox;
-  for (const std::string_view name : tagread::kCodePageNames)
-    CodePageBox->addItem(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
-  CodePageBox->addItem(QString::fromLatin1(tagread::kAutoChoiceName.data(),
-                                           static_cast<qsizetype>(tagread::kAutoChoiceName.size())));
+  for (const std::string_view name : tagread::kCodePageNames) CodePageBox->addItem(CodePageEntryText(name));
+  CodePageBox->addItem(CodePageEntryText(tagread::kAutoChoiceName));
   CodePageShown = new QLabel;
   ChangeNotice = new QLabel(
       QStringLiteral("The file changed while it was shown: the bytes it no longer holds are shown as zeros."));
   ChangeNotice->setWordWrap(true);
   ChangeNotice->hide();
-  LayOutAgainButton = new QPushButton(QStringLiteral("Lay out again"));
+  LayOutAgainButton = new QPushButton(QStringLiteral("&Lay out again"));
   LayOutAgainButton->setAutoDefault(false);
   LayOutAgainButton->hide();
 
@@ -241,7 +240,9 @@ InspectorWindow::InspectorWindow(QWidget* owner, SettingsFile& settings, UserPro
   panes->setStretchFactor(1, 1);
 
   auto* buttons = new QHBoxLayout;
-  buttons->addWidget(new QLabel(QStringLiteral("Code page:")));
+  auto* codePageLabel = new QLabel(QStringLiteral("&Code page:"));
+  codePageLabel->setBuddy(CodePageBox);
+  buttons->addWidget(codePageLabel);
   buttons->addWidget(CodePageBox);
   buttons->addWidget(CodePageShown);
   buttons->addStretch();

@@ -87,7 +87,7 @@ class CodePageWindowTest : public QObject, MainWindowFixture {
     const int scrolled = Window().TagList()->verticalScrollBar()->value();
     QVERIFY(scrolled > 0);
     Dialog->OpenInspector(row);
-    QCOMPARE(Window().Inspector()->CodePageBox->currentText(), QStringLiteral("ISO-8859-1"));
+    QCOMPARE(Window().Inspector()->CodePageBox->currentText(), QStringLiteral("ISO-8859-1 - Western European (Latin-1)"));
     QCOMPARE(Window().Inspector()->CodePageShown->text(), QStringLiteral("shown as ISO-8859-1"));
     const taglayout::LayoutNode* inspected = Window().Inspector()->SelectedNode();
     QVERIFY(inspected != nullptr);
@@ -132,7 +132,7 @@ class CodePageWindowTest : public QObject, MainWindowFixture {
     MakeShown().LoadFile(file.Path());
     QCOMPARE(Cell(0), QString::fromUtf8(kTitle));
     Dialog->OpenInspector(0);
-    QCOMPARE(Window().Inspector()->CodePageBox->currentText(), QStringLiteral("Auto"));
+    QCOMPARE(Window().Inspector()->CodePageBox->currentText(), QStringLiteral("Auto - a guess for each file"));
     QCOMPARE(Window().Inspector()->CodePageShown->text(), QStringLiteral("shown as CP932 (guess)"));
     // The next load guesses again; a file of ASCII alone is not guessed at.
     const TempFile plain(SingleFrameImage("TALB", {0x00, 'A', 'B'}));
@@ -200,7 +200,7 @@ class CodePageWindowTest : public QObject, MainWindowFixture {
     QVERIFY(bar.isHidden());
     QCOMPARE(Cell(0), QString::fromStdString(tagread::DecodeLatin1(EncodeCharset(kTitle, "CP932"))));
     QCOMPARE(viewer::StoredCodePageChoice(*Settings), tagread::CodePageChoice());
-    QCOMPARE(Window().Inspector()->CodePageBox->currentText(), QStringLiteral("ISO-8859-1"));
+    QCOMPARE(Window().Inspector()->CodePageBox->currentText(), QStringLiteral("ISO-8859-1 - Western European (Latin-1)"));
     QCOMPARE(Window().TagList()->geometry(), viewer::LayoutFor(Dialog->size()).List);
     // The bar follows the size of the window.
     Choose(PageIndex("CP1251"));
@@ -215,6 +215,19 @@ class CodePageWindowTest : public QObject, MainWindowFixture {
     QVERIFY(Window().PageBar()->PageText->text().startsWith(QStringLiteral("Shown as CP1251:")));
     // Return is still "Open File...".
     QVERIFY(!Window().PageBar()->Latin1Button->autoDefault());
+  }
+
+  void BoxNamesEachPagesLanguagesAndAltCReachesIt() {
+    MakeShown();
+    Dialog->OpenInspector(-1);
+    QComboBox& box = *Window().Inspector()->CodePageBox;
+    QCOMPARE(box.itemText(PageIndex("CP932")), QStringLiteral("CP932 - Japanese (Shift_JIS)"));
+    QCOMPARE(box.itemText(PageIndex("CP1251")), QStringLiteral("CP1251 - Cyrillic (Windows)"));
+    for (int i = 0; i < box.count(); ++i) QVERIFY2(box.itemText(i).contains(QStringLiteral(" - ")), qPrintable(box.itemText(i)));
+    QApplication::setActiveWindow(Window().Inspector());
+    QVERIFY(QTest::qWaitForWindowActive(Window().Inspector()));
+    QTest::keyClick(Window().Inspector(), Qt::Key_C, Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget(), &box);
   }
 
   void MainWindowGainsNoControl() {
