@@ -156,6 +156,27 @@ NodeSaveChoice SaveChoiceFor(const taglayout::LayoutNode& node) {
   return {{"*", {anyFile}}, name + ".bin"};
 }
 
+// A layout and the declared names it was made with, which its frames' names view into.
+struct NamedLayout {
+  taglayout::DeclaredNameLookup Names;
+  std::optional<taglayout::FileLayout> File;
+};
+
+// The file laid out with the declared-name list as it is now, read at each load as the
+// list's rows are, so the two never name a frame differently; nullptr when the file cannot
+// be mapped.
+std::shared_ptr<const taglayout::FileLayout> LayOutWithDeclaredNames(const std::string& path, tagread::CodePage page) {
+  auto named = std::make_shared<NamedLayout>();
+  std::optional<taglayout::DeclaredNameLookup> names = taglayout::LoadDeclaredNames(tagread::DefaultDeclaredIDListPath());
+  // Without the list a frame is shown without its declared name.
+  named->Names = names ? std::move(*names) : [](std::string_view) { return std::string_view(); };
+  std::optional<taglayout::FileLayout> laidOut = taglayout::LayOutFile(path, named->Names, page);
+  if (!laidOut) return nullptr;
+  named->File.emplace(std::move(*laidOut));
+  const taglayout::FileLayout* file = &*named->File;
+  return std::shared_ptr<const taglayout::FileLayout>(std::move(named), file);
+}
+
 }  // namespace
 
 InspectorWindow::InspectorWindow(QWidget* owner, SettingsFile& settings, UserPrompts& prompts, bool placesWindows)
@@ -314,13 +335,8 @@ void InspectorWindow::ShowFile(const std::string& path, const tagread::RecordLis
   setWindowTitle(InspectorTitle(path));
   QString failure;
   try {
-    if (!DeclaredNames) {
-      DeclaredNames = taglayout::LoadDeclaredNames(tagread::DefaultDeclaredIDListPath());
-      // Without the list a frame is shown without its declared name.
-      if (!DeclaredNames) DeclaredNames = [](std::string_view) { return std::string_view(); };
-    }
-    if (std::optional<taglayout::FileLayout> laidOut = taglayout::LayOutFile(path, *DeclaredNames, page)) {
-      Loaded = std::make_shared<const taglayout::FileLayout>(std::move(*laidOut));
+    if (std::shared_ptr<const taglayout::FileLayout> laidOut = LayOutWithDeclaredNames(path, page)) {
+      Loaded = std::move(laidOut);
     } else {
       failure = QStringLiteral("The file cannot be opened as a regular file.");
     }

@@ -131,7 +131,6 @@ class InspectorWindow : public QDialog {
   FramePlacement* Placement = nullptr;
   bool ShownOnce = false;
   LayoutTreeModel* Model = nullptr;
-  std::optional<taglayout::DeclaredNameLookup> DeclaredNames;
   // Shared with a save in progress, whose dialog a new load may overtake.
   std::shared_ptr<const taglayout::FileLayout> Loaded;
   std::string LoadedPath;
