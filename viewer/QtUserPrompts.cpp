@@ -14,8 +14,8 @@
 namespace viewer {
 namespace {
 
-// The Output item's command number in res/PopupMenu.json: the number the first version's
-// menu resource gave it, kept so that the menu file reads as that resource did.
+// The Output item's command number in res/PopupMenu.json, by which its text is found there:
+// the two must change together, so the number stays what the menu file has always said.
 constexpr int kOutputCommand = 32771;
 
 // Qt's own dialog everywhere: a native one may ask about overwriting before the default

@@ -18,8 +18,8 @@ class QtUserPrompts : public UserPrompts {
   bool ChooseOutputFromMenu(QWidget* owner, const QPoint& screenPoint) override;
 };
 
-// The text of the Output item of the tag list's popup menu, res/PopupMenu.json (menu 130:
-// the resource number of that menu in the first version).
+// The text of the Output item of the tag list's popup menu, res/PopupMenu.json (menu 130,
+// the number DESIGN.md gives it).
 QString OutputMenuText();
 
 // A filter entry in Qt's syntax whose visible label is exactly the given one. "*.*" becomes
