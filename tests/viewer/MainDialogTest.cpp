@@ -813,6 +813,8 @@ class MainDialogTest : public QObject, MainWindowFixture {
     Make();
     QCOMPARE(Dialog->windowTitle(), QStringLiteral("Orvalis"));
     QVERIFY(!Dialog->windowIcon().isNull());
+    // Every size is drawn, none scaled from another.
+    QCOMPARE(Dialog->windowIcon().availableSizes(), (QList<QSize>{{16, 16}, {32, 32}, {48, 48}}));
     QCOMPARE(Window().OpenButton()->text(), QStringLiteral("Open File..."));
   }
 
