@@ -76,22 +76,6 @@ class InspectorWindow : public QDialog {
   // Closing lets the file go; the next opening lays out the file loaded then.
   void done(int result) override;
 
-  // The widgets, read by tests.
-  QTreeView* Tree = nullptr;
-  HexView* Hex = nullptr;
-  QPlainTextEdit* ValueText = nullptr;
-  QLabel* Preview = nullptr;
-  QLabel* PictureCaption = nullptr;
-  QListWidget* FindingList = nullptr;
-  QPushButton* SaveButton = nullptr;
-  // ISO-8859-1, each offered code page, then Auto, in this order.
-  QComboBox* CodePageBox = nullptr;
-  QLabel* CodePageShown = nullptr;
-  // Shown once the file is seen cut short under its mapping (by another program), with the
-  // button that lays it out again.
-  QLabel* ChangeNotice = nullptr;
-  QPushButton* LayOutAgainButton = nullptr;
-
  signals:
   // The user chose another code page for the texts stored byte for byte.
   void CodePageChosen(tagread::CodePageChoice choice);
@@ -108,6 +92,23 @@ class InspectorWindow : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The widgets; tests reach them through tests/viewer/InspectorWindowAccess.h alone.
+  friend class InspectorWindowAccess;
+  QTreeView* Tree = nullptr;
+  HexView* Hex = nullptr;
+  QPlainTextEdit* ValueText = nullptr;
+  QLabel* Preview = nullptr;
+  QLabel* PictureCaption = nullptr;
+  QListWidget* FindingList = nullptr;
+  QPushButton* SaveButton = nullptr;
+  // ISO-8859-1, each offered code page, then Auto, in this order.
+  QComboBox* CodePageBox = nullptr;
+  QLabel* CodePageShown = nullptr;
+  // Shown once the file is seen cut short under its mapping (by another program), with the
+  // button that lays it out again.
+  QLabel* ChangeNotice = nullptr;
+  QPushButton* LayOutAgainButton = nullptr;
+
   // Shows the change notice when the mapping was cut.
   void NoticeCut();
   // For a file cut under its mapping: the notice, and a box saying that its bytes are not

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "InspectorWindow.h"
+#include "InspectorWindowAccess.h"
 
 #include <QBuffer>
 #include <QComboBox>
@@ -85,9 +86,10 @@ class InspectorWindowTest : public QObject, MainWindowFixture {
 
  private:
   InspectorWindow& Inspector() const { return *Window().Inspector(); }
+  viewer::InspectorWindowAccess Controls() const { return viewer::InspectorWindowAccess(Inspector()); }
   const taglayout::LayoutNode* Selected() const { return Inspector().SelectedNode(); }
   const taglayout::LayoutNode* Root() const {
-    const auto* model = static_cast<const viewer::LayoutTreeModel*>(Inspector().Tree->model());
+    const auto* model = static_cast<const viewer::LayoutTreeModel*>(Controls().Tree()->model());
     return model->NodeOf(model->index(0, 0));
   }
   void SelectListRow(int row) { Window().TagList()->setCurrentIndex(Window().TagList()->model()->index(row, 0)); }
@@ -101,7 +103,7 @@ class InspectorWindowTest : public QObject, MainWindowFixture {
   // Where the hex view shows the byte at offset, found through the view's own answer; the
   // offset's line is brought into view first.
   QPoint PointOfByte(std::uint64_t offset) {
-    viewer::HexView& hex = *Inspector().Hex;
+    viewer::HexView& hex = *Controls().Hex();
     hex.ScrollToLine(offset / viewer::HexView::kBytesPerLine);
     const int lineHeight = hex.fontMetrics().height();
     const int y = static_cast<int>(offset / viewer::HexView::kBytesPerLine - hex.TopLine()) * lineHeight + lineHeight / 2;
@@ -149,9 +151,9 @@ class InspectorWindowTest : public QObject, MainWindowFixture {
     if (!label.isEmpty()) QCOMPARE(QString::fromStdString(Selected()->Label), label);
     QCOMPARE(Selected()->Offset, offset);
     QCOMPARE(Selected()->Length, length);
-    QCOMPARE(Inspector().Hex->MarkedOffset(), offset);
-    QCOMPARE(Inspector().Hex->MarkedLength(), length);
-    QVERIFY(Inspector().ValueText->toPlainText().contains(QString::fromUtf8(Selected()->Value)));
+    QCOMPARE(Controls().Hex()->MarkedOffset(), offset);
+    QCOMPARE(Controls().Hex()->MarkedLength(), length);
+    QVERIFY(Controls().ValueText()->toPlainText().contains(QString::fromUtf8(Selected()->Value)));
   }
 
   // The list walks frames back to back from the first one after the tag's headers.
@@ -230,12 +232,12 @@ class InspectorWindowTest : public QObject, MainWindowFixture {
     Dialog->OpenInspector(-1);
     QVERIFY(Inspector().isVisible());
     QVERIFY(Root() == nullptr);
-    QVERIFY(Inspector().ValueText->placeholderText().startsWith(QStringLiteral("No file is loaded")));
+    QVERIFY(Controls().ValueText()->placeholderText().startsWith(QStringLiteral("No file is loaded")));
     Inspector().close();
     Dialog->LoadFile(Folder->Path());  // a folder: the list reports it, the inspector says why
     Dialog->OpenInspector(-1);
     QVERIFY(Root() == nullptr);
-    QVERIFY(!Inspector().ValueText->toPlainText().isEmpty());
+    QVERIFY(!Controls().ValueText()->toPlainText().isEmpty());
   }
 
   void FileDroppedOnTheInspectorIsLoaded() {
@@ -243,7 +245,7 @@ class InspectorWindowTest : public QObject, MainWindowFixture {
     const TempFile second(SingleFrameImage("TALB", {0x00, 'X'}));
     MakeShown().LoadFile(first.Path());
     Dialog->OpenInspector(2);
-    for (QWidget* target : {static_cast<QWidget*>(&Inspector()), Inspector().Tree->viewport(), Inspector().Hex->viewport()}) {
+    for (QWidget* target : {static_cast<QWidget*>(&Inspector()), Controls().Tree()->viewport(), Controls().Hex()->viewport()}) {
       Dialog->LoadFile(first.Path());
       QMimeData mime;
       mime.setUrls({QUrl(QStringLiteral("https://example.com/a.mp3")), QUrl::fromLocalFile(QString::fromStdString(second.Path()))});
@@ -274,7 +276,7 @@ class InspectorWindowTest : public QObject, MainWindowFixture {
       QToolTip::hideText();
       return shown;
     };
-    QTreeView& tree = *Inspector().Tree;
+    QTreeView& tree = *Controls().Tree();
     QVERIFY(qobject_cast<viewer::CutCellDelegate*>(tree.itemDelegate()) != nullptr);
     tree.setColumnWidth(3, 10);  // the Value column too narrow for any value
     QModelIndex value;
@@ -283,7 +285,7 @@ class InspectorWindowTest : public QObject, MainWindowFixture {
     QVERIFY(value.isValid());
     QVERIFY(showsTooltip(tree, value));
     QVERIFY(!showsTooltip(tree, value.siblingAtColumn(1)));  // an offset fits
-    QListWidget& findings = *Inspector().FindingList;
+    QListWidget& findings = *Controls().FindingList();
     QVERIFY(findings.count() > 0);
     findings.resize(60, findings.height());
     QVERIFY(showsTooltip(findings, findings.model()->index(0, 0)));
@@ -314,20 +316,20 @@ class InspectorWindowTest : public QObject, MainWindowFixture {
     const TempFile file(InspectedImage());
     MakeShown().LoadFile(file.Path());
     Dialog->OpenInspector(2);
-    QTest::mouseClick(Inspector().Hex->viewport(), Qt::LeftButton, {}, PointOfByte(byte));
+    QTest::mouseClick(Controls().Hex()->viewport(), Qt::LeftButton, {}, PointOfByte(byte));
     QCOMPARE(QString::fromStdString(Selected()->Label), label);
     QCOMPARE(Selected()->Offset, offset);
     QCOMPARE(Selected()->Length, length);
-    QCOMPARE(Inspector().Hex->MarkedOffset(), offset);
-    QCOMPARE(Inspector().Hex->MarkedLength(), length);
-    QVERIFY(Inspector().Tree->isExpanded(Inspector().Tree->currentIndex().parent()));
+    QCOMPARE(Controls().Hex()->MarkedOffset(), offset);
+    QCOMPARE(Controls().Hex()->MarkedLength(), length);
+    QVERIFY(Controls().Tree()->isExpanded(Controls().Tree()->currentIndex().parent()));
   }
 
   void ClickBesideTheBytesSelectsNothingNew() {
     const TempFile file(InspectedImage());
     MakeShown().LoadFile(file.Path());
     Dialog->OpenInspector(2);
-    viewer::HexView& hex = *Inspector().Hex;
+    viewer::HexView& hex = *Controls().Hex();
     hex.ScrollToLine(hex.LineCount());
     // Below the last line, and on the offset column.
     QTest::mouseClick(hex.viewport(), Qt::LeftButton, {}, QPoint(hex.viewport()->width() / 2, hex.viewport()->height() - 2));
@@ -340,10 +342,10 @@ class InspectorWindowTest : public QObject, MainWindowFixture {
     const TempFile file(StandardImage());
     MakeShown().LoadFile(file.Path());
     Dialog->OpenInspector(-1);
-    QVERIFY(Inspector().FindingList->count() > 0);
-    Inspector().FindingList->setCurrentRow(0);
+    QVERIFY(Controls().FindingList()->count() > 0);
+    Controls().FindingList()->setCurrentRow(0);
     QCOMPARE(Selected()->Kind, taglayout::NodeKind::Unknown);
-    QVERIFY(Inspector().FindingList->item(0)->text().startsWith(QString::number(Selected()->Offset) + ": "));
+    QVERIFY(Controls().FindingList()->item(0)->text().startsWith(QString::number(Selected()->Offset) + ": "));
   }
 
   void TabThroughEveryControlKeepsTheSelection() {
@@ -352,14 +354,14 @@ class InspectorWindowTest : public QObject, MainWindowFixture {
     const TempFile file(image);
     MakeShown().LoadFile(file.Path());
     Dialog->OpenInspector(2);  // the TIT2 frame at offset 10
-    QVERIFY(Inspector().FindingList->count() > 0);
+    QVERIFY(Controls().FindingList()->count() > 0);
     QCOMPARE(Selected()->Offset, quint64{10});
     const auto selectedLength = static_cast<std::ptrdiff_t>(Selected()->Length);
     QApplication::setActiveWindow(&Inspector());
     QVERIFY(QTest::qWaitForWindowActive(&Inspector()));
-    Inspector().Tree->setFocus(Qt::OtherFocusReason);
-    const std::vector<QWidget*> order = {Inspector().Hex, Inspector().ValueText, Inspector().FindingList,
-                                         Inspector().CodePageBox, Inspector().SaveButton};
+    Controls().Tree()->setFocus(Qt::OtherFocusReason);
+    const std::vector<QWidget*> order = {Controls().Hex(), Controls().ValueText(), Controls().FindingList(),
+                                         Controls().CodePageBox(), Controls().SaveButton()};
     for (QWidget* next : order) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
       QCOMPARE(QApplication::focusWidget(), next);
@@ -367,13 +369,13 @@ class InspectorWindowTest : public QObject, MainWindowFixture {
     }
     const std::string target = Folder->Join("TIT2.bin");
     Prompts->SaveAnswers = {target};
-    QTest::keyClick(Inspector().SaveButton, Qt::Key_Space);
+    QTest::keyClick(Controls().SaveButton(), Qt::Key_Space);
     QCOMPARE(ReadText(target), std::string(image.begin() + 10, image.begin() + 10 + selectedLength));
     // The keyboard in the findings list still selects their nodes.
-    QTest::keyClick(Inspector().SaveButton, Qt::Key_Tab, Qt::ShiftModifier);
+    QTest::keyClick(Controls().SaveButton(), Qt::Key_Tab, Qt::ShiftModifier);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
-    QCOMPARE(QApplication::focusWidget(), Inspector().FindingList);
-    QTest::keyClick(Inspector().FindingList, Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget(), Controls().FindingList());
+    QTest::keyClick(Controls().FindingList(), Qt::Key_Down);
     QCOMPARE(Selected()->Kind, taglayout::NodeKind::Unknown);
   }
 
@@ -394,27 +396,27 @@ class InspectorWindowTest : public QObject, MainWindowFixture {
     // The frame, as a double-click on its row selects it, shows the picture of its image.
     DoubleClickListRow(4);
     QCOMPARE(Selected()->Kind, taglayout::NodeKind::Frame);
-    QCOMPARE(Inspector().PictureCaption->text(), caption);
-    QCOMPARE(Inspector().Preview->pixmap().size(), preview);
+    QCOMPARE(Controls().PictureCaption()->text(), caption);
+    QCOMPARE(Controls().Preview()->pixmap().size(), preview);
     // Its own summary comes first, the list's raw bytes last.
-    const QString description = Inspector().ValueText->toPlainText();
+    const QString description = Controls().ValueText()->toPlainText();
     QVERIFY(description.indexOf(QStringLiteral("Frame APIC")) < description.indexOf(QStringLiteral("In the list:")));
     QVERIFY(description.section(QLatin1Char('\n'), 0, 0).contains(QStringLiteral("offset 43")));
-    QTest::mouseClick(Inspector().Hex->viewport(), Qt::LeftButton, {}, PointOfByte(kImageOffset));
-    QCOMPARE(Inspector().PictureCaption->text(), caption);
-    QCOMPARE(Inspector().Preview->pixmap().size(), preview);
+    QTest::mouseClick(Controls().Hex()->viewport(), Qt::LeftButton, {}, PointOfByte(kImageOffset));
+    QCOMPARE(Controls().PictureCaption()->text(), caption);
+    QCOMPARE(Controls().Preview()->pixmap().size(), preview);
     // A field of the frame other than the image shows none.
-    QTest::mouseClick(Inspector().Hex->viewport(), Qt::LeftButton, {}, PointOfByte(43 + 10));
-    QVERIFY(Inspector().PictureCaption->text().isEmpty());
+    QTest::mouseClick(Controls().Hex()->viewport(), Qt::LeftButton, {}, PointOfByte(43 + 10));
+    QVERIFY(Controls().PictureCaption()->text().isEmpty());
   }
 
   void UndecodablePictureSaysSo() {
     const TempFile file(Id3Image().V2Header(3, 0, 590).Frame("APIC", PictureFrameBody()).PadTo(600).bytes());
     MakeShown().LoadFile(file.Path());
     Dialog->OpenInspector(0);
-    QTest::mouseClick(Inspector().Hex->viewport(), Qt::LeftButton, {}, PointOfByte(10 + 10 + 14));
-    QVERIFY2(Inspector().PictureCaption->text().contains("cannot be shown"), qPrintable(Inspector().PictureCaption->text()));
-    QVERIFY(Inspector().Preview->pixmap().isNull());
+    QTest::mouseClick(Controls().Hex()->viewport(), Qt::LeftButton, {}, PointOfByte(10 + 10 + 14));
+    QVERIFY2(Controls().PictureCaption()->text().contains("cannot be shown"), qPrintable(Controls().PictureCaption()->text()));
+    QVERIFY(Controls().Preview()->pixmap().isNull());
   }
 
   // A file that another program cuts short while it is shown
@@ -425,18 +427,18 @@ class InspectorWindowTest : public QObject, MainWindowFixture {
                             .V1Block("V1 Title", "", "", "", "", 0, 0).bytes());
     MakeShown().LoadFile(file.Path());
     Dialog->OpenInspector(0);
-    QVERIFY(Inspector().ChangeNotice->isHidden());
+    QVERIFY(Controls().ChangeNotice()->isHidden());
     QCOMPARE(truncate(file.Path().c_str(), 4096), 0);
-    viewer::HexView& hex = *Inspector().Hex;
+    viewer::HexView& hex = *Controls().Hex();
     hex.ScrollToLine(hex.LineCount() - 1);
     hex.viewport()->repaint();
-    QTRY_VERIFY(!Inspector().ChangeNotice->isHidden());
-    QVERIFY(Inspector().ChangeNotice->text().contains("The file changed while it was shown"));
-    QVERIFY(!Inspector().LayOutAgainButton->isHidden());
+    QTRY_VERIFY(!Controls().ChangeNotice()->isHidden());
+    QVERIFY(Controls().ChangeNotice()->text().contains("The file changed while it was shown"));
+    QVERIFY(!Controls().LayOutAgainButton()->isHidden());
 
-    QTest::mouseClick(Inspector().LayOutAgainButton, Qt::LeftButton);
-    QVERIFY(Inspector().ChangeNotice->isHidden());
-    QVERIFY(Inspector().LayOutAgainButton->isHidden());
+    QTest::mouseClick(Controls().LayOutAgainButton(), Qt::LeftButton);
+    QVERIFY(Controls().ChangeNotice()->isHidden());
+    QVERIFY(Controls().LayOutAgainButton()->isHidden());
     QCOMPARE(Root()->Length, quint64{4096});
     QCOMPARE(hex.LineCount(), quint64{4096 / viewer::HexView::kBytesPerLine});
   }
@@ -448,8 +450,8 @@ class InspectorWindowTest : public QObject, MainWindowFixture {
     QCOMPARE(truncate(file.Path().c_str(), 0), 0);
     // No event is handled in between: the hex view has not painted since the cut.
     Inspector().SelectNode(taglayout::SmallestNodeHolding(*Root(), kImageOffset));
-    QVERIFY(!Inspector().PictureCaption->text().isEmpty());
-    QVERIFY(!Inspector().ChangeNotice->isHidden());
+    QVERIFY(!Controls().PictureCaption()->text().isEmpty());
+    QVERIFY(!Controls().ChangeNotice()->isHidden());
   }
 
   // Save bytes
@@ -471,12 +473,12 @@ class InspectorWindowTest : public QObject, MainWindowFixture {
     const TempFile file(image);
     MakeShown().LoadFile(file.Path());
     Dialog->OpenInspector(-1);
-    QVERIFY(!Inspector().SaveButton->isEnabled());
-    QTest::mouseClick(Inspector().Hex->viewport(), Qt::LeftButton, {}, PointOfByte(byte));
+    QVERIFY(!Controls().SaveButton()->isEnabled());
+    QTest::mouseClick(Controls().Hex()->viewport(), Qt::LeftButton, {}, PointOfByte(byte));
     const std::string target = Folder->Join("node.bin");
     WriteText(target, std::string(5000, 'x'));
     Prompts->SaveAnswers = {target};
-    Inspector().SaveButton->click();
+    Controls().SaveButton()->click();
     QCOMPARE(Prompts->SaveChoices.size(), std::size_t{1});
     QCOMPARE(Prompts->SaveChoices[0].Filters.back().Label, std::string("All File(*.*)"));
     QCOMPARE(Prompts->SaveFolders[0], viewer::FolderOf(file.Path()));
@@ -507,7 +509,7 @@ class InspectorWindowTest : public QObject, MainWindowFixture {
     const TempFile file(InspectedImage());
     MakeShown().LoadFile(file.Path());
     Dialog->OpenInspector(row);
-    if (byte != 0) QTest::mouseClick(Inspector().Hex->viewport(), Qt::LeftButton, {}, PointOfByte(byte));
+    if (byte != 0) QTest::mouseClick(Controls().Hex()->viewport(), Qt::LeftButton, {}, PointOfByte(byte));
     const TempFolder elsewhere;
     Prompts->SaveAnswers = {elsewhere.Join("first.bin"), std::nullopt};
     Inspector().OnSaveBytes();
@@ -546,19 +548,19 @@ class InspectorWindowTest : public QObject, MainWindowFixture {
     QCOMPARE(Prompts->Messages.size(), std::size_t{1});
     QVERIFY(Prompts->Messages[0].contains("lay it out again"));
     QVERIFY(!std::filesystem::exists(target));
-    QVERIFY(!Inspector().ChangeNotice->isHidden());
+    QVERIFY(!Controls().ChangeNotice()->isHidden());
   }
 
   void SaveOfAFileCutBeforeAsksNoNameAndFocusTellsTheCut() {
     const TempFile file(InspectedImage());
     MakeShown().LoadFile(file.Path());
     Dialog->OpenInspector(2);
-    QVERIFY(Inspector().ChangeNotice->isHidden());
+    QVERIFY(Controls().ChangeNotice()->isHidden());
     QCOMPARE(truncate(file.Path().c_str(), 0), 0);
     // Coming back to the window tells the cut, with no repaint past the new end.
     QApplication::setActiveWindow(Dialog.get());
     QApplication::setActiveWindow(&Inspector());
-    QTRY_VERIFY(!Inspector().ChangeNotice->isHidden());
+    QTRY_VERIFY(!Controls().ChangeNotice()->isHidden());
     Prompts->SaveAnswers = {Folder->Join("frame.bin")};
     Inspector().OnSaveBytes();
     QVERIFY(Prompts->SaveChoices.empty());
