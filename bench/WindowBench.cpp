@@ -166,7 +166,7 @@ bool RunInspectorOnLargePicture(const bench::BenchFolder& folder, viewer::MainDi
   const std::uint64_t fileBefore = StatusBytes("RssFile:");
   dialog.OpenInspector(pictureRow);
   PaintInspector(Inspector(dialog));
-  viewer::HexView& hex = *Inspector(dialog).Hex;
+  viewer::HexView& hex = *Inspector(dialog).findChild<viewer::HexView*>();
   // From the first line to the last: page by page at both ends, evenly spread jumps between.
   constexpr int kJumps = 2000;
   constexpr int kPages = 100;

@@ -5,8 +5,7 @@ namespace viewer {
 
 QIcon AppIcon() {
   QIcon icon;
-  icon.addFile(QStringLiteral(":/res/AppIcon32.xpm"), QSize(32, 32));
-  icon.addFile(QStringLiteral(":/res/AppIcon16.xpm"), QSize(16, 16));
+  for (const int size : {16, 32, 48}) icon.addFile(QStringLiteral(":/res/AppIcon%1.png").arg(size), QSize(size, size));
   return icon;
 }
 

@@ -5,7 +5,7 @@
 
 namespace viewer {
 
-// The program icon in its two drawn sizes, 32 x 32 and 16 x 16.
+// The program icon at 16, 32 and 48 pixels, each made from the one drawn SVG.
 QIcon AppIcon();
 
 }  // namespace viewer

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
+#include <algorithm>
 #include <exception>
 
+#include "CodePageBar.h"
 #include "CodePageSetting.h"
 #include "MainDialog.h"
 #include "TagReader.h"
@@ -16,11 +18,21 @@ bool MainDialog::ReadByteTextsAgain() {
   } catch (const std::exception&) {
     return false;  // the load that follows reports it
   }
-  if (read.size() != Records.size()) return false;
+  // A file edited in place may keep its number of frames: the rows are the same only when
+  // each keeps its ID and size, which is what the inspector's layout was made from.
+  const auto sameRow = [](const tagread::TagRecord& a, const tagread::TagRecord& b) {
+    return a.TagID == b.TagID && a.Size == b.Size && a.TagName == b.TagName;
+  };
+  if (!std::equal(read.begin(), read.end(), Records.begin(), Records.end(), sameRow)) return false;
   Records = std::move(read);
   ByteTexts = std::move(texts);
   ByteTextsKept = true;
   return true;
+}
+
+void MainDialog::ShowPageInUse() {
+  PageBar->ShowPage(ShownPage);
+  LayOutList();
 }
 
 void MainDialog::ChooseCodePage(tagread::CodePageChoice choice) {
@@ -38,6 +50,7 @@ void MainDialog::ChooseCodePage(tagread::CodePageChoice choice) {
     Prompts.ShowMessage(this, QString::fromLocal8Bit(error.what()));
   }
   Model->TextsChanged();
+  ShowPageInUse();
   if (Inspector != nullptr) Inspector->ShowCodePage(TextChoice, ShownPage);
 }
 

@@ -8,7 +8,15 @@
 #include <QTextDocument>
 #include <QToolTip>
 
+#include "TemplateFont.h"
+
 namespace viewer {
+
+void CutCellDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
+  QStyledItemDelegate::initStyleOption(option, index);
+  option->font = FontForText(option->font, option->text);
+  option->fontMetrics = QFontMetrics(option->font);
+}
 
 bool CutCellDelegate::IsCut(const QStyleOptionViewItem& option, const QModelIndex& index) const {
   QStyleOptionViewItem cell = option;
@@ -18,7 +26,13 @@ bool CutCellDelegate::IsCut(const QStyleOptionViewItem& option, const QModelInde
   const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &cell, cell.widget);
   // The style keeps a margin on either side of the text, as it does when it draws it.
   const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, cell.widget) + 1;
-  return cell.fontMetrics.horizontalAdvance(cell.text) > textRect.width() - 2 * margin;
+  const int textStart = textRect.left() + margin;
+  const int textEnd = textStart + cell.fontMetrics.horizontalAdvance(cell.text);
+  // What the user sees of the cell: a wide last column runs on past the view's right edge.
+  const auto* view = qobject_cast<const QAbstractItemView*>(cell.widget);
+  const QRect shown = view != nullptr ? textRect.intersected(view->viewport()->rect()) : textRect;
+  if (shown.isEmpty()) return true;
+  return textStart < shown.left() || textEnd > shown.right() + 1 - margin;
 }
 
 bool CutCellDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,

@@ -4,6 +4,7 @@
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 
 #include "WindowGeometry.h"
 #include "WindowPlacement.h"
@@ -21,6 +22,14 @@ constexpr int kPlacedChecks = 50;
 
 QPoint CentredIn(const QRect& area, const QSize& size) {
   return {area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2};
+}
+
+// Beside the owner's frame in the area, the tops aligned as far as the area lets them.
+std::optional<QPoint> BesideIn(const QRect& area, const QRect& owner, const QSize& size) {
+  const int top = std::clamp(owner.top(), area.top() + 1, area.top() + area.height() - 1 - size.height());
+  if (owner.right() + 1 + size.width() <= area.right()) return QPoint(owner.right() + 1, top);
+  if (owner.left() - size.width() >= area.left() + 1) return QPoint(owner.left() - size.width(), top);
+  return std::nullopt;
 }
 
 }  // namespace
@@ -67,7 +76,17 @@ void FramePlacement::PlaceOnce() {
     InCorrection = false;
     Placed = fitted.topLeft();
   } else if (const QScreen* shown = Window.screen()) {
-    Placed = CentredIn(shown->availableGeometry(), Window.size() + frameExtent);
+    // The client was held to the work area without its frame: the whole frame must fit, a
+    // pixel in from each edge, since a rectangle at 0 is not restored on the next run.
+    const QRect area = shown->availableGeometry();
+    const QSize outer = (Window.size() + frameExtent)
+                            .boundedTo(area.size() - QSize(2, 2))
+                            .expandedTo(Window.minimumSize() + frameExtent);
+    InCorrection = true;
+    if (outer != Window.size() + frameExtent) Window.resize(outer - frameExtent);
+    InCorrection = false;
+    const std::optional<QPoint> beside = Owner != nullptr ? BesideIn(area, Owner->frameGeometry(), outer) : std::nullopt;
+    Placed = beside ? *beside : CentredIn(area, outer);
     Window.move(*Placed);
   }
   PlacedChecksLeft = kPlacedChecks;

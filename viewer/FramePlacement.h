@@ -13,7 +13,8 @@ class QWidget;
 namespace viewer {
 
 // Puts a top-level window by its outer rectangle: a stored one fitted to the screens and
-// above the window's minimum, else the frame centred in the work area. Before its first show
+// above the window's minimum, else the frame centred in the work area, the window shrunk
+// first where its frame would not fit there. Before its first show
 // a window has no frame, so the client takes the whole rectangle at first; a window manager
 // tells the frame shortly after the first show, with no event of its own, so it is looked
 // for a while and the client corrected once. For half a second after that the window looks
@@ -32,6 +33,11 @@ class FramePlacement : public QObject {
   // sees the window where it was.
   void CentreUnlessRestored();
 
+  // For a window without a stored rectangle: once its frame is known, put beside the
+  // owner's frame, to its right or else its left, where the work area has room for the
+  // whole frame there; centred where it has not.
+  void PlaceBeside(const QWidget& owner) { Owner = &owner; }
+
   // From the window's showEvent: the correction, now or once the frame is known.
   void Shown();
 
@@ -44,6 +50,7 @@ class FramePlacement : public QObject {
 
   QWidget& Window;
   const std::optional<WindowRect> Restored;
+  const QWidget* Owner = nullptr;
   bool Pending = true;
   bool InCorrection = false;
   QTimer Wait;

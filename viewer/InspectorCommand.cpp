@@ -7,6 +7,8 @@ InspectorWindow& MainDialog::TheInspector() {
   if (Inspector == nullptr) {
     Inspector = new InspectorWindow(this, Settings, Prompts, PlacesWindows);
     connect(Inspector, &InspectorWindow::CodePageChosen, this, &MainDialog::ChooseCodePage);
+    // The drag source waits for the drop to finish, as on the main window.
+    connect(Inspector, &InspectorWindow::FileDropped, this, &MainDialog::LoadSoon);
   }
   return *Inspector;
 }

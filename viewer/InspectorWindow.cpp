@@ -3,6 +3,7 @@
 
 #include <QBuffer>
 #include <QComboBox>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -22,7 +23,10 @@
 #include <system_error>
 
 #include "CodePage.h"
+#include "CodePageEntry.h"
+#include "CutCellDelegate.h"
 #include "DeclaredNames.h"
+#include "DroppedFile.h"
 #include "FramePlacement.h"
 #include "HexView.h"
 #include "LayoutTreeModel.h"
@@ -41,7 +45,11 @@ constexpr Qt::WindowFlags kInspectorFlags = Qt::Window | Qt::WindowTitleHint | Q
 constexpr QSize kInspectorSize(1000, 680);
 constexpr QSize kInspectorMinimumSize(480, 320);
 constexpr QSize kPreviewSize(160, 160);
-constexpr int kTreeColumnWidths[] = {220, 80, 70};
+// Narrow number columns: the Value column takes what the hex view leaves.
+constexpr int kTreeColumnWidths[] = {180, 64, 56};
+
+// What the value pane says while it has nothing to show.
+QString NothingLoadedText() { return QStringLiteral("No file is loaded: open one in the main window, or drop one here."); }
 
 QString InspectorTitle(const std::string& path) {
   return QStringLiteral("Inspector - ") + QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).fileName();
@@ -68,9 +76,10 @@ QString NodeDescription(const taglayout::LayoutNode& node, const tagread::TagRec
     text += flags.isEmpty() ? QStringLiteral("none") : flags.join(QStringLiteral(", "));
     text += QLatin1Char('\n');
   }
-  // The list's text follows the chosen code page; the value is the bytes as stored.
-  if (row != nullptr) text += QStringLiteral("In the list: %1\n").arg(QString::fromStdString(row->Attribute));
-  if (!node.Value.empty()) text += QLatin1Char('\n') + QString::fromUtf8(node.Value);
+  if (!node.Value.empty()) text += QLatin1Char('\n') + QString::fromUtf8(node.Value) + QLatin1Char('\n');
+  // Last: a binary frame's list text is up to 1 KB of its raw bytes. It follows the chosen
+  // code page; the value above is the bytes as stored.
+  if (row != nullptr) text += QStringLiteral("\nIn the list: %1\n").arg(QString::fromStdString(row->Attribute));
   return text;
 }
 
@@ -112,12 +121,70 @@ QImage PreviewImage(std::span<const std::uint8_t> bytes) {
   return reader.read();
 }
 
+// The node's own picture, or for a picture frame the picture among its fields.
+const taglayout::LayoutNode* PictureNodeOf(const taglayout::LayoutNode* node) {
+  if (node == nullptr || node->Picture) return node;
+  if (node->Kind != taglayout::NodeKind::Frame) return nullptr;
+  const auto field = std::find_if(node->Children.begin(), node->Children.end(),
+                                  [](const taglayout::LayoutNode& child) { return child.Picture != nullptr; });
+  return field != node->Children.end() ? &*field : nullptr;
+}
+
+// The save dialog for a node's bytes, and the name it suggests.
+struct NodeSaveChoice {
+  tagread::SaveDialogChoice Choice;
+  std::string SuggestedName;
+};
+
+// A picture is offered as its own type; any other node as any file, named after its frame's
+// ID or its field. Names come from the file's bytes: only letters, digits, '-', '_' and '.'
+// are kept, and a few dozen of them.
+NodeSaveChoice SaveChoiceFor(const taglayout::LayoutNode& node) {
+  const tagread::FileFilter anyFile{"All File(*.*)", "*.*"};
+  if (node.Picture != nullptr) {
+    const std::string& format = node.Picture->Format;
+    const std::string extension = format == "JPEG" ? "jpg" : format == "PNG" ? "png" : format == "GIF" ? "gif" : "";
+    if (!extension.empty())
+      return {{extension, {{format + " image(*." + extension + ")", "*." + extension}, anyFile}}, "cover." + extension};
+  }
+  constexpr std::size_t kNameLength = 48;
+  std::string name;
+  for (const char c : std::string_view(node.Frame ? node.Frame->ID : node.Label).substr(0, kNameLength)) {
+    const bool kept = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+    name += kept ? c : '-';
+  }
+  if (name.empty()) name = "bytes";
+  return {{"*", {anyFile}}, name + ".bin"};
+}
+
+// A layout and the declared names it was made with, which its frames' names view into.
+struct NamedLayout {
+  taglayout::DeclaredNameLookup Names;
+  std::optional<taglayout::FileLayout> File;
+};
+
+// The file laid out with the declared-name list as it is now, read at each load as the
+// list's rows are, so the two never name a frame differently; nullptr when the file cannot
+// be mapped.
+std::shared_ptr<const taglayout::FileLayout> LayOutWithDeclaredNames(const std::string& path, tagread::CodePage page) {
+  auto named = std::make_shared<NamedLayout>();
+  std::optional<taglayout::DeclaredNameLookup> names = taglayout::LoadDeclaredNames(tagread::DefaultDeclaredIDListPath());
+  // Without the list a frame is shown without its declared name.
+  named->Names = names ? std::move(*names) : [](std::string_view) { return std::string_view(); };
+  std::optional<taglayout::FileLayout> laidOut = taglayout::LayOutFile(path, named->Names, page);
+  if (!laidOut) return nullptr;
+  named->File.emplace(std::move(*laidOut));
+  const taglayout::FileLayout* file = &*named->File;
+  return std::shared_ptr<const taglayout::FileLayout>(std::move(named), file);
+}
+
 }  // namespace
 
 InspectorWindow::InspectorWindow(QWidget* owner, SettingsFile& settings, UserPrompts& prompts, bool placesWindows)
     : QDialog(owner, kInspectorFlags), Settings(settings), Prompts(prompts), PlacesWindows(placesWindows) {
   setWindowTitle(QStringLiteral("Inspector"));
   setSizeGripEnabled(true);
+  setAcceptDrops(true);
 
   Tree = new QTreeView;
   Model = new LayoutTreeModel(this);
@@ -131,10 +198,13 @@ InspectorWindow::InspectorWindow(QWidget* owner, SettingsFile& settings, UserPro
   Tree->header()->setSectionsMovable(false);
   for (int column = 0; column < static_cast<int>(std::size(kTreeColumnWidths)); ++column)
     Tree->setColumnWidth(column, kTreeColumnWidths[column]);
+  // A cut value or finding shows its whole text as a tooltip, as the list's cells do.
+  Tree->setItemDelegate(new CutCellDelegate(Tree));
   Hex = new HexView;
 
   ValueText = new QPlainTextEdit;
   ValueText->setReadOnly(true);
+  ValueText->setPlaceholderText(NothingLoadedText());
   Preview = new QLabel;
   Preview->setFixedSize(kPreviewSize);
   Preview->setAlignment(Qt::AlignCenter);
@@ -144,20 +214,19 @@ InspectorWindow::InspectorWindow(QWidget* owner, SettingsFile& settings, UserPro
   FindingList = new QListWidget;
   // A file may have thousands of findings; one line each, so none is measured alone.
   FindingList->setUniformItemSizes(true);
-  SaveButton = new QPushButton(QStringLiteral("Save bytes..."));
+  FindingList->setItemDelegate(new CutCellDelegate(FindingList));
+  SaveButton = new QPushButton(QStringLiteral("&Save bytes..."));
   SaveButton->setAutoDefault(false);
   SaveButton->setEnabled(false);
   CodePageBox = new QComboBox;
-  for (const std::string_view name : tagread::kCodePageNames)
-    CodePageBox->addItem(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
-  CodePageBox->addItem(QString::fromLatin1(tagread::kAutoChoiceName.data(),
-                                           static_cast<qsizetype>(tagread::kAutoChoiceName.size())));
+  for (const std::string_view name : tagread::kCodePageNames) CodePageBox->addItem(CodePageEntryText(name));
+  CodePageBox->addItem(CodePageEntryText(tagread::kAutoChoiceName));
   CodePageShown = new QLabel;
   ChangeNotice = new QLabel(
       QStringLiteral("The file changed while it was shown: the bytes it no longer holds are shown as zeros."));
   ChangeNotice->setWordWrap(true);
   ChangeNotice->hide();
-  LayOutAgainButton = new QPushButton(QStringLiteral("Lay out again"));
+  LayOutAgainButton = new QPushButton(QStringLiteral("&Lay out again"));
   LayOutAgainButton->setAutoDefault(false);
   LayOutAgainButton->hide();
 
@@ -195,7 +264,9 @@ InspectorWindow::InspectorWindow(QWidget* owner, SettingsFile& settings, UserPro
   panes->setStretchFactor(1, 1);
 
   auto* buttons = new QHBoxLayout;
-  buttons->addWidget(new QLabel(QStringLiteral("Code page:")));
+  auto* codePageLabel = new QLabel(QStringLiteral("&Code page:"));
+  codePageLabel->setBuddy(CodePageBox);
+  buttons->addWidget(codePageLabel);
   buttons->addWidget(CodePageBox);
   buttons->addWidget(CodePageShown);
   buttons->addStretch();
@@ -215,6 +286,8 @@ InspectorWindow::InspectorWindow(QWidget* owner, SettingsFile& settings, UserPro
   resize(shown != nullptr ? kInspectorSize.boundedTo(shown->availableGeometry().size()) : kInspectorSize);
   if (PlacesWindows) {
     Placement = new FramePlacement(*this, Settings.StoredRect(kInspectorWindowSection));
+    // Beside the main window, which it would hide, where the screen has room.
+    if (owner != nullptr) Placement->PlaceBeside(*owner);
     Placement->CentreUnlessRestored();
   }
 
@@ -223,10 +296,9 @@ InspectorWindow::InspectorWindow(QWidget* owner, SettingsFile& settings, UserPro
   connect(Hex, &HexView::ByteClicked, this, [this](std::uint64_t offset) {
     if (Loaded) SelectNode(taglayout::SmallestNodeHolding(Loaded->Layout.Root, offset));
   });
-  connect(FindingList, &QListWidget::currentRowChanged, this, [this](int row) {
-    if (Loaded && row >= 0 && static_cast<std::size_t>(row) < Loaded->Layout.Findings.size())
-      SelectNode(Loaded->Layout.Findings[static_cast<std::size_t>(row)].NodePath);
-  });
+  // By the selection, not the current row: the list makes its first finding current when
+  // Tab brings the focus, and taking the focus must never change what Save bytes writes.
+  connect(FindingList, &QListWidget::itemSelectionChanged, this, &InspectorWindow::SelectFindingsNode);
   connect(SaveButton, &QPushButton::clicked, this, &InspectorWindow::OnSaveBytes);
   connect(Players, &PlayersView::NodeChosen, this, [this](const std::vector<std::size_t>& path) { SelectNode(path); });
   connect(LayOutAgainButton, &QPushButton::clicked, this, [this] { LayOutAgain(LaidOutPage); });
@@ -258,6 +330,7 @@ void InspectorWindow::Clear() {
   Rows = nullptr;
   RowOffsets.clear();
   setWindowTitle(QStringLiteral("Inspector"));
+  ValueText->setPlaceholderText(NothingLoadedText());
 }
 
 void InspectorWindow::ShowFile(const std::string& path, const tagread::RecordList& records, tagread::CodePage page) {
@@ -267,13 +340,8 @@ void InspectorWindow::ShowFile(const std::string& path, const tagread::RecordLis
   setWindowTitle(InspectorTitle(path));
   QString failure;
   try {
-    if (!DeclaredNames) {
-      DeclaredNames = taglayout::LoadDeclaredNames(tagread::DefaultDeclaredIDListPath());
-      // Without the list a frame is shown without its declared name.
-      if (!DeclaredNames) DeclaredNames = [](std::string_view) { return std::string_view(); };
-    }
-    if (std::optional<taglayout::FileLayout> laidOut = taglayout::LayOutFile(path, *DeclaredNames, page)) {
-      Loaded = std::make_shared<const taglayout::FileLayout>(std::move(*laidOut));
+    if (std::shared_ptr<const taglayout::FileLayout> laidOut = LayOutWithDeclaredNames(path, page)) {
+      Loaded = std::move(laidOut);
     } else {
       failure = QStringLiteral("The file cannot be opened as a regular file.");
     }
@@ -296,6 +364,7 @@ void InspectorWindow::ShowFile(const std::string& path, const tagread::RecordLis
     FindingList->addItem(QStringLiteral("%1: %2").arg(finding.NodeOffset).arg(QString::fromStdString(finding.Text)));
   Tree->expand(Model->index(0, 0));
   Players->ShowFile(path, Loaded);
+  ValueText->setPlaceholderText(QStringLiteral("Select a node in the tree, or a byte in the hex view."));
   NoticeCut();
 }
 
@@ -303,6 +372,14 @@ void InspectorWindow::NoticeCut() {
   if (!Loaded || !Loaded->Mapping.Cut()) return;
   ChangeNotice->show();
   LayOutAgainButton->show();
+}
+
+void InspectorWindow::SelectFindingsNode() {
+  const QList<QListWidgetItem*> chosen = FindingList->selectedItems();
+  if (!Loaded || chosen.isEmpty()) return;
+  const int row = FindingList->row(chosen.first());
+  if (row >= 0 && static_cast<std::size_t>(row) < Loaded->Layout.Findings.size())
+    SelectNode(Loaded->Layout.Findings[static_cast<std::size_t>(row)].NodePath);
 }
 
 void InspectorWindow::SelectRow(int row) {
@@ -368,9 +445,10 @@ const tagread::TagRecord* InspectorWindow::RowShowing(const taglayout::LayoutNod
   return &(*Rows)[static_cast<std::size_t>(found - RowOffsets.begin())];
 }
 
-void InspectorWindow::ShowPicture(const taglayout::LayoutNode* node) {
+void InspectorWindow::ShowPicture(const taglayout::LayoutNode* selected) {
   Preview->clear();
   PictureCaption->clear();
+  const taglayout::LayoutNode* node = PictureNodeOf(selected);
   if (node == nullptr || !node->Picture) return;
   QString caption = PictureText(*node->Picture);
   const QImage image = PreviewImage(node->DecodedBytes.empty() ? node->Bytes : std::span<const std::uint8_t>(node->DecodedBytes));
@@ -383,14 +461,20 @@ void InspectorWindow::ShowPicture(const taglayout::LayoutNode* node) {
   NoticeCut();
 }
 
+bool InspectorWindow::RefuseCutFile() {
+  if (!Loaded || !Loaded->Mapping.Cut()) return false;
+  NoticeCut();
+  Prompts.ShowMessage(this, QStringLiteral("The file changed while it was shown: lay it out again to save its bytes."));
+  return true;
+}
+
 void InspectorWindow::OnSaveBytes() {
   const taglayout::LayoutNode* node = SelectedNode();
-  if (node == nullptr) return;
+  if (node == nullptr || RefuseCutFile()) return;
   // Held through the dialog: a load while it is open lets the window's layout go, not this.
   const std::shared_ptr<const taglayout::FileLayout> layout = Loaded;
   const std::span<const std::uint8_t> bytes = node->Bytes;
-  const tagread::SaveDialogChoice anyFile{"*", {{"All File(*.*)", "*.*"}}};
-  const std::optional<std::string> chosen = Prompts.AskSavePath(this, anyFile, FolderOf(LoadedPath));
+  const std::optional<std::string> chosen = AskSaveBytesPath(*node);
   if (!chosen) return;
   // Copied out of the mapping before it is judged: bytes that a cut took read as zeros, and
   // zeros must not be saved as the file's.
@@ -404,6 +488,14 @@ void InspectorWindow::OnSaveBytes() {
   NoticeCut();
 }
 
+std::optional<std::string> InspectorWindow::AskSaveBytesPath(const taglayout::LayoutNode& node) {
+  const NodeSaveChoice offered = SaveChoiceFor(node);
+  const std::optional<std::string> chosen = Prompts.AskSavePathNamed(
+      this, offered.Choice, SaveFolder.empty() ? FolderOf(LoadedPath) : SaveFolder, offered.SuggestedName);
+  if (chosen) SaveFolder = FolderOf(*chosen);
+  return chosen;
+}
+
 void InspectorWindow::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   ShownOnce = true;
@@ -415,6 +507,24 @@ bool InspectorWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == Hex->viewport() && event->type() == QEvent::Paint && ChangeNotice->isHidden())
     QMetaObject::invokeMethod(this, &InspectorWindow::NoticeCut, Qt::QueuedConnection);
   return QDialog::eventFilter(watched, event);
+}
+
+void InspectorWindow::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  // Another program may have cut the file while the user was elsewhere.
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) NoticeCut();
+}
+
+void InspectorWindow::dragEnterEvent(QDragEnterEvent* event) { AcceptCopyOfLocalFile(*event); }
+
+void InspectorWindow::dragMoveEvent(QDragMoveEvent* event) { AcceptCopyOfLocalFile(*event); }
+
+void InspectorWindow::dropEvent(QDropEvent* event) {
+  const std::optional<std::string> path = FirstLocalPath(event->mimeData());
+  if (!path) return;
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
+  emit FileDropped(*path);
 }
 
 void InspectorWindow::done(int result) {

@@ -77,7 +77,24 @@ class InspectorWindow : public QDialog {
   // Closing lets the file go; the next opening lays out the file loaded then.
   void done(int result) override;
 
-  // The widgets, read by tests.
+ signals:
+  // The user chose another code page for the texts stored byte for byte.
+  void CodePageChosen(tagread::CodePageChoice choice);
+  // A file on this machine was dropped on the window: it is loaded as a drop on the main
+  // window is. path is file-system bytes.
+  void FileDropped(const std::string& path);
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  // The widgets; tests reach them through tests/viewer/InspectorWindowAccess.h alone.
+  friend class InspectorWindowAccess;
   QTreeView* Tree = nullptr;
   HexView* Hex = nullptr;
   QPlainTextEdit* ValueText = nullptr;
@@ -95,20 +112,20 @@ class InspectorWindow : public QDialog {
   // What the players' libraries show, filled in the background.
   PlayersView* Players = nullptr;
 
- signals:
-  // The user chose another code page for the texts stored byte for byte.
-  void CodePageChosen(tagread::CodePageChoice choice);
-
- protected:
-  void showEvent(QShowEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
- private:
   // Shows the change notice when the mapping was cut.
   void NoticeCut();
+  // For a file cut under its mapping: the notice, and a box saying that its bytes are not
+  // saved. True when cut.
+  bool RefuseCutFile();
+  // The save dialog for the node, in the folder of the last save of this window (the
+  // loaded file's at first), the name and type suggested for the node.
+  std::optional<std::string> AskSaveBytesPath(const taglayout::LayoutNode& node);
   void ShowNode(const taglayout::LayoutNode* node);
+  // The node of the finding the user selected.
+  void SelectFindingsNode();
   void LayOutAgain(tagread::CodePage page);
-  void ShowPicture(const taglayout::LayoutNode* node);
+  // The selected node's picture: its own, or a picture frame's image field's.
+  void ShowPicture(const taglayout::LayoutNode* selected);
   // The list's row that shows the node: a frame, or an ID3v1 field; nullptr for any other.
   const tagread::TagRecord* RowShowing(const taglayout::LayoutNode& node) const;
 
@@ -118,10 +135,11 @@ class InspectorWindow : public QDialog {
   FramePlacement* Placement = nullptr;
   bool ShownOnce = false;
   LayoutTreeModel* Model = nullptr;
-  std::optional<taglayout::DeclaredNameLookup> DeclaredNames;
   // Shared with a save in progress, whose dialog a new load may overtake.
   std::shared_ptr<const taglayout::FileLayout> Loaded;
   std::string LoadedPath;
+  // Where the last Save bytes went in this run.
+  std::string SaveFolder;
   tagread::CodePage LaidOutPage;
   const tagread::RecordList* Rows = nullptr;
   std::vector<std::uint64_t> RowOffsets;

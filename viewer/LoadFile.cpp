@@ -58,6 +58,7 @@ void MainDialog::LoadFile(const std::string& path) {
   ByteTexts = std::move(texts);
   ByteTextsKept = TextChoice != tagread::CodePageChoice();
   ShownPage = shown;
+  ShowPageInUse();
   // A reset keeps the scroll position of the rows before it.
   TagList->scrollToTop();
   PathEdit->setText(QFile::decodeName(QByteArray::fromStdString(PathText)));

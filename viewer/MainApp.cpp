@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <QApplication>
 #include <QGuiApplication>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,12 +30,18 @@ bool PlatformPlacesWindows() { return !QGuiApplication::platformName().startsWit
 }  // namespace
 
 int main(int argc, char** argv) {
+  int qtArgc = argc > 0 ? 1 : 0;
+  const std::vector<std::string> arguments(argv + qtArgc, argv + argc);
+  // Answered before any window or display is needed.
+  switch (viewer::RequestOf(arguments)) {
+    case viewer::StartRequest::Help: std::fputs(std::string(viewer::UsageText()).c_str(), stdout); return 0;
+    case viewer::StartRequest::Version: std::fputs(viewer::VersionText().c_str(), stdout); return 0;
+    case viewer::StartRequest::Window: break;
+  }
   PreferX11WhereAvailable();
   viewer::SettingsFile settings;
 
   // Only the program's name reaches Qt: Qt's own options are not obeyed.
-  int qtArgc = argc > 0 ? 1 : 0;
-  const std::vector<std::string> arguments(argv + qtArgc, argv + argc);
   QApplication application(qtArgc, argv);
   const std::string executable = tagread::ExecutablePath();
   QCoreApplication::setApplicationName(QString::fromStdString(viewer::ApplicationNameFor(executable)));

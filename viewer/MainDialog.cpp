@@ -12,9 +12,11 @@
 #include <QUrl>
 
 #include "AppIcon.h"
+#include "CodePageBar.h"
 #include "CodePageSetting.h"
 #include "CutCellDelegate.h"
 #include "DialogUnits.h"
+#include "DroppedFile.h"
 #include "FramePlacement.h"
 #include "FrameExport.h"
 #include "WindowGeometry.h"
@@ -27,31 +29,15 @@ namespace {
 constexpr Qt::WindowFlags kMainWindowFlags =
     Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
 
-// The first URL of a drop that names a file on this machine, as file-system bytes: the
-// percent-decoded path, so names that are not UTF-8 arrive intact.
-std::optional<std::string> FirstLocalPath(const QMimeData* mime) {
-  if (mime == nullptr || !mime->hasUrls()) return std::nullopt;
-  for (const QUrl& url : mime->urls()) {
-    if (!url.isLocalFile()) continue;
-    if (!url.host().isEmpty() && url.host() != QLatin1String("localhost")) continue;
-    const QByteArray path = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
-    if (!path.isEmpty()) return path.toStdString();
-  }
-  return std::nullopt;
-}
-
-// Drops offer a copy of a file on this machine, never a move.
-void AcceptCopyOfLocalFile(QDragMoveEvent& event) {
-  if (!FirstLocalPath(event.mimeData())) return;
-  event.setDropAction(Qt::CopyAction);
-  event.accept();
-}
-
 }  // namespace
 
-MainWindowLayout LayoutFor(const QSize& client) {
-  return {QRect(10, 40, client.width() - 20, client.height() - 50),
-          QRect(185, 8, client.width() - 205, 24)};
+MainWindowLayout LayoutFor(const QSize& client, bool showsPageBar) {
+  constexpr int kBarHeight = 24;
+  constexpr int kBarGap = 6;
+  const int barTake = showsPageBar ? kBarHeight + kBarGap : 0;
+  return {QRect(10, 40, client.width() - 20, client.height() - 50 - barTake),
+          QRect(185, 8, client.width() - 205, 24),
+          QRect(10, client.height() - 10 - kBarHeight, client.width() - 20, kBarHeight)};
 }
 
 MainDialog::MainDialog(SettingsFile& settings, UserPrompts& prompts, bool placesWindows)
@@ -61,6 +47,8 @@ MainDialog::MainDialog(SettingsFile& settings, UserPrompts& prompts, bool places
       Prompts(prompts),
       PlacesWindows(placesWindows) {
   TextChoice = StoredCodePageChoice(Settings);
+  // A page chosen in an earlier run is said from the start, before any file is loaded.
+  if (!TextChoice.Auto) ShownPage.Page = TextChoice.Page;
   Template->setupUi(this);
   ConvertTemplateToPixels(*this);
   OpenButton = Template->OpenButton;
@@ -86,9 +74,11 @@ MainDialog::MainDialog(SettingsFile& settings, UserPrompts& prompts, bool places
   for (int column = 0; column < static_cast<int>(std::size(kColumnWidths)); ++column)
     TagList->setColumnWidth(column, kColumnWidths[column]);
   TagList->setItemDelegate(new CutCellDelegate(TagList));
+  PageBar = new CodePageBar(this);
+  connect(PageBar, &CodePageBar::Latin1Chosen, this, [this] { ChooseCodePage(tagread::CodePageChoice()); });
 
   Initialized = true;
-  TagList->setGeometry(LayoutFor(size()).List);
+  ShowPageInUse();
   if (Placement != nullptr) Placement->CentreUnlessRestored();
 
   TagList->installEventFilter(this);
@@ -118,11 +108,17 @@ void MainDialog::resizeEvent(QResizeEvent* event) {
   if (!Initialized) return;
   const MainWindowLayout layout = LayoutFor(size());
   // The list always fits the client, also when the frame is taken off at the first show.
-  TagList->setGeometry(layout.List);
+  LayOutList();
   // The path field keeps its template place until the user first changes the size: Qt's
   // resize at the first show and the frame correction are no such change.
   const bool changed = event->oldSize().isValid() && event->oldSize() != event->size();
   if (changed && (Placement == nullptr || !Placement->Correcting())) PathEdit->setGeometry(layout.PathField);
+}
+
+void MainDialog::LayOutList() {
+  const MainWindowLayout layout = LayoutFor(size(), !PageBar->isHidden());
+  TagList->setGeometry(layout.List);
+  PageBar->setGeometry(layout.PageBar);
 }
 
 void MainDialog::done(int result) {

@@ -30,14 +30,17 @@ class MainWindowTemplate;
 
 namespace viewer {
 
+class CodePageBar;
 class FramePlacement;
 
-// Where the list and the path field go for a client size. Extents are not bounded below.
+// Where the list and the path field go for a client size, and the code-page bar below the
+// list when it is shown, which takes its height from the list. Extents are not bounded below.
 struct MainWindowLayout {
   QRect List;
   QRect PathField;
+  QRect PageBar;
 };
-MainWindowLayout LayoutFor(const QSize& client);
+MainWindowLayout LayoutFor(const QSize& client, bool showsPageBar = false);
 
 // The list columns' widths in pixels, in column order.
 inline constexpr int kColumnWidths[] = {200, 50, 50, 100, 500};
@@ -108,12 +111,18 @@ class MainDialog : public QDialog {
   SettingDialog* HiddenSettingWindow = nullptr;
   // Once opened; while shown it follows each load and the list's selection.
   InspectorWindow* Inspector = nullptr;
+  // Below the list whenever the texts are shown in another page than ISO-8859-1.
+  CodePageBar* PageBar = nullptr;
 
   // How the texts that files store byte for byte are shown, from the settings at start.
   tagread::CodePageChoice TextChoice;
   // The page the last load's texts are shown in, and whether a guess chose it.
   charsetguess::ResolvedCodePage ShownPage;
 
+  // The list and the code-page bar for the client size and the page now shown.
+  void LayOutList();
+  // The bar says the page of the texts, or goes when it is ISO-8859-1.
+  void ShowPageInUse();
   void OnListRightClick(const QContextMenuEvent& event);
   // The Menu key and Shift+F10 open the popup menu at the selected row; Ctrl+C copies the
   // row. True when the key was one of these.

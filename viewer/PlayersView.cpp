@@ -49,8 +49,11 @@ PlayersView::PlayersView(QString helper, QWidget* parent) : QWidget(parent), Hel
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(Status);
   layout->addWidget(Table, 1);
-  connect(Table, &QTableWidget::currentCellChanged, this, [this](int row, int column) {
-    const QTableWidgetItem* item = Table->item(row, column);
+  // By the selection, not the current cell: the table makes a cell current when Tab brings
+  // the focus, and taking the focus must never change what the inspector has selected.
+  connect(Table, &QTableWidget::itemSelectionChanged, this, [this] {
+    const QList<QTableWidgetItem*> chosen = Table->selectedItems();
+    const QTableWidgetItem* item = chosen.isEmpty() ? nullptr : chosen.front();
     if (item == nullptr || !item->data(kSourceRole).isValid()) return;
     std::vector<std::size_t> path;
     for (const QVariant& index : item->data(kSourceRole).toList()) path.push_back(index.toULongLong());

@@ -14,8 +14,8 @@
 namespace viewer {
 namespace {
 
-// The Output item's command number in res/PopupMenu.json: the number the first version's
-// menu resource gave it, kept so that the menu file reads as that resource did.
+// The Output item's command number in res/PopupMenu.json, by which its text is found there:
+// the two must change together, so the number stays what the menu file has always said.
 constexpr int kOutputCommand = 32771;
 
 // Qt's own dialog everywhere: a native one may ask about overwriting before the default
@@ -66,6 +66,11 @@ std::optional<std::string> QtUserPrompts::AskOpenPath(QWidget* owner, const std:
 
 std::optional<std::string> QtUserPrompts::AskSavePath(QWidget* owner, const tagread::SaveDialogChoice& choice,
                                                       const std::string& startFolder) {
+  return AskSavePathNamed(owner, choice, startFolder, {});
+}
+
+std::optional<std::string> QtUserPrompts::AskSavePathNamed(QWidget* owner, const tagread::SaveDialogChoice& choice,
+                                                           const std::string& startFolder, const std::string& suggestedName) {
   QFileDialog dialog(owner);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
@@ -73,6 +78,7 @@ std::optional<std::string> QtUserPrompts::AskSavePath(QWidget* owner, const tagr
   for (const tagread::FileFilter& filter : choice.Filters) filters << QtNameFilter(filter);
   const QString suffix = choice.DefaultExtension == "*" ? QString() : QString::fromStdString(choice.DefaultExtension);
   UseOwnDialog(dialog, filters, suffix, startFolder);
+  if (!suggestedName.empty()) dialog.selectFile(QFile::decodeName(QByteArray::fromStdString(suggestedName)));
   return ChosenPath(dialog);
 }
 

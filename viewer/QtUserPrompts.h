@@ -11,13 +11,15 @@ class QtUserPrompts : public UserPrompts {
   std::optional<std::string> AskOpenPath(QWidget* owner, const std::string& startFolder) override;
   std::optional<std::string> AskSavePath(QWidget* owner, const tagread::SaveDialogChoice& choice,
                                          const std::string& startFolder) override;
+  std::optional<std::string> AskSavePathNamed(QWidget* owner, const tagread::SaveDialogChoice& choice,
+                                              const std::string& startFolder, const std::string& suggestedName) override;
   void ShowMessage(QWidget* owner, const QString& text) override;
   void ShowDebugBox(const QString& text) override;
   bool ChooseOutputFromMenu(QWidget* owner, const QPoint& screenPoint) override;
 };
 
-// The text of the Output item of the tag list's popup menu, res/PopupMenu.json (menu 130:
-// the resource number of that menu in the first version).
+// The text of the Output item of the tag list's popup menu, res/PopupMenu.json (menu 130,
+// the number DESIGN.md gives it).
 QString OutputMenuText();
 
 // A filter entry in Qt's syntax whose visible label is exactly the given one. "*.*" becomes

@@ -28,6 +28,13 @@ class UserPrompts {
   virtual std::optional<std::string> AskSavePath(QWidget* owner, const tagread::SaveDialogChoice& choice,
                                                  const std::string& startFolder) = 0;
 
+  // As AskSavePath, the name field holding suggestedName at first.
+  virtual std::optional<std::string> AskSavePathNamed(QWidget* owner, const tagread::SaveDialogChoice& choice,
+                                                      const std::string& startFolder, const std::string& suggestedName) {
+    static_cast<void>(suggestedName);
+    return AskSavePath(owner, choice, startFolder);
+  }
+
   // A box owned by the window, titled with the application name, OK only, no icon.
   virtual void ShowMessage(QWidget* owner, const QString& text) = 0;
 

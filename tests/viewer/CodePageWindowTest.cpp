@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTreeView>
@@ -8,10 +9,12 @@
 #include <memory>
 
 #include "CharsetText.h"
+#include "CodePageBar.h"
 #include "CodePageSetting.h"
 #include "FakePrompts.h"
 #include "HexView.h"
 #include "InspectorWindow.h"
+#include "InspectorWindowAccess.h"
 #include "MainDialog.h"
 #include "MainDialogAccess.h"
 #include "MainWindowFixture.h"
@@ -55,6 +58,7 @@ class CodePageWindowTest : public QObject, MainWindowFixture {
   Q_OBJECT
 
  private:
+  viewer::InspectorWindowAccess Controls() const { return viewer::InspectorWindowAccess(*Window().Inspector()); }
   QString Cell(int row) const { return Window().TagList()->model()->index(row, 4).data().toString(); }
   int SelectedListRow() const {
     const QModelIndexList rows = Window().TagList()->selectionModel()->selectedRows();
@@ -62,8 +66,8 @@ class CodePageWindowTest : public QObject, MainWindowFixture {
   }
   // As the user picks an entry of the box.
   void Choose(int index) {
-    Window().Inspector()->CodePageBox->setCurrentIndex(index);
-    emit Window().Inspector()->CodePageBox->activated(index);
+    Controls().CodePageBox()->setCurrentIndex(index);
+    emit Controls().CodePageBox()->activated(index);
   }
 
  private slots:
@@ -85,15 +89,15 @@ class CodePageWindowTest : public QObject, MainWindowFixture {
     const int scrolled = Window().TagList()->verticalScrollBar()->value();
     QVERIFY(scrolled > 0);
     Dialog->OpenInspector(row);
-    QCOMPARE(Window().Inspector()->CodePageBox->currentText(), QStringLiteral("ISO-8859-1"));
-    QCOMPARE(Window().Inspector()->CodePageShown->text(), QStringLiteral("shown as ISO-8859-1"));
+    QCOMPARE(Controls().CodePageBox()->currentText(), QStringLiteral("ISO-8859-1 - Western European (Latin-1)"));
+    QCOMPARE(Controls().CodePageShown()->text(), QStringLiteral("shown as ISO-8859-1"));
     const taglayout::LayoutNode* inspected = Window().Inspector()->SelectedNode();
     QVERIFY(inspected != nullptr);
     const std::uint64_t inspectedOffset = inspected->Offset;
     QCOMPARE(QString::fromUtf8(inspected->Value), stored);
-    viewer::HexView& hex = *Window().Inspector()->Hex;
+    viewer::HexView& hex = *Controls().Hex();
     hex.ScrollToLine(3);
-    const int treeScrolled = Window().Inspector()->Tree->verticalScrollBar()->value();
+    const int treeScrolled = Controls().Tree()->verticalScrollBar()->value();
     QVERIFY(treeScrolled > 0);
 
     Choose(PageIndex("CP932"));
@@ -106,13 +110,13 @@ class CodePageWindowTest : public QObject, MainWindowFixture {
     QCOMPARE(Window().Inspector()->SelectedNode()->Offset, inspectedOffset);
     QCOMPARE(QString::fromUtf8(Window().Inspector()->SelectedNode()->Value), QString::fromUtf8(kTitle));
     QCOMPARE(hex.TopLine(), std::uint64_t{3});
-    QCOMPARE(Window().Inspector()->Tree->verticalScrollBar()->value(), treeScrolled);
-    QCOMPARE(Window().Inspector()->CodePageShown->text(), QStringLiteral("shown as CP932"));
-    QVERIFY(Window().Inspector()->ValueText->toPlainText().contains(QStringLiteral("In the list: %1").arg(QString::fromUtf8(kTitle))));
+    QCOMPARE(Controls().Tree()->verticalScrollBar()->value(), treeScrolled);
+    QCOMPARE(Controls().CodePageShown()->text(), QStringLiteral("shown as CP932"));
+    QVERIFY(Controls().ValueText()->toPlainText().contains(QStringLiteral("In the list: %1").arg(QString::fromUtf8(kTitle))));
     QCOMPARE(ReadText(IniPath()), std::string("[Window]\nLeft=1\n; a note\n[Text]\nCodePage=CP932\n"));
 
     Choose(static_cast<int>(tagread::kCodePageNames.size()));  // Auto
-    QCOMPARE(Window().Inspector()->CodePageShown->text(), QStringLiteral("shown as CP932 (guess)"));
+    QCOMPARE(Controls().CodePageShown()->text(), QStringLiteral("shown as CP932 (guess)"));
     QCOMPARE(Cell(0), QString::fromUtf8(kTitle));
     QCOMPARE(viewer::StoredCodePageChoice(*Settings), tagread::CodePageChoice::Automatic());
 
@@ -130,12 +134,12 @@ class CodePageWindowTest : public QObject, MainWindowFixture {
     MakeShown().LoadFile(file.Path());
     QCOMPARE(Cell(0), QString::fromUtf8(kTitle));
     Dialog->OpenInspector(0);
-    QCOMPARE(Window().Inspector()->CodePageBox->currentText(), QStringLiteral("Auto"));
-    QCOMPARE(Window().Inspector()->CodePageShown->text(), QStringLiteral("shown as CP932 (guess)"));
+    QCOMPARE(Controls().CodePageBox()->currentText(), QStringLiteral("Auto - a guess for each file"));
+    QCOMPARE(Controls().CodePageShown()->text(), QStringLiteral("shown as CP932 (guess)"));
     // The next load guesses again; a file of ASCII alone is not guessed at.
     const TempFile plain(SingleFrameImage("TALB", {0x00, 'A', 'B'}));
     Dialog->LoadFile(plain.Path());
-    QCOMPARE(Window().Inspector()->CodePageShown->text(), QStringLiteral("shown as ISO-8859-1"));
+    QCOMPARE(Controls().CodePageShown()->text(), QStringLiteral("shown as ISO-8859-1"));
   }
 
   void FileChangedSinceItsLoadIsLoadedAnew() {
@@ -147,8 +151,85 @@ class CodePageWindowTest : public QObject, MainWindowFixture {
     Choose(PageIndex("CP932"));
     QCOMPARE(Window().TagList()->model()->rowCount(), 1);
     QCOMPARE(Cell(0), QString::fromUtf8(kTitle));
-    QCOMPARE(Window().Inspector()->CodePageShown->text(), QStringLiteral("shown as CP932"));
+    QCOMPARE(Controls().CodePageShown()->text(), QStringLiteral("shown as CP932"));
     QVERIFY(Prompts->Messages.empty());
+  }
+
+  void FileEditedInPlaceWithAsManyRowsIsLoadedAnew() {
+    const TempFile file(ShiftJisImage());
+    MakeShown().LoadFile(file.Path());
+    Window().TagList()->setCurrentIndex(Window().TagList()->model()->index(40, 0));
+    // As many rows, the first frame one byte longer: every later frame moved.
+    Bytes longer = {0x00, 'L', 'o', 'n', 'g', 'e', 'r'};
+    Id3Image image;
+    image.V2Header(3, 0, 8192 - 10).Frame("TIT2", longer);
+    const Bytes title = EncodeCharset(kTitle, "CP932");
+    Bytes body = {0x00};
+    body.insert(body.end(), title.begin(), title.end());
+    for (int i = 1; i < kFrameRows; ++i) image.Frame("TIT2", body);
+    file.Rewrite(image.PadTo(8192).V1Block(Text(title), Text(EncodeCharset(kArtist, "CP932")), "", "", "", 0, 0).bytes());
+    Dialog->OpenInspector(40);
+    Choose(PageIndex("CP932"));
+    QCOMPARE(Window().TagList()->model()->rowCount(), kFrameRows + 2);
+    QCOMPARE(Cell(2), QStringLiteral("Longer"));
+    // A new load: nothing selected, and the inspector lays out the file as it is now.
+    QCOMPARE(SelectedListRow(), -1);
+    QVERIFY(Window().Inspector()->SelectedNode() == nullptr);
+    Dialog->OpenInspector(3);
+    QCOMPARE(Window().Inspector()->SelectedNode()->Offset, quint64{10 + 17});
+  }
+
+  // The line below the list
+
+  void PageOtherThanLatin1IsSaidBelowTheListAndUndoneInOneClick() {
+    const TempFile file(ShiftJisImage());
+    MakeShown().LoadFile(file.Path());
+    const viewer::CodePageBar& bar = *Window().PageBar();
+    QVERIFY(bar.isHidden());
+    QCOMPARE(Window().TagList()->geometry(), viewer::LayoutFor(Dialog->size()).List);
+    Dialog->OpenInspector(0);
+    Choose(PageIndex("CP932"));
+    QVERIFY(!bar.isHidden());
+    QCOMPARE(bar.PageText->text(), QStringLiteral("Shown as CP932: the code page chosen for every file."));
+    const viewer::MainWindowLayout layout = viewer::LayoutFor(Dialog->size(), true);
+    QCOMPARE(Window().TagList()->geometry(), layout.List);
+    QCOMPARE(bar.geometry(), layout.PageBar);
+    QVERIFY(layout.List.bottom() < layout.PageBar.top());
+    Choose(static_cast<int>(tagread::kCodePageNames.size()));  // Auto
+    QCOMPARE(bar.PageText->text(), QStringLiteral("Shown as CP932 (guess): the code page was guessed for this file."));
+
+    QTest::mouseClick(bar.Latin1Button, Qt::LeftButton);
+    QVERIFY(bar.isHidden());
+    QCOMPARE(Cell(0), QString::fromStdString(tagread::DecodeLatin1(EncodeCharset(kTitle, "CP932"))));
+    QCOMPARE(viewer::StoredCodePageChoice(*Settings), tagread::CodePageChoice());
+    QCOMPARE(Controls().CodePageBox()->currentText(), QStringLiteral("ISO-8859-1 - Western European (Latin-1)"));
+    QCOMPARE(Window().TagList()->geometry(), viewer::LayoutFor(Dialog->size()).List);
+    // The bar follows the size of the window.
+    Choose(PageIndex("CP1251"));
+    Dialog->resize(Dialog->size() + QSize(40, 30));
+    QTRY_COMPARE(bar.geometry(), viewer::LayoutFor(Dialog->size(), true).PageBar);
+  }
+
+  void PageKeptFromAnEarlierRunIsSaidAtStart() {
+    WriteText(IniPath(), "[Text]\nCodePage=CP1251\n");
+    MakeShown();
+    QVERIFY(!Window().PageBar()->isHidden());
+    QVERIFY(Window().PageBar()->PageText->text().startsWith(QStringLiteral("Shown as CP1251:")));
+    // Return is still "Open File...".
+    QVERIFY(!Window().PageBar()->Latin1Button->autoDefault());
+  }
+
+  void BoxNamesEachPagesLanguagesAndAltCReachesIt() {
+    MakeShown();
+    Dialog->OpenInspector(-1);
+    QComboBox& box = *Controls().CodePageBox();
+    QCOMPARE(box.itemText(PageIndex("CP932")), QStringLiteral("CP932 - Japanese (Shift_JIS)"));
+    QCOMPARE(box.itemText(PageIndex("CP1251")), QStringLiteral("CP1251 - Cyrillic (Windows)"));
+    for (int i = 0; i < box.count(); ++i) QVERIFY2(box.itemText(i).contains(QStringLiteral(" - ")), qPrintable(box.itemText(i)));
+    QApplication::setActiveWindow(Window().Inspector());
+    QVERIFY(QTest::qWaitForWindowActive(Window().Inspector()));
+    QTest::keyClick(Window().Inspector(), Qt::Key_C, Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget(), &box);
   }
 
   void MainWindowGainsNoControl() {

@@ -23,6 +23,7 @@ class FakePrompts : public viewer::UserPrompts {
   std::vector<std::string> OpenFolders;
   std::vector<std::string> SaveFolders;
   std::vector<tagread::SaveDialogChoice> SaveChoices;
+  std::vector<std::string> SuggestedNames;  // of the dialogs that suggest one
   std::vector<QString> Messages;
   std::vector<QString> DebugMessages;
   std::vector<QPoint> MenuPoints;
@@ -41,6 +42,11 @@ class FakePrompts : public viewer::UserPrompts {
     SaveFolders.push_back(startFolder);
     if (WhileSaveAsked) WhileSaveAsked();
     return Next(SaveAnswers);
+  }
+  std::optional<std::string> AskSavePathNamed(QWidget* owner, const tagread::SaveDialogChoice& choice,
+                                              const std::string& startFolder, const std::string& suggestedName) override {
+    SuggestedNames.push_back(suggestedName);
+    return AskSavePath(owner, choice, startFolder);
   }
   void ShowMessage(QWidget*, const QString& text) override {
     Messages.push_back(text);

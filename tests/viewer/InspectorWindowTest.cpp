@@ -1,9 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "InspectorWindow.h"
+#include "InspectorWindowAccess.h"
 
 #include <QBuffer>
+#include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMimeData>
+#include <QTextDocumentFragment>
+#include <QToolTip>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTreeView>
@@ -13,6 +18,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "CutCellDelegate.h"
 #include "FakePrompts.h"
 #include "HexView.h"
 #include "LayoutTreeModel.h"
@@ -80,9 +86,10 @@ class InspectorWindowTest : public QObject, MainWindowFixture {
 
  private:
   InspectorWindow& Inspector() const { return *Window().Inspector(); }
+  viewer::InspectorWindowAccess Controls() const { return viewer::InspectorWindowAccess(Inspector()); }
   const taglayout::LayoutNode* Selected() const { return Inspector().SelectedNode(); }
   const taglayout::LayoutNode* Root() const {
-    const auto* model = static_cast<const viewer::LayoutTreeModel*>(Inspector().Tree->model());
+    const auto* model = static_cast<const viewer::LayoutTreeModel*>(Controls().Tree()->model());
     return model->NodeOf(model->index(0, 0));
   }
   void SelectListRow(int row) { Window().TagList()->setCurrentIndex(Window().TagList()->model()->index(row, 0)); }
@@ -96,7 +103,7 @@ class InspectorWindowTest : public QObject, MainWindowFixture {
   // Where the hex view shows the byte at offset, found through the view's own answer; the
   // offset's line is brought into view first.
   QPoint PointOfByte(std::uint64_t offset) {
-    viewer::HexView& hex = *Inspector().Hex;
+    viewer::HexView& hex = *Controls().Hex();
     hex.ScrollToLine(offset / viewer::HexView::kBytesPerLine);
     const int lineHeight = hex.fontMetrics().height();
     const int y = static_cast<int>(offset / viewer::HexView::kBytesPerLine - hex.TopLine()) * lineHeight + lineHeight / 2;
@@ -144,9 +151,9 @@ class InspectorWindowTest : public QObject, MainWindowFixture {
     if (!label.isEmpty()) QCOMPARE(QString::fromStdString(Selected()->Label), label);
     QCOMPARE(Selected()->Offset, offset);
     QCOMPARE(Selected()->Length, length);
-    QCOMPARE(Inspector().Hex->MarkedOffset(), offset);
-    QCOMPARE(Inspector().Hex->MarkedLength(), length);
-    QVERIFY(Inspector().ValueText->toPlainText().contains(QString::fromUtf8(Selected()->Value)));
+    QCOMPARE(Controls().Hex()->MarkedOffset(), offset);
+    QCOMPARE(Controls().Hex()->MarkedLength(), length);
+    QVERIFY(Controls().ValueText()->toPlainText().contains(QString::fromUtf8(Selected()->Value)));
   }
 
   // The list walks frames back to back from the first one after the tag's headers.
@@ -225,11 +232,63 @@ class InspectorWindowTest : public QObject, MainWindowFixture {
     Dialog->OpenInspector(-1);
     QVERIFY(Inspector().isVisible());
     QVERIFY(Root() == nullptr);
+    QVERIFY(Controls().ValueText()->placeholderText().startsWith(QStringLiteral("No file is loaded")));
     Inspector().close();
     Dialog->LoadFile(Folder->Path());  // a folder: the list reports it, the inspector says why
     Dialog->OpenInspector(-1);
     QVERIFY(Root() == nullptr);
-    QVERIFY(!Inspector().ValueText->toPlainText().isEmpty());
+    QVERIFY(!Controls().ValueText()->toPlainText().isEmpty());
+  }
+
+  void FileDroppedOnTheInspectorIsLoaded() {
+    const TempFile first(InspectedImage());
+    const TempFile second(SingleFrameImage("TALB", {0x00, 'X'}));
+    MakeShown().LoadFile(first.Path());
+    Dialog->OpenInspector(2);
+    for (QWidget* target : {static_cast<QWidget*>(&Inspector()), Controls().Tree()->viewport(), Controls().Hex()->viewport()}) {
+      Dialog->LoadFile(first.Path());
+      QMimeData mime;
+      mime.setUrls({QUrl(QStringLiteral("https://example.com/a.mp3")), QUrl::fromLocalFile(QString::fromStdString(second.Path()))});
+      QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, {});
+      QApplication::sendEvent(target, &enter);
+      QVERIFY(enter.isAccepted());
+      QCOMPARE(enter.dropAction(), Qt::CopyAction);
+      QDropEvent drop(QPointF(5, 5), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, {});
+      QApplication::sendEvent(target, &drop);
+      QVERIFY(drop.isAccepted());
+      // Loaded once the drop has returned, by the main window, which the inspector follows.
+      QTRY_COMPARE(Window().PathText(), second.Path());
+      QCOMPARE(Root()->Length, quint64{600});
+    }
+  }
+
+  void CutTreeValuesAndFindingsShowTheirWholeText() {
+    const TempFile file(StandardImage());  // its frames lie outside the tag: findings
+    MakeShown().LoadFile(file.Path());
+    Dialog->OpenInspector(2);
+    const auto showsTooltip = [](QAbstractItemView& view, const QModelIndex& index) {
+      QToolTip::hideText();
+      const QRect cell = view.visualRect(index);
+      const QPoint point(std::max(cell.left(), 0) + 5, cell.center().y());
+      QHelpEvent help(QEvent::ToolTip, point, view.viewport()->mapToGlobal(point));
+      QApplication::sendEvent(view.viewport(), &help);
+      const bool shown = QToolTip::isVisible() && QTextDocumentFragment::fromHtml(QToolTip::text()).toPlainText() == index.data().toString();
+      QToolTip::hideText();
+      return shown;
+    };
+    QTreeView& tree = *Controls().Tree();
+    QVERIFY(qobject_cast<viewer::CutCellDelegate*>(tree.itemDelegate()) != nullptr);
+    tree.setColumnWidth(3, 10);  // the Value column too narrow for any value
+    QModelIndex value;
+    for (QModelIndex row = tree.model()->index(0, 0); row.isValid() && !value.isValid(); row = tree.indexBelow(row))
+      if (!row.siblingAtColumn(3).data().toString().isEmpty()) value = row.siblingAtColumn(3);
+    QVERIFY(value.isValid());
+    QVERIFY(showsTooltip(tree, value));
+    QVERIFY(!showsTooltip(tree, value.siblingAtColumn(1)));  // an offset fits
+    QListWidget& findings = *Controls().FindingList();
+    QVERIFY(findings.count() > 0);
+    findings.resize(60, findings.height());
+    QVERIFY(showsTooltip(findings, findings.model()->index(0, 0)));
   }
 
   // Selection both ways between the tree and the hex view
@@ -257,20 +316,20 @@ class InspectorWindowTest : public QObject, MainWindowFixture {
     const TempFile file(InspectedImage());
     MakeShown().LoadFile(file.Path());
     Dialog->OpenInspector(2);
-    QTest::mouseClick(Inspector().Hex->viewport(), Qt::LeftButton, {}, PointOfByte(byte));
+    QTest::mouseClick(Controls().Hex()->viewport(), Qt::LeftButton, {}, PointOfByte(byte));
     QCOMPARE(QString::fromStdString(Selected()->Label), label);
     QCOMPARE(Selected()->Offset, offset);
     QCOMPARE(Selected()->Length, length);
-    QCOMPARE(Inspector().Hex->MarkedOffset(), offset);
-    QCOMPARE(Inspector().Hex->MarkedLength(), length);
-    QVERIFY(Inspector().Tree->isExpanded(Inspector().Tree->currentIndex().parent()));
+    QCOMPARE(Controls().Hex()->MarkedOffset(), offset);
+    QCOMPARE(Controls().Hex()->MarkedLength(), length);
+    QVERIFY(Controls().Tree()->isExpanded(Controls().Tree()->currentIndex().parent()));
   }
 
   void ClickBesideTheBytesSelectsNothingNew() {
     const TempFile file(InspectedImage());
     MakeShown().LoadFile(file.Path());
     Dialog->OpenInspector(2);
-    viewer::HexView& hex = *Inspector().Hex;
+    viewer::HexView& hex = *Controls().Hex();
     hex.ScrollToLine(hex.LineCount());
     // Below the last line, and on the offset column.
     QTest::mouseClick(hex.viewport(), Qt::LeftButton, {}, QPoint(hex.viewport()->width() / 2, hex.viewport()->height() - 2));
@@ -283,10 +342,40 @@ class InspectorWindowTest : public QObject, MainWindowFixture {
     const TempFile file(StandardImage());
     MakeShown().LoadFile(file.Path());
     Dialog->OpenInspector(-1);
-    QVERIFY(Inspector().FindingList->count() > 0);
-    Inspector().FindingList->setCurrentRow(0);
+    QVERIFY(Controls().FindingList()->count() > 0);
+    Controls().FindingList()->setCurrentRow(0);
     QCOMPARE(Selected()->Kind, taglayout::NodeKind::Unknown);
-    QVERIFY(Inspector().FindingList->item(0)->text().startsWith(QString::number(Selected()->Offset) + ": "));
+    QVERIFY(Controls().FindingList()->item(0)->text().startsWith(QString::number(Selected()->Offset) + ": "));
+  }
+
+  void TabThroughEveryControlKeepsTheSelection() {
+    // The tag declares no size, so there are findings, whose list takes the focus on the way.
+    const Bytes image = StandardImage();
+    const TempFile file(image);
+    MakeShown().LoadFile(file.Path());
+    Dialog->OpenInspector(2);  // the TIT2 frame at offset 10
+    QVERIFY(Controls().FindingList()->count() > 0);
+    QCOMPARE(Selected()->Offset, quint64{10});
+    const auto selectedLength = static_cast<std::ptrdiff_t>(Selected()->Length);
+    QApplication::setActiveWindow(&Inspector());
+    QVERIFY(QTest::qWaitForWindowActive(&Inspector()));
+    Controls().Tree()->setFocus(Qt::OtherFocusReason);
+    const std::vector<QWidget*> order = {Controls().Hex(),          Controls().ValueText(),   Controls().FindingList(),
+                                         Controls().PlayersTable(), Controls().CodePageBox(), Controls().SaveButton()};
+    for (QWidget* next : order) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      QCOMPARE(QApplication::focusWidget(), next);
+      QCOMPARE(Selected()->Offset, quint64{10});
+    }
+    const std::string target = Folder->Join("TIT2.bin");
+    Prompts->SaveAnswers = {target};
+    QTest::keyClick(Controls().SaveButton(), Qt::Key_Space);
+    QCOMPARE(ReadText(target), std::string(image.begin() + 10, image.begin() + 10 + selectedLength));
+    // The keyboard in the findings list still selects their nodes.
+    for (int back = 0; back < 3; ++back) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), Controls().FindingList());
+    QTest::keyClick(Controls().FindingList(), Qt::Key_Down);
+    QCOMPARE(Selected()->Kind, taglayout::NodeKind::Unknown);
   }
 
   // The picture preview
@@ -302,21 +391,31 @@ class InspectorWindowTest : public QObject, MainWindowFixture {
     QFETCH(QSize, preview);
     const TempFile file(InspectedImage(picture, 8192));
     MakeShown().LoadFile(file.Path());
-    Dialog->OpenInspector(4);
-    QVERIFY(Inspector().PictureCaption->text().isEmpty());  // the frame is selected, not its image
-    QTest::mouseClick(Inspector().Hex->viewport(), Qt::LeftButton, {}, PointOfByte(kImageOffset));
-    QCOMPARE(Inspector().PictureCaption->text(),
-             QStringLiteral("PNG, %1 x %2 pixels").arg(picture.width()).arg(picture.height()));
-    QCOMPARE(Inspector().Preview->pixmap().size(), preview);
+    const QString caption = QStringLiteral("PNG, %1 x %2 pixels").arg(picture.width()).arg(picture.height());
+    // The frame, as a double-click on its row selects it, shows the picture of its image.
+    DoubleClickListRow(4);
+    QCOMPARE(Selected()->Kind, taglayout::NodeKind::Frame);
+    QCOMPARE(Controls().PictureCaption()->text(), caption);
+    QCOMPARE(Controls().Preview()->pixmap().size(), preview);
+    // Its own summary comes first, the list's raw bytes last.
+    const QString description = Controls().ValueText()->toPlainText();
+    QVERIFY(description.indexOf(QStringLiteral("Frame APIC")) < description.indexOf(QStringLiteral("In the list:")));
+    QVERIFY(description.section(QLatin1Char('\n'), 0, 0).contains(QStringLiteral("offset 43")));
+    QTest::mouseClick(Controls().Hex()->viewport(), Qt::LeftButton, {}, PointOfByte(kImageOffset));
+    QCOMPARE(Controls().PictureCaption()->text(), caption);
+    QCOMPARE(Controls().Preview()->pixmap().size(), preview);
+    // A field of the frame other than the image shows none.
+    QTest::mouseClick(Controls().Hex()->viewport(), Qt::LeftButton, {}, PointOfByte(43 + 10));
+    QVERIFY(Controls().PictureCaption()->text().isEmpty());
   }
 
   void UndecodablePictureSaysSo() {
     const TempFile file(Id3Image().V2Header(3, 0, 590).Frame("APIC", PictureFrameBody()).PadTo(600).bytes());
     MakeShown().LoadFile(file.Path());
     Dialog->OpenInspector(0);
-    QTest::mouseClick(Inspector().Hex->viewport(), Qt::LeftButton, {}, PointOfByte(10 + 10 + 14));
-    QVERIFY2(Inspector().PictureCaption->text().contains("cannot be shown"), qPrintable(Inspector().PictureCaption->text()));
-    QVERIFY(Inspector().Preview->pixmap().isNull());
+    QTest::mouseClick(Controls().Hex()->viewport(), Qt::LeftButton, {}, PointOfByte(10 + 10 + 14));
+    QVERIFY2(Controls().PictureCaption()->text().contains("cannot be shown"), qPrintable(Controls().PictureCaption()->text()));
+    QVERIFY(Controls().Preview()->pixmap().isNull());
   }
 
   // A file that another program cuts short while it is shown
@@ -327,18 +426,18 @@ class InspectorWindowTest : public QObject, MainWindowFixture {
                             .V1Block("V1 Title", "", "", "", "", 0, 0).bytes());
     MakeShown().LoadFile(file.Path());
     Dialog->OpenInspector(0);
-    QVERIFY(Inspector().ChangeNotice->isHidden());
+    QVERIFY(Controls().ChangeNotice()->isHidden());
     QCOMPARE(truncate(file.Path().c_str(), 4096), 0);
-    viewer::HexView& hex = *Inspector().Hex;
+    viewer::HexView& hex = *Controls().Hex();
     hex.ScrollToLine(hex.LineCount() - 1);
     hex.viewport()->repaint();
-    QTRY_VERIFY(!Inspector().ChangeNotice->isHidden());
-    QVERIFY(Inspector().ChangeNotice->text().contains("The file changed while it was shown"));
-    QVERIFY(!Inspector().LayOutAgainButton->isHidden());
+    QTRY_VERIFY(!Controls().ChangeNotice()->isHidden());
+    QVERIFY(Controls().ChangeNotice()->text().contains("The file changed while it was shown"));
+    QVERIFY(!Controls().LayOutAgainButton()->isHidden());
 
-    QTest::mouseClick(Inspector().LayOutAgainButton, Qt::LeftButton);
-    QVERIFY(Inspector().ChangeNotice->isHidden());
-    QVERIFY(Inspector().LayOutAgainButton->isHidden());
+    QTest::mouseClick(Controls().LayOutAgainButton(), Qt::LeftButton);
+    QVERIFY(Controls().ChangeNotice()->isHidden());
+    QVERIFY(Controls().LayOutAgainButton()->isHidden());
     QCOMPARE(Root()->Length, quint64{4096});
     QCOMPARE(hex.LineCount(), quint64{4096 / viewer::HexView::kBytesPerLine});
   }
@@ -350,8 +449,8 @@ class InspectorWindowTest : public QObject, MainWindowFixture {
     QCOMPARE(truncate(file.Path().c_str(), 0), 0);
     // No event is handled in between: the hex view has not painted since the cut.
     Inspector().SelectNode(taglayout::SmallestNodeHolding(*Root(), kImageOffset));
-    QVERIFY(!Inspector().PictureCaption->text().isEmpty());
-    QVERIFY(!Inspector().ChangeNotice->isHidden());
+    QVERIFY(!Controls().PictureCaption()->text().isEmpty());
+    QVERIFY(!Controls().ChangeNotice()->isHidden());
   }
 
   // Save bytes
@@ -373,20 +472,54 @@ class InspectorWindowTest : public QObject, MainWindowFixture {
     const TempFile file(image);
     MakeShown().LoadFile(file.Path());
     Dialog->OpenInspector(-1);
-    QVERIFY(!Inspector().SaveButton->isEnabled());
-    QTest::mouseClick(Inspector().Hex->viewport(), Qt::LeftButton, {}, PointOfByte(byte));
+    QVERIFY(!Controls().SaveButton()->isEnabled());
+    QTest::mouseClick(Controls().Hex()->viewport(), Qt::LeftButton, {}, PointOfByte(byte));
     const std::string target = Folder->Join("node.bin");
     WriteText(target, std::string(5000, 'x'));
     Prompts->SaveAnswers = {target};
-    Inspector().SaveButton->click();
+    Controls().SaveButton()->click();
     QCOMPARE(Prompts->SaveChoices.size(), std::size_t{1});
-    QCOMPARE(Prompts->SaveChoices[0].Filters[0].Label, std::string("All File(*.*)"));
+    QCOMPARE(Prompts->SaveChoices[0].Filters.back().Label, std::string("All File(*.*)"));
     QCOMPARE(Prompts->SaveFolders[0], viewer::FolderOf(file.Path()));
     QVERIFY(Prompts->DebugMessages.empty());
     const std::string expected(image.begin() + static_cast<std::ptrdiff_t>(offset),
                                image.begin() + static_cast<std::ptrdiff_t>(offset + length));
     QCOMPARE(ReadText(target), expected);
     QCOMPARE(ReadText(file.Path()), std::string(image.begin(), image.end()));
+  }
+
+  void SaveBytesSuggestsANameAndTypeAndKeepsItsFolder_data() {
+    QTest::addColumn<int>("row");       // of the list, opened in the inspector
+    QTest::addColumn<quint64>("byte");  // clicked in the hex view then, when not 0
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<QString>("firstFilter");
+    QTest::newRow("frame") << 3 << quint64{0} << "TPE1.bin" << "*" << "All File(*.*)";
+    QTest::newRow("PNG picture") << -1 << kImageOffset << "cover.png" << "png" << "PNG image(*.png)";
+    QTest::newRow("ID3v1 field") << 0 << quint64{0} << "title.bin" << "*" << "All File(*.*)";
+    QTest::newRow("padding") << -1 << quint64{599} << "padding.bin" << "*" << "All File(*.*)";
+  }
+  void SaveBytesSuggestsANameAndTypeAndKeepsItsFolder() {
+    QFETCH(int, row);
+    QFETCH(quint64, byte);
+    QFETCH(QString, name);
+    QFETCH(QString, extension);
+    QFETCH(QString, firstFilter);
+    const TempFile file(InspectedImage());
+    MakeShown().LoadFile(file.Path());
+    Dialog->OpenInspector(row);
+    if (byte != 0) QTest::mouseClick(Controls().Hex()->viewport(), Qt::LeftButton, {}, PointOfByte(byte));
+    const TempFolder elsewhere;
+    Prompts->SaveAnswers = {elsewhere.Join("first.bin"), std::nullopt};
+    Inspector().OnSaveBytes();
+    Inspector().OnSaveBytes();
+    QCOMPARE(Prompts->SuggestedNames.size(), std::size_t{2});
+    QCOMPARE(QString::fromStdString(Prompts->SuggestedNames[0]), name);
+    QCOMPARE(QString::fromStdString(Prompts->SaveChoices[0].DefaultExtension), extension);
+    QCOMPARE(QString::fromStdString(Prompts->SaveChoices[0].Filters[0].Label), firstFilter);
+    // The second dialog starts where the first saved.
+    QCOMPARE(Prompts->SaveFolders[0], viewer::FolderOf(file.Path()));
+    QCOMPARE(Prompts->SaveFolders[1], viewer::FolderOf(elsewhere.Join("first.bin")));
   }
 
   void LoadDuringTheSaveDialogDoesNotChangeWhatIsSaved() {
@@ -414,7 +547,24 @@ class InspectorWindowTest : public QObject, MainWindowFixture {
     QCOMPARE(Prompts->Messages.size(), std::size_t{1});
     QVERIFY(Prompts->Messages[0].contains("lay it out again"));
     QVERIFY(!std::filesystem::exists(target));
-    QVERIFY(!Inspector().ChangeNotice->isHidden());
+    QVERIFY(!Controls().ChangeNotice()->isHidden());
+  }
+
+  void SaveOfAFileCutBeforeAsksNoNameAndFocusTellsTheCut() {
+    const TempFile file(InspectedImage());
+    MakeShown().LoadFile(file.Path());
+    Dialog->OpenInspector(2);
+    QVERIFY(Controls().ChangeNotice()->isHidden());
+    QCOMPARE(truncate(file.Path().c_str(), 0), 0);
+    // Coming back to the window tells the cut, with no repaint past the new end.
+    QApplication::setActiveWindow(Dialog.get());
+    QApplication::setActiveWindow(&Inspector());
+    QTRY_VERIFY(!Controls().ChangeNotice()->isHidden());
+    Prompts->SaveAnswers = {Folder->Join("frame.bin")};
+    Inspector().OnSaveBytes();
+    QVERIFY(Prompts->SaveChoices.empty());
+    QCOMPARE(Prompts->Messages.size(), std::size_t{1});
+    QVERIFY(Prompts->Messages[0].contains("lay it out again"));
   }
 
   void SaveThatCannotOpenSaysSoAndCancelWritesNothing() {

@@ -18,6 +18,7 @@ class MainDialogAccess {
   SettingDialog* SettingWindow() const { return Dialog.HiddenSettingWindow; }
   // nullptr until the inspector is first opened.
   InspectorWindow* Inspector() const { return Dialog.Inspector; }
+  CodePageBar* PageBar() const { return Dialog.PageBar; }
 
   // Puts read faults into the loads that follow.
   void SetOpener(tagread::InputFileOpener opener) const { Dialog.Opener = std::move(opener); }

@@ -18,6 +18,7 @@
 #include <memory>
 #include <sys/stat.h>
 
+#include "CutCellDelegate.h"
 #include "FakePrompts.h"
 #include "MainDialogAccess.h"
 #include "MainWindowFixture.h"
@@ -456,6 +457,18 @@ class MainDialogTest : public QObject, MainWindowFixture {
     QTest::newRow("ID3v1 row, three texts empty") << 1 << QStringLiteral("[v1]artist\t\t\t\tHélène");
     QTest::newRow("nothing selected leaves the clipboard") << -1 << QStringLiteral("before");
   }
+  void CtrlCEscapesControlsAsTheCommandLineDoes() {
+    // UTF-8 "A", TAB, "B", LF, "C", DEL, U+0085 (a C1 control), "\", "é".
+    const TempFile file(SingleFrameImage("TIT2", {0x03, 'A', 0x09, 'B', 0x0A, 'C', 0x7F, 0xC2, 0x85, '\\', 0xC3, 0xA9}));
+    MakeShown().LoadFile(file.Path());
+    Select(0);
+    Window().TagList()->setFocus();
+    QTest::keyClick(Window().TagList(), Qt::Key_C, Qt::ControlModifier);
+    const QString copied = QGuiApplication::clipboard()->text();
+    QCOMPARE(copied.split(QLatin1Char('\t')).size(), 5);
+    QVERIFY(!copied.contains(QLatin1Char('\n')));
+    QVERIFY2(copied.endsWith(QStringLiteral("\tA\\x09B\\x0aC\\x7f\\u0085\\é")), qPrintable(copied));
+  }
   void CtrlCCopiesTheSelectedRow() {
     QFETCH(int, selected);
     QFETCH(QString, copied);
@@ -469,10 +482,52 @@ class MainDialogTest : public QObject, MainWindowFixture {
     QCOMPARE(QGuiApplication::clipboard()->text(), copied);
   }
 
+  void CyrillicAndGreekAreDrawnInAProportionalFont_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("templateFont");
+    QTest::newRow("Latin") << QStringLiteral("Hello World") << true;
+    QTest::newRow("Japanese") << QStringLiteral("残酷な天使のテーゼ") << true;
+    QTest::newRow("Cyrillic") << QStringLiteral("Группа крови") << false;
+    QTest::newRow("Greek") << QStringLiteral("Ελληνικά τραγούδια") << false;
+    QTest::newRow("Latin with Cyrillic") << QStringLiteral("Kino - Группа крови") << false;
+  }
+  void CyrillicAndGreekAreDrawnInAProportionalFont() {
+    QFETCH(QString, text);
+    QFETCH(bool, templateFont);
+    const QByteArray utf8 = text.toUtf8();
+    Bytes body = {0x03};  // encoding: UTF-8
+    body.insert(body.end(), utf8.begin(), utf8.end());
+    const TempFile file(SingleFrameImage("TIT2", body));
+    MakeShown().LoadFile(file.Path());
+    QCOMPARE(Cell(0, 4), text);
+    // The list's own delegate, asked how it draws the cell.
+    struct Probe : viewer::CutCellDelegate {
+      using viewer::CutCellDelegate::initStyleOption;
+    };
+    QTreeView* list = Window().TagList();
+    QVERIFY(qobject_cast<viewer::CutCellDelegate*>(list->itemDelegate()) != nullptr);
+    Probe probe;
+    QStyleOptionViewItem option;
+    option.initFrom(list->viewport());
+    option.font = list->font();
+    probe.initStyleOption(&option, list->model()->index(0, 4));
+    const int templateAdvance = QFontMetrics(list->font()).horizontalAdvance(text);
+    if (templateFont) {
+      QCOMPARE(option.font, list->font());
+    } else {
+      QCOMPARE(option.font.pointSizeF(), list->font().pointSizeF());
+      // Full-width glyphs take about twice the room of proportional ones.
+      QVERIFY2(option.fontMetrics.horizontalAdvance(text) * 4 < templateAdvance * 3,
+               qPrintable(QStringLiteral("%1 px against %2 px").arg(option.fontMetrics.horizontalAdvance(text)).arg(templateAdvance)));
+    }
+  }
+
   void CutCellShowsTheWholeTextAsTooltip_data() {
     QTest::addColumn<int>("textLength");
     QTest::addColumn<bool>("tooltip");
     QTest::newRow("fits the column") << 5 << false;
+    // Narrower than the 500-px column, wider than the part of it in the view.
+    QTest::newRow("cut by the view's edge") << 50 << true;
     QTest::newRow("cut by the column") << 300 << true;
   }
   void CutCellShowsTheWholeTextAsTooltip() {
@@ -485,7 +540,10 @@ class MainDialogTest : public QObject, MainWindowFixture {
     const QString text = Cell(0, 4);
     QCOMPARE(text.size(), textLength);
     QTreeView* list = Window().TagList();
-    const QPoint point = list->visualRect(list->model()->index(0, 4)).center();
+    const QRect cell = list->visualRect(list->model()->index(0, 4));
+    QVERIFY(list->fontMetrics().horizontalAdvance(text) < cell.width() - 10 || textLength != 50);
+    QVERIFY(list->fontMetrics().horizontalAdvance(text) > list->viewport()->width() - cell.left() || textLength != 50);
+    const QPoint point(cell.left() + 20, cell.center().y());
     QHelpEvent help(QEvent::ToolTip, point, list->viewport()->mapToGlobal(point));
     QApplication::sendEvent(list->viewport(), &help);
     if (tooltip) {
@@ -755,6 +813,8 @@ class MainDialogTest : public QObject, MainWindowFixture {
     Make();
     QCOMPARE(Dialog->windowTitle(), QStringLiteral("Orvalis"));
     QVERIFY(!Dialog->windowIcon().isNull());
+    // Every size is drawn, none scaled from another.
+    QCOMPARE(Dialog->windowIcon().availableSizes(), (QList<QSize>{{16, 16}, {32, 32}, {48, 48}}));
     QCOMPARE(Window().OpenButton()->text(), QStringLiteral("Open File..."));
   }
 

@@ -14,7 +14,8 @@
 # first start centres the whole frame, an ordinary rectangle comes back exactly three runs in
 # a row, rectangles no bigger than a frame, tiny, huge, wider than the screen or off it give
 # a usable window on the screen that Escape ends, and a first drag of the title bar lands
-# where the mouse let go.
+# where the mouse let go. The inspector's first opening lies on the screen at 800x600, 1024x600
+# and at scale 2 on 1280x1024, comes back there, and saves a node by the keyboard alone.
 #
 # The program runs as a copy in a temporary folder, so the settings file that it writes
 # beside itself stays out of the build tree. Screenshots and the settings file are kept in
@@ -260,9 +261,10 @@ done
 
 cat >"$work/openbox-session.sh" <<'SESSION'
 set -euo pipefail
-work=$1 out=$2 screen_width=$3 screen_height=$4 cases=$5
+work=$1 out=$2 screen_width=$3 screen_height=$4 cases=$5 mp3=${6:-} scale=${7:-1}
 source "$work/settings-file.sh"
 unset QT_QPA_PLATFORM
+export QT_SCALE_FACTOR=$scale
 
 fail() { echo "FAIL (openbox, ${screen_width}x$screen_height): $*" >&2; exit 1; }
 
@@ -410,8 +412,59 @@ case_usable() {
   saved_is_frame "$name"
 }
 
+# The inspector's first opening lays its whole frame on the screen and is restored exactly
+# the next time; a node is then saved by the keyboard alone: Home and seven Downs select the
+# TIT2 frame of the sample, Ctrl+I opens the inspector at it, six Tabs reach Save bytes.
+case_inspector() {
+  [ -n "$mp3" ] || return 0
+  rm -f "$work/orvalis.ini" "$work/node.bin"
+  local opening
+  for opening in first restored; do
+    "$work/orvalis" "$mp3" & pid=$!
+    window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Orvalis$' | head -1) || true
+    [ -n "$window" ] || fail "inspector: no main window"
+    settled_frame "$window" >/dev/null || fail "inspector: the main window's frame never settled"
+    xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
+    xdotool key Tab Home Down Down Down Down Down Down Down ctrl+i
+    inspector=$(timeout 20 xdotool search --sync --onlyvisible --name "^Inspector - $(basename "$mp3")\$" | head -1) || true
+    [ -n "$inspector" ] || fail "inspector: Ctrl+I opened no inspector"
+    frame=$(settled_frame "$inspector") || fail "inspector: its frame never settled"
+    read -r l t r b w h <<<"$frame"
+    [ "$l" -ge 0 ] && [ "$t" -ge 0 ] && [ "$r" -le "$screen_width" ] && [ "$b" -le "$screen_height" ] ||
+      fail "inspector, $opening opening: frame $l,$t,$r,$b is not on the screen"
+    echo "inspector, $opening opening at scale $scale: frame $l,$t,$r,$b (client ${w}x$h)"
+    [ "$opening" = first ] || [ "$l $t $r $b" = "$first_frame" ] || fail "inspector: restored at $l,$t,$r,$b, saved was $first_frame"
+    first_frame="$l $t $r $b"
+    import -window root "$out/openbox-${screen_width}x$screen_height-scale$scale-inspector-$opening.png"
+    if [ "$opening" = first ]; then
+      xdotool key Tab Tab Tab Tab Tab Tab space
+      timeout 20 xdotool search --sync --onlyvisible --name '^Save As$' >/dev/null || fail "inspector: Space on Save bytes showed no save dialog"
+      sleep 0.3
+      xdotool type --delay 10 "$work/node.bin"
+      xdotool key Return
+      wait_for 5 test -s "$work/node.bin" || fail "inspector: nothing was saved from the keyboard"
+      cmp "$work/node.bin" <(head -c 39 "$mp3" | tail -c 29) || fail "inspector: the keyboard saved other bytes than the TIT2 frame's"
+      echo "inspector: the TIT2 frame saved by the keyboard alone"
+    fi
+    xdotool key Escape
+    wait_for 10 bash -c "! xdotool search --onlyvisible --name '^Inspector' >/dev/null" || fail "inspector: Escape did not close it"
+    end_with_escape "inspector"
+    # The settings file holds the frame in the program's own pixels, the scale's share of
+    # the screen's, rounded.
+    read -r sl st sr sb <<<"$(ini_rect InspectorWindow)"
+    read -r l t r b <<<"$first_frame"
+    local edge
+    for edge in "$sl $l" "$st $t" "$sr $r" "$sb $b"; do
+      read -r saved shown <<<"$edge"
+      [ $((saved * scale - shown)) -ge -"$scale" ] && [ $((saved * scale - shown)) -le "$scale" ] ||
+        fail "inspector: saved $sl $st $sr $sb at scale $scale, the frame was $first_frame"
+    done
+  done
+}
+
 for c in $cases; do
   case $c in
+    inspector) case_inspector ;;
     first) case_first_start ;;
     drag) case_first_drag ;;
     exact) case_exact ;;
@@ -427,5 +480,7 @@ SESSION
 
 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$work/openbox-session.sh" "$work" "$out" 1280 1024 \
   "first drag exact frame-sized tiny huge wider"
-xvfb-run -a -s "-screen 0 800x600x24" bash "$work/openbox-session.sh" "$work" "$out" 800 600 "first off-screen"
+xvfb-run -a -s "-screen 0 800x600x24" bash "$work/openbox-session.sh" "$work" "$out" 800 600 "first off-screen inspector" "$mp3"
+xvfb-run -a -s "-screen 0 1024x600x24" bash "$work/openbox-session.sh" "$work" "$out" 1024 600 "inspector" "$mp3"
+xvfb-run -a -s "-screen 0 1280x1024x24" bash "$work/openbox-session.sh" "$work" "$out" 1280 1024 "inspector" "$mp3" 2
 echo "under openbox: every window usable on the screen, the first frame centred, the first drag exact"
