@@ -29,7 +29,7 @@ class Walker {
       const std::optional<FrameHeader> header = HeaderAt(At);
       if (header && (!Reference || SameStream(*header, *Reference))) {
         TakeFrame(*header);
-      } else if (header && ConfirmedBy(At, *header)) {
+      } else if (header && CanChangeTo(*header) && ConfirmedBy(At, *header)) {
         Report(Issue::StreamChange, At,
                "the stream changes to " + Describe(*header) + " from " + Describe(*Reference));
         Reference = *header;
@@ -68,6 +68,10 @@ class Walker {
     return offset + 128 <= End && Matches(File.data() + offset, "TAG", 3) &&
            (offset + 128 == End || HeaderAt(offset + 128));
   }
+
+  // Another stream is taken only at a fixed bitrate: measuring a free-format frame is a
+  // search, and junk full of false free-format headers would make one at every byte.
+  bool CanChangeTo(const FrameHeader& header) const { return header.BitrateIndex != 0; }
 
   // A header of the stream at offset whose frame ends at the audio's end or at another one.
   bool ConfirmedBy(std::uint64_t offset, const FrameHeader& header) {
@@ -183,7 +187,8 @@ class Walker {
     const std::uint8_t b = File[static_cast<std::size_t>(offset)];
     if (b == 0xFF) {
       const std::optional<FrameHeader> header = HeaderAt(offset);
-      return header && ConfirmedBy(offset, *header);
+      return header && (!Reference || SameStream(*header, *Reference) || CanChangeTo(*header)) &&
+             ConfirmedBy(offset, *header);
     }
     if (b == 'I') return Id3v2LengthAt(offset) > 0;
     if (b == 'T') return Id3v1At(offset);
