@@ -25,7 +25,7 @@ class Walker {
       : File(file), End(end), At(begin), Visitor(visitor) {}
 
   AudioSummary Walk() {
-    while (At < End && !Summary.Stopped) {
+    while (At < End) {
       const std::optional<FrameHeader> header = HeaderAt(At);
       if (header && (!Reference || SameStream(*header, *Reference))) {
         TakeFrame(*header);
@@ -39,7 +39,7 @@ class Walker {
         TakeGap();
       }
     }
-    if (!Summary.Stopped) Finish();
+    Finish();
     return std::move(Summary);
   }
 
@@ -122,7 +122,7 @@ class Walker {
       PendingId3v1.reset();
     }
     At += frame.Length;
-    if (!Visitor.OnFrame(frame)) Summary.Stopped = true;
+    Visitor.OnFrame(frame);
   }
 
   void ReadEncoder(const FrameHeader& header, std::span<const std::uint8_t> bytes, WalkedFrame& frame) {
