@@ -25,11 +25,11 @@ class Walker {
       : File(file), End(end), At(begin), Visitor(visitor) {}
 
   AudioSummary Walk() {
-    while (At < End && !Summary.Stopped) {
+    while (At < End) {
       const std::optional<FrameHeader> header = HeaderAt(At);
       if (header && (!Reference || SameStream(*header, *Reference))) {
         TakeFrame(*header);
-      } else if (header && ConfirmedBy(At, *header)) {
+      } else if (header && CanChangeTo(*header) && ConfirmedBy(At, *header)) {
         Report(Issue::StreamChange, At,
                "the stream changes to " + Describe(*header) + " from " + Describe(*Reference));
         Reference = *header;
@@ -39,7 +39,7 @@ class Walker {
         TakeGap();
       }
     }
-    if (!Summary.Stopped) Finish();
+    Finish();
     return std::move(Summary);
   }
 
@@ -68,6 +68,10 @@ class Walker {
     return offset + 128 <= End && Matches(File.data() + offset, "TAG", 3) &&
            (offset + 128 == End || HeaderAt(offset + 128));
   }
+
+  // Another stream is taken only at a fixed bitrate: measuring a free-format frame is a
+  // search, and junk full of false free-format headers would make one at every byte.
+  bool CanChangeTo(const FrameHeader& header) const { return header.BitrateIndex != 0; }
 
   // A header of the stream at offset whose frame ends at the audio's end or at another one.
   bool ConfirmedBy(std::uint64_t offset, const FrameHeader& header) {
@@ -118,7 +122,7 @@ class Walker {
       PendingId3v1.reset();
     }
     At += frame.Length;
-    if (!Visitor.OnFrame(frame)) Summary.Stopped = true;
+    Visitor.OnFrame(frame);
   }
 
   void ReadEncoder(const FrameHeader& header, std::span<const std::uint8_t> bytes, WalkedFrame& frame) {
@@ -183,7 +187,8 @@ class Walker {
     const std::uint8_t b = File[static_cast<std::size_t>(offset)];
     if (b == 0xFF) {
       const std::optional<FrameHeader> header = HeaderAt(offset);
-      return header && ConfirmedBy(offset, *header);
+      return header && (!Reference || SameStream(*header, *Reference) || CanChangeTo(*header)) &&
+             ConfirmedBy(offset, *header);
     }
     if (b == 'I') return Id3v2LengthAt(offset) > 0;
     if (b == 'T') return Id3v1At(offset);

@@ -60,11 +60,11 @@ struct AudioIssue {
   std::string Text;
 };
 
-// Told of every frame, gap and issue in file order; OnFrame returns false to stop the walk.
+// Told of every frame, gap and issue in file order.
 class AudioVisitor {
  public:
   virtual ~AudioVisitor() = default;
-  virtual bool OnFrame(const WalkedFrame&) { return true; }
+  virtual void OnFrame(const WalkedFrame&) {}
   virtual void OnGap(const WalkedGap&) {}
   virtual void OnIssue(const AudioIssue&) {}
 };
@@ -82,7 +82,6 @@ struct AudioSummary {
   std::optional<EncoderHeader> Encoder;
   std::optional<std::uint16_t> ComputedMusicCrc;
   std::array<std::uint64_t, kIssueCount> IssueCounts{};
-  bool Stopped = false;  // the visitor stopped the walk
 };
 
 // Walks the audio in [begin, end), begin being its first frame, without keeping frames:

@@ -46,9 +46,9 @@ class FrameNodes : public mpegaudio::AudioVisitor {
              const DeclaredNameLookup& declaredName, tagread::CodePage page)
       : Target(target), File(file), First(first), Count(count), DeclaredName(declaredName), Page(page) {}
 
-  bool OnFrame(const mpegaudio::WalkedFrame& frame) override {
+  void OnFrame(const mpegaudio::WalkedFrame& frame) override {
     ++Seen;
-    if (frame.Index < First) return true;
+    if (frame.Index < First) return;
     if (InRange(frame.Index) && !MoreAt) {
       Place(LayOutAudioFrame(*Target.Store, frame));
       NextFrame = frame.Index + 1;
@@ -56,7 +56,6 @@ class FrameNodes : public mpegaudio::AudioVisitor {
       if (!MoreAt) MoreAt = frame.Offset;
       ++MoreFrames;
     }
-    return true;
   }
 
   void OnGap(const mpegaudio::WalkedGap& gap) override {

@@ -81,10 +81,9 @@ struct Walked {
 class Collector : public mpegaudio::AudioVisitor {
  public:
   explicit Collector(Walked& walked) : Into(walked) {}
-  bool OnFrame(const mpegaudio::WalkedFrame& frame) override {
+  void OnFrame(const mpegaudio::WalkedFrame& frame) override {
     Into.Frames.push_back(frame);
     Into.Frames.back().Encoder = nullptr;
-    return true;
   }
   void OnGap(const mpegaudio::WalkedGap& gap) override { Into.Gaps.push_back(gap); }
   void OnIssue(const mpegaudio::AudioIssue& issue) override { Into.Issues.push_back(issue); }

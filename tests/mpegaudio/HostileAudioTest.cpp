@@ -58,4 +58,17 @@ TEST(HostileAudio, RandomBytesChangedKeepTheWalkInsideTheAudio) {
   }
 }
 
+// A walk begun off any frame, in bytes of false free-format headers and junk, ends.
+TEST(HostileAudio, WalkBegunAnywhereInFalseSyncsEnds) {
+  Bytes noise;
+  for (int i = 0; i < 50000; ++i) noise.insert(noise.end(), {0xFF, 0xFB, static_cast<std::uint8_t>(i % 3 ? 0x00 : 0x04), 0x00, 0x55});
+  Walked walked;
+  Collector collector(walked);
+  mpegaudio::WalkAudio(noise, 1, noise.size(), collector);
+  std::uint64_t covered = 0;
+  for (const mpegaudio::WalkedFrame& frame : walked.Frames) covered += frame.Length;
+  for (const mpegaudio::WalkedGap& gap : walked.Gaps) covered += gap.Length;
+  EXPECT_EQ(covered, noise.size() - 1);
+}
+
 }  // namespace
