@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 
 #include "ByteTexts.h"
@@ -18,9 +19,16 @@ struct ResolvedCodePage {
   bool operator==(const ResolvedCodePage&) const = default;
 };
 
-// The offered page that uchardet names for the texts, read one after another; nothing when
-// they hold no byte above 0x7F or when uchardet names no offered page.
+// The offered page that the texts of one file were most likely written in; nothing when
+// they hold no byte above 0x7F. Texts valid as UTF-8 are UTF-8; otherwise each offered page
+// is weighed by how plausible the texts it decodes are as titles and names, uchardet's
+// answer one vote among them.
 std::optional<tagread::CodePage> GuessCodePage(const tagread::ByteTextList& texts);
+
+// One page for the files of a folder, an album tagged on one system: the page likeliest
+// over all their texts, which tells where each file's few characters alone would not;
+// nothing when no text of theirs holds a byte above 0x7F.
+std::optional<tagread::CodePage> GuessFolderCodePage(std::span<const tagread::ByteTextList> files);
 
 // The chosen page, or under Auto the guess, ISO-8859-1 when there is none. Texts of ASCII
 // alone read the same in every page, so they are not guessed at.

@@ -19,9 +19,9 @@ constexpr std::string_view kProgram = "orvalis-tags";
 constexpr std::string_view kFolderGuessName = "auto-folder";
 
 constexpr std::string_view kSynopsis =
-    "Usage: orvalis-tags [--wide] [--charset NAME|auto|auto-folder] [-j N]\n"
+    "Usage: orvalis-tags [--wide] [--charset NAME|auto] [-j N]\n"
     "           [-r [-L] [--all-files]] [--files-from LIST [--null]] FILE...\n"
-    "       orvalis-tags --json [--data] [--charset NAME|auto|auto-folder] [-j N]\n"
+    "       orvalis-tags --json [--data] [--charset NAME|auto] [-j N]\n"
     "           [-r [-L] [--all-files]] [--files-from LIST [--null]] FILE...\n"
     "       orvalis-tags --inspect [--json | --wide] [--charset NAME|auto] FILE...\n"
     "       orvalis-tags --export INDEX|ID[:N] --output OUT|- FILE\n"

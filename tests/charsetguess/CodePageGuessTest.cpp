@@ -28,7 +28,7 @@ struct GuessCase {
 
 class GuessTest : public ::testing::TestWithParam<GuessCase> {};
 
-TEST_P(GuessTest, LandsOnItsPageOrOnLatin1) {
+TEST_P(GuessTest, LandsOnItsPage) {
   const GuessCase& c = GetParam();
   const charsetguess::ResolvedCodePage resolved =
       charsetguess::ResolveCodePage(tagread::CodePageChoice::Automatic(), Texts(c.Charset, c.Texts));
@@ -36,9 +36,7 @@ TEST_P(GuessTest, LandsOnItsPageOrOnLatin1) {
   EXPECT_TRUE(resolved.Guessed);
 }
 
-// Titles with their artist (and album) as a tag holds them. uchardet is sure of the longer
-// ones; short ones may give it too little, and an answer that names no offered page, or no
-// answer, leaves ISO-8859-1.
+// Titles with their artist (and album) as a tag holds them, short ones too.
 INSTANTIATE_TEST_SUITE_P(
     CodePageGuess, GuessTest,
     ::testing::Values(
@@ -47,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
         GuessCase{"JapaneseEucJp", "EUC-JP", {"世界に一つだけの花", "スマップ"}, "EUC-JP"},
         GuessCase{"ChineseSimplified", "GB18030", {"月亮代表我的心", "邓丽君"}, "GB18030"},
         GuessCase{"ChineseSimplifiedAlbum", "GB18030", {"青花瓷", "周杰伦", "我很忙"}, "GB18030"},
-        GuessCase{"ChineseSimplifiedShort", "GB18030", {"老鼠爱大米", "杨臣刚"}, "ISO-8859-1"},
+        GuessCase{"ChineseSimplifiedShort", "GB18030", {"老鼠爱大米", "杨臣刚"}, "GB18030"},
         GuessCase{"ChineseTraditional", "BIG5", {"月亮代表我的心", "鄧麗君", "甜蜜蜜"}, "Big5"},
         GuessCase{"ChineseTraditionalAlbum", "BIG5", {"小幸運", "田馥甄", "我的少女時代 電影原聲帶"}, "Big5"},
         GuessCase{"Korean", "CP949", {"강남스타일", "싸이"}, "CP949"},
@@ -59,7 +57,17 @@ INSTANTIATE_TEST_SUITE_P(
         GuessCase{"GreekIso", "ISO-8859-7", {"Μανώλης Χατζιδάκις", "Τα παιδιά του Πειραιά"}, "ISO-8859-7"},
         GuessCase{"Icelandic", "ISO-8859-1", {"Sigur Rós", "Hoppípolla"}, "ISO-8859-1"},
         GuessCase{"German", "ISO-8859-1", {"Die Ärzte", "Schrei nach Liebe"}, "ISO-8859-1"},
-        GuessCase{"WesternShort", "CP1252", {"Björk", "Jóga"}, "CP1252"}),
+        // Bytes that ISO-8859-1 shows as the guessed page does are left to it.
+        GuessCase{"WesternShort", "CP1252", {"Björk", "Jóga"}, "ISO-8859-1"},
+        GuessCase{"WesternWithWindowsQuotes", "CP1252", {"L’été indien", "Joe Dassin"}, "CP1252"},
+        GuessCase{"Utf8", "UTF-8", {"Naïve café", "Señor Müller"}, "UTF-8"},
+        GuessCase{"Utf8Japanese", "UTF-8", {"残酷な天使のテーゼ", "高橋洋子"}, "UTF-8"},
+        GuessCase{"Latin1NotTakenForLatin2", "ISO-8859-1", {"Naïve café", "Señor Müller"}, "ISO-8859-1"},
+        GuessCase{"CentralEuropean", "CP1250", {"Dziwny jest ten świat", "Czesław Niemen"}, "CP1250"},
+        GuessCase{"CentralEuropeanIso", "ISO-8859-2", {"Sláva šľachetným", "Horkýže Slíže"}, "ISO-8859-2"},
+        GuessCase{"Hebrew", "CP1255", {"ירושלים של זהב", "נעמי שמר"}, "CP1255"},
+        GuessCase{"Arabic", "CP1256", {"أنت عمري", "أم كلثوم"}, "CP1256"},
+        GuessCase{"Thai", "TIS-620", {"คิดถึง", "บอดี้สแลม"}, "TIS-620"}),
     [](const auto& caseInfo) { return std::string(caseInfo.param.Name); });
 
 TEST(CodePageGuess, AsciiTextsAreNotGuessed) {

@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "CodePage.h"
+
+namespace charsetguess {
+
+// The bytes decoded with page as the listing shows them, as characters: a guess decodes the
+// same texts in every page, and the single-byte pages (most of them) are read from a table
+// made once instead of through the system's converter. A page that joins a letter with a
+// following tone mark (Windows-1258) keeps them apart here.
+std::u32string DecodeForGuess(std::span<const std::uint8_t> bytes, tagread::CodePage page);
+
+}  // namespace charsetguess

@@ -1,0 +1,117 @@
+// SPDX-License-Identifier: MIT
+#include "PageCosts.h"
+
+#include <algorithm>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "GuessDecoding.h"
+#include "TextConvert.h"
+#include "TextPlausibility.h"
+#include "UchardetVote.h"
+
+namespace charsetguess {
+namespace {
+
+// The texts weighed: the first bytes of those with a byte above 0x7F, a long comment or
+// lyrics frame cut here, which is more than enough to tell and bounds the cost of a guess.
+constexpr std::size_t kWeighedBytes = 512;
+
+// An ID3v1 field of 28 or 30 bytes may end inside a double-byte character.
+constexpr std::size_t kFullFieldSize = 28;
+
+constexpr double kFault = 30.0;     // a byte sequence the page cannot decode
+constexpr double kCutFault = 6.0;   // the same at the end of a text that was cut
+constexpr double kOtherPage = 1.0;  // any page but the default and its Windows superset
+constexpr double kWindowsLatin = 0.3;
+constexpr double kUtf8Bonus = 20.0;  // texts valid as UTF-8 with sequences of several bytes
+constexpr double kUchardetVote = 2.0;
+
+struct WeighedText {
+  std::span<const std::uint8_t> Bytes;
+  bool Cut;  // its last character may be cut short
+};
+
+bool HoldsHighBytes(std::span<const std::uint8_t> bytes) {
+  return std::any_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b >= 0x80; });
+}
+
+std::vector<WeighedText> WeighedTexts(const tagread::ByteTextList& texts) {
+  std::vector<WeighedText> weighed;
+  std::size_t left = kWeighedBytes;
+  for (const tagread::ByteText& text : texts) {
+    if (left == 0) break;
+    if (!HoldsHighBytes(text.Bytes)) continue;
+    const std::size_t taken = std::min(left, text.Bytes.size());
+    weighed.push_back({std::span(text.Bytes).first(taken), taken < text.Bytes.size() || taken >= kFullFieldSize});
+    left -= taken;
+  }
+  return weighed;
+}
+
+double Prior(tagread::CodePage page) {
+  if (page.IsLatin1()) return 0;
+  return page.Name() == "CP1252" ? kWindowsLatin : kOtherPage;
+}
+
+// The texts decoded in page, one after another with a line break between, and the cost of
+// their faults.
+double DecodeAll(const std::vector<WeighedText>& texts, tagread::CodePage page, std::u32string& joined) {
+  double faults = 0;
+  joined.clear();
+  for (const WeighedText& text : texts) {
+    std::u32string characters = DecodeForGuess(text.Bytes, page);
+    if (text.Cut && !characters.empty() && characters.back() == U'\uFFFD') {
+      characters.pop_back();
+      faults += kCutFault;
+    }
+    faults += kFault * static_cast<double>(std::count(characters.begin(), characters.end(), U'\uFFFD'));
+    if (!joined.empty()) joined += U'\n';
+    joined += characters;
+  }
+  return faults;
+}
+
+bool IsUtf8(const std::vector<WeighedText>& texts) {
+  for (const WeighedText& text : texts) {
+    std::size_t at = 0;
+    while (at < text.Bytes.size()) {
+      const tagread::Utf8Sequence sequence = tagread::FirstUtf8Sequence(text.Bytes.subspan(at));
+      if (!sequence.Valid && !(text.Cut && at + sequence.Length == text.Bytes.size())) return false;
+      at += sequence.Length;
+    }
+  }
+  return !texts.empty();
+}
+
+}  // namespace
+
+bool IsUtf8Text(const tagread::ByteTextList& texts) { return IsUtf8(WeighedTexts(texts)); }
+
+PageCostList PageCosts(const tagread::ByteTextList& texts) {
+  PageCostList costs{};
+  const std::vector<WeighedText> weighed = WeighedTexts(texts);
+  if (weighed.empty()) return costs;
+  const bool utf8 = IsUtf8(weighed);
+  std::u32string joined;
+  for (std::size_t i = 0; i < costs.size(); ++i) {
+    const tagread::CodePage page = *tagread::CodePage::Find(tagread::kCodePageNames[i]);
+    const double faults = DecodeAll(weighed, page, joined);
+    costs[i] = Prior(page) + faults + Implausibility(joined) - (utf8 && page.IsUtf8() ? kUtf8Bonus : 0);
+  }
+  // uchardet is asked only when its vote could change the choice: it costs more than the
+  // rest of the guess.
+  const double cheapest = *std::min_element(costs.begin(), costs.end());
+  const auto close = std::count_if(costs.begin(), costs.end(), [&](double cost) { return cost < cheapest + kUchardetVote; });
+  if (close > 1)
+    if (const std::optional<tagread::CodePage> voted = UchardetCodePage(texts)) costs[voted->Position()] -= kUchardetVote;
+  return costs;
+}
+
+tagread::CodePage CheapestPage(const PageCostList& costs) {
+  const auto at = static_cast<std::size_t>(std::min_element(costs.begin(), costs.end()) - costs.begin());
+  return *tagread::CodePage::Find(tagread::kCodePageNames[at]);
+}
+
+}  // namespace charsetguess
