@@ -53,7 +53,73 @@ class SingleByteTables {
   std::array<std::optional<ByteTable>, tagread::kCodePageNames.size()> Tables;
 };
 
+bool In(std::uint8_t b, std::uint8_t first, std::uint8_t last) { return b >= first && b <= last; }
+
+// The length of the sequence that starts bytes (not empty) in the page of that name, as its
+// lead and trail bytes allow it; 0 when it cannot be one, and the length of what is there
+// when the end cuts it short.
+std::size_t SequenceLength(std::string_view page, std::span<const std::uint8_t> bytes) {
+  const std::uint8_t lead = bytes[0];
+  if (lead < 0x80) return 1;
+  const auto at = [&](std::size_t i) -> int { return i < bytes.size() ? bytes[i] : -1; };
+  const auto trail = [&](std::size_t i, auto allowed) {
+    const int b = at(i);
+    return b < 0 || allowed(static_cast<std::uint8_t>(b));
+  };
+  const auto pair = [&](auto allowed) -> std::size_t {
+    return trail(1, allowed) ? std::min<std::size_t>(2, bytes.size()) : 0;
+  };
+  if (page == "CP932") {
+    if (In(lead, 0xA1, 0xDF)) return 1;
+    if (!In(lead, 0x81, 0x9F) && !In(lead, 0xE0, 0xFC)) return 0;
+    return pair([](std::uint8_t b) { return In(b, 0x40, 0x7E) || In(b, 0x80, 0xFC); });
+  }
+  if (page == "EUC-JP") {
+    if (lead == 0x8E) return pair([](std::uint8_t b) { return In(b, 0xA1, 0xDF); });
+    if (lead == 0x8F)
+      return trail(1, [](std::uint8_t b) { return In(b, 0xA1, 0xFE); }) &&
+                     trail(2, [](std::uint8_t b) { return In(b, 0xA1, 0xFE); })
+                 ? std::min<std::size_t>(3, bytes.size())
+                 : 0;
+    if (!In(lead, 0xA1, 0xFE)) return 0;
+    return pair([](std::uint8_t b) { return In(b, 0xA1, 0xFE); });
+  }
+  if (!In(lead, 0x81, 0xFE)) return 0;
+  if (page == "GB18030") {
+    if (In(static_cast<std::uint8_t>(at(1)), 0x30, 0x39) && at(1) >= 0)
+      return trail(2, [](std::uint8_t b) { return In(b, 0x81, 0xFE); }) &&
+                     trail(3, [](std::uint8_t b) { return In(b, 0x30, 0x39); })
+                 ? std::min<std::size_t>(4, bytes.size())
+                 : 0;
+    return pair([](std::uint8_t b) { return In(b, 0x40, 0x7E) || In(b, 0x80, 0xFE); });
+  }
+  if (page == "Big5") return pair([](std::uint8_t b) { return In(b, 0x40, 0x7E) || In(b, 0xA1, 0xFE); });
+  return pair([](std::uint8_t b) { return In(b, 0x41, 0x5A) || In(b, 0x61, 0x7A) || In(b, 0x81, 0xFE); });  // CP949
+}
+
 }  // namespace
+
+bool IsMultiBytePage(tagread::CodePage page) {
+  return std::find(kMultiBytePages.begin(), kMultiBytePages.end(), page.Name()) != kMultiBytePages.end();
+}
+
+std::size_t LeastFaults(std::span<const std::uint8_t> bytes, tagread::CodePage page) {
+  if (!IsMultiBytePage(page)) return 0;
+  std::size_t faults = 0;
+  for (std::size_t at = 0; at < bytes.size();) {
+    const std::span<const std::uint8_t> rest = bytes.subspan(at);
+    if (page.IsUtf8()) {
+      const tagread::Utf8Sequence sequence = tagread::FirstUtf8Sequence(rest);
+      if (!sequence.Valid && at + sequence.Length < bytes.size()) ++faults;
+      at += sequence.Length;
+      continue;
+    }
+    const std::size_t length = SequenceLength(page.Name(), rest);
+    if (length == 0) ++faults;
+    at += std::max<std::size_t>(length, 1);
+  }
+  return faults;
+}
 
 std::u32string DecodeForGuess(std::span<const std::uint8_t> bytes, tagread::CodePage page) {
   static const SingleByteTables tables;

@@ -15,4 +15,13 @@ namespace charsetguess {
 // following tone mark (Windows-1258) keeps them apart here.
 std::u32string DecodeForGuess(std::span<const std::uint8_t> bytes, tagread::CodePage page);
 
+// True for the pages whose characters may take more than one byte, which only the system's
+// converter decodes.
+bool IsMultiBytePage(tagread::CodePage page);
+
+// How many sequences page surely cannot decode, from the shape of its byte sequences alone
+// (lead and trail bytes), without decoding: no more than DecodeForGuess finds. A sequence
+// that the end cuts short is not counted. 0 for single-byte pages.
+std::size_t LeastFaults(std::span<const std::uint8_t> bytes, tagread::CodePage page);
+
 }  // namespace charsetguess

@@ -2,6 +2,7 @@
 #include "PageCosts.h"
 
 #include <algorithm>
+#include <limits>
 #include <span>
 #include <string>
 #include <vector>
@@ -16,7 +17,7 @@ namespace {
 
 // The texts weighed: the first bytes of those with a byte above 0x7F, a long comment or
 // lyrics frame cut here, which is more than enough to tell and bounds the cost of a guess.
-constexpr std::size_t kWeighedBytes = 512;
+constexpr std::size_t kWeighedBytes = 256;
 
 // An ID3v1 field of 28 or 30 bytes may end inside a double-byte character.
 constexpr std::size_t kFullFieldSize = 28;
@@ -94,15 +95,43 @@ PageCostList PageCosts(const tagread::ByteTextList& texts) {
   const std::vector<WeighedText> weighed = WeighedTexts(texts);
   if (weighed.empty()) return costs;
   const bool utf8 = IsUtf8(weighed);
-  std::u32string joined;
+  // The pages are weighed from the one that may cost least, and those that cannot come near
+  // the cheapest keep the bound: the single-byte pages' readings, from a table, give theirs;
+  // the others' come from the shape of their byte sequences, and the converter reads them
+  // only when they may come near.
+  std::array<std::u32string, tagread::kCodePageNames.size()> readings;
+  std::array<double, tagread::kCodePageNames.size()> bounds;
+  std::array<std::size_t, tagread::kCodePageNames.size()> order;
   for (std::size_t i = 0; i < costs.size(); ++i) {
     const tagread::CodePage page = *tagread::CodePage::Find(tagread::kCodePageNames[i]);
-    const double faults = DecodeAll(weighed, page, joined);
-    costs[i] = Prior(page) + faults + Implausibility(joined) - (utf8 && page.IsUtf8() ? kUtf8Bonus : 0);
+    costs[i] = Prior(page) - (utf8 && page.IsUtf8() ? kUtf8Bonus : 0);
+    if (IsMultiBytePage(page)) {
+      std::size_t faults = 0;
+      for (const WeighedText& text : weighed) faults += LeastFaults(text.Bytes, page);
+      bounds[i] = costs[i] + kFault * static_cast<double>(faults);
+    } else {
+      costs[i] += DecodeAll(weighed, page, readings[i]);
+      bounds[i] = costs[i] + LeastImplausibility(readings[i]);
+    }
+    order[i] = i;
+  }
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return bounds[a] < bounds[b]; });
+  double cheapest = std::numeric_limits<double>::infinity();
+  for (const std::size_t i : order) {
+    const tagread::CodePage page = *tagread::CodePage::Find(tagread::kCodePageNames[i]);
+    if (bounds[i] < cheapest + kUchardetVote && IsMultiBytePage(page)) {
+      costs[i] += DecodeAll(weighed, page, readings[i]);
+      bounds[i] = costs[i] + LeastImplausibility(readings[i]);
+    }
+    if (bounds[i] >= cheapest + kUchardetVote) {
+      costs[i] = bounds[i];
+      continue;
+    }
+    costs[i] += Implausibility(readings[i]);
+    cheapest = std::min(cheapest, costs[i]);
   }
   // uchardet is asked only when its vote could change the choice: it costs more than the
   // rest of the guess.
-  const double cheapest = *std::min_element(costs.begin(), costs.end());
   const auto close = std::count_if(costs.begin(), costs.end(), [&](double cost) { return cost < cheapest + kUchardetVote; });
   if (close > 1)
     if (const std::optional<tagread::CodePage> voted = UchardetCodePage(texts)) costs[voted->Position()] -= kUchardetVote;

@@ -302,7 +302,78 @@ double CostIn(const Language& language, std::span<const Character> characters) {
   return cost;
 }
 
+// The least a Latin letter costs in any of the languages written with it.
+double LeastLatinCost(char32_t c) {
+  struct Table {
+    std::array<double, 0x250 - 0xC0> Costs;
+    Table() {
+      Costs.fill(kOtherLetter);
+      for (const Language& language : kLanguages) {
+        if (!language.Latin) continue;
+        for (char32_t letter = 0xC0; letter < 0x250; ++letter) {
+          const char32_t small = ToSmallLetter(letter);
+          double& cost = Costs[letter - 0xC0];
+          if (language.Latin->Common.find(small) != std::u32string_view::npos) cost = std::min(cost, kCommonLetter);
+          if (language.Latin->Known.find(small) != std::u32string_view::npos) cost = std::min(cost, kKnownLetter);
+        }
+      }
+    }
+  };
+  static const Table table;
+  return c >= 0xC0 && c < 0x250 ? table.Costs[c - 0xC0] : kCommonLetter;
+}
+
+// The least a character costs in any language, whatever stands around it.
+double LeastCost(char32_t c) {
+  switch (ScriptOf(c)) {
+    case Script::Ascii:
+      return c == '\n' ? 0 : kAsciiCost;
+    case Script::Control:
+      return kControl;
+    case Script::PrivateUse:
+      return kPrivateUse;
+    case Script::Latin:
+      return LeastLatinCost(c);
+    case Script::Greek:
+    case Script::Cyrillic:
+    case Script::Hebrew:
+    case Script::Arabic:
+    case Script::Thai:
+      return kMostFrequentLetter + kFrequentPair;
+    case Script::Combining:
+    case Script::Kana:
+    case Script::Hangul:
+      return kCommonLetter;
+    case Script::Han:
+      return 4.0;
+    case Script::HalfwidthKana:
+      return 6.0;
+    case Script::Jamo:
+      return 10.0;
+    case Script::CjkPunctuation:
+    case Script::Punctuation:
+    case Script::Other:
+      return PunctuationCost(c, true);
+  }
+  return 0;
+}
+
 }  // namespace
+
+double LeastImplausibility(std::u32string_view text) {
+  // The bound is taken for every page's reading of every file: from a table, for the Basic
+  // Multilingual Plane, in the half units that the costs come in.
+  struct Table {
+    std::vector<std::uint8_t> HalfUnits;
+    Table() : HalfUnits(0x10000) {
+      for (char32_t c = 0; c < HalfUnits.size(); ++c) HalfUnits[c] = static_cast<std::uint8_t>(2 * LeastCost(c));
+    }
+  };
+  static const Table table;
+  double halfUnits = 0;
+  for (const char32_t c : text) halfUnits += c < table.HalfUnits.size() ? table.HalfUnits[c] : 2 * LeastCost(c);
+  return halfUnits / 2;
+}
 
 double Implausibility(std::u32string_view text) {
   std::vector<Character> characters;

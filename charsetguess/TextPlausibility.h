@@ -13,4 +13,8 @@ namespace charsetguess {
 // Texts are separated by '\n'. Texts of one length read in different ways compare by it.
 double Implausibility(std::u32string_view text);
 
+// A bound that Implausibility never falls below, at a small part of its cost: what each
+// character costs at the least in any language.
+double LeastImplausibility(std::u32string_view text);
+
 }  // namespace charsetguess
