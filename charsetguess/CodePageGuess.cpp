@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "PageCosts.h"
-#include "TextConvert.h"
+#include "GuessDecoding.h"
 
 namespace charsetguess {
 namespace {
@@ -16,40 +16,49 @@ bool HoldsHighBytes(const tagread::ByteTextList& texts) {
   });
 }
 
-bool ShowsAlike(std::span<const tagread::ByteTextList> files, tagread::CodePage page, tagread::CodePage other) {
-  for (const tagread::ByteTextList& texts : files)
-    for (const tagread::ByteText& text : texts)
-      if (tagread::DecodeCodePage(text.Bytes, page) != tagread::DecodeCodePage(text.Bytes, other)) return false;
-  return true;
-}
-
-// The default page, or else its Windows superset, wherever it shows the texts as the chosen
-// page does: a guess changes nothing that needs no change, and names no other page for it.
-tagread::CodePage LeastChange(std::span<const tagread::ByteTextList> files, tagread::CodePage page) {
-  for (const tagread::CodePage western : {tagread::CodePage(), *tagread::CodePage::Find("CP1252")})
-    if (page == western || ShowsAlike(files, page, western)) return western;
-  return page;
-}
-
 }  // namespace
+
+FolderGuess::FolderGuess() {
+  AsLatin1.fill(true);
+  AsWindowsLatin.fill(true);
+}
+
+void FolderGuess::Add(const tagread::ByteTextList& texts) {
+  if (!HoldsHighBytes(texts)) return;
+  Any = true;
+  const PageCostList costs = PageCosts(texts);
+  std::transform(Costs.begin(), Costs.end(), costs.begin(), Costs.begin(), std::plus<>());
+  const tagread::CodePage windowsLatin = *tagread::CodePage::Find("CP1252");
+  for (std::size_t i = 0; i < Costs.size(); ++i) {
+    const tagread::CodePage page = *tagread::CodePage::Find(tagread::kCodePageNames[i]);
+    AsLatin1[i] = AsLatin1[i] && ReadAlike(texts, page, tagread::CodePage());
+    AsWindowsLatin[i] = AsWindowsLatin[i] && ReadAlike(texts, page, windowsLatin);
+  }
+}
+
+std::optional<tagread::CodePage> FolderGuess::Page() const {
+  if (!Any) return std::nullopt;
+  // The default page, or else its Windows superset, wherever it shows the texts as the
+  // cheapest page does: a guess changes nothing that needs no change, and names no other
+  // page for it.
+  const tagread::CodePage cheapest = CheapestPage(Costs);
+  if (AsLatin1[cheapest.Position()]) return tagread::CodePage();
+  if (AsWindowsLatin[cheapest.Position()]) return tagread::CodePage::Find("CP1252");
+  return cheapest;
+}
 
 std::optional<tagread::CodePage> GuessCodePage(const tagread::ByteTextList& texts) {
   if (!HoldsHighBytes(texts)) return std::nullopt;
   if (IsUtf8Text(texts)) return tagread::CodePage::Find("UTF-8");
-  return LeastChange(std::span(&texts, 1), CheapestPage(PageCosts(texts)));
+  FolderGuess guess;
+  guess.Add(texts);
+  return guess.Page();
 }
 
 std::optional<tagread::CodePage> GuessFolderCodePage(std::span<const tagread::ByteTextList> files) {
-  PageCostList total{};
-  bool any = false;
-  for (const tagread::ByteTextList& texts : files) {
-    if (!HoldsHighBytes(texts)) continue;
-    any = true;
-    const PageCostList costs = PageCosts(texts);
-    std::transform(total.begin(), total.end(), costs.begin(), total.begin(), std::plus<>());
-  }
-  if (!any) return std::nullopt;
-  return LeastChange(files, CheapestPage(total));
+  FolderGuess guess;
+  for (const tagread::ByteTextList& texts : files) guess.Add(texts);
+  return guess.Page();
 }
 
 ResolvedCodePage ResolveCodePage(tagread::CodePageChoice choice, const tagread::ByteTextList& texts) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <array>
 #include <optional>
 #include <span>
 #include <string>
@@ -8,6 +9,7 @@
 #include "ByteTexts.h"
 #include "CodePage.h"
 #include "CodePageChoice.h"
+#include "PageCosts.h"
 
 namespace charsetguess {
 
@@ -29,6 +31,23 @@ std::optional<tagread::CodePage> GuessCodePage(const tagread::ByteTextList& text
 // over all their texts, which tells where each file's few characters alone would not;
 // nothing when no text of theirs holds a byte above 0x7F.
 std::optional<tagread::CodePage> GuessFolderCodePage(std::span<const tagread::ByteTextList> files);
+
+// The same guess made as the files come, one at a time, keeping none of their texts.
+class FolderGuess {
+ public:
+  FolderGuess();
+
+  void Add(const tagread::ByteTextList& texts);
+
+  // The guess over the files added so far.
+  std::optional<tagread::CodePage> Page() const;
+
+ private:
+  PageCostList Costs{};
+  bool Any = false;
+  // For each page, whether it shows every text so far as ISO-8859-1 does, and as CP1252 does.
+  std::array<bool, tagread::kCodePageNames.size()> AsLatin1, AsWindowsLatin;
+};
 
 // The chosen page, or under Auto the guess, ISO-8859-1 when there is none. Texts of ASCII
 // alone read the same in every page, so they are not guessed at.

@@ -97,7 +97,23 @@ std::size_t SequenceLength(std::string_view page, std::span<const std::uint8_t> 
   return pair([](std::uint8_t b) { return In(b, 0x41, 0x5A) || In(b, 0x61, 0x7A) || In(b, 0x81, 0xFE); });  // CP949
 }
 
+const SingleByteTables& Tables() {
+  static const SingleByteTables tables;
+  return tables;
+}
+
 }  // namespace
+
+bool ReadAlike(std::span<const tagread::ByteText> texts, tagread::CodePage a, tagread::CodePage b) {
+  if (a == b) return true;
+  const std::optional<ByteTable>& first = Tables().For(a);
+  const std::optional<ByteTable>& second = Tables().For(b);
+  if (!first || !second) return false;
+  for (const tagread::ByteText& text : texts)
+    for (const std::uint8_t byte : text.Bytes)
+      if (byte >= 0x80 && (*first)[byte - 0x80] != (*second)[byte - 0x80]) return false;
+  return true;
+}
 
 bool IsMultiBytePage(tagread::CodePage page) {
   return std::find(kMultiBytePages.begin(), kMultiBytePages.end(), page.Name()) != kMultiBytePages.end();
@@ -122,8 +138,7 @@ std::size_t LeastFaults(std::span<const std::uint8_t> bytes, tagread::CodePage p
 }
 
 std::u32string DecodeForGuess(std::span<const std::uint8_t> bytes, tagread::CodePage page) {
-  static const SingleByteTables tables;
-  const std::optional<ByteTable>& table = tables.For(page);
+  const std::optional<ByteTable>& table = Tables().For(page);
   if (!table) return Characters(tagread::DecodeCodePage(bytes, page));
   std::u32string characters(bytes.size(), U'\0');
   std::transform(bytes.begin(), bytes.end(), characters.begin(),

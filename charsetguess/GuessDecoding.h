@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 
+#include "ByteTexts.h"
 #include "CodePage.h"
 
 namespace charsetguess {
@@ -14,6 +15,10 @@ namespace charsetguess {
 // made once instead of through the system's converter. A page that joins a letter with a
 // following tone mark (Windows-1258) keeps them apart here.
 std::u32string DecodeForGuess(std::span<const std::uint8_t> bytes, tagread::CodePage page);
+
+// True when pages a and b show every byte of the texts alike: a single-byte page and another
+// such page that give each of its bytes above 0x7F the same character, or a page and itself.
+bool ReadAlike(std::span<const tagread::ByteText> texts, tagread::CodePage a, tagread::CodePage b);
 
 // True for the pages whose characters may take more than one byte, which only the system's
 // converter decodes.

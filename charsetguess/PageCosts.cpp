@@ -86,6 +86,33 @@ bool IsUtf8(const std::vector<WeighedText>& texts) {
   return !texts.empty();
 }
 
+// For each single-byte page, the least that each byte's character costs, a fault for a byte
+// the page lacks: the bound of a reading without decoding it.
+class ByteBounds {
+ public:
+  ByteBounds() {
+    for (std::size_t i = 0; i < tagread::kCodePageNames.size(); ++i) {
+      const tagread::CodePage page = *tagread::CodePage::Find(tagread::kCodePageNames[i]);
+      if (IsMultiBytePage(page)) continue;
+      for (unsigned b = 0; b < 0x100; ++b) {
+        const std::uint8_t byte = static_cast<std::uint8_t>(b);
+        const std::u32string character = DecodeForGuess(std::span(&byte, 1), page);
+        Bounds[i][b] = character == U"\uFFFD" ? kFault : LeastImplausibility(character);
+      }
+    }
+  }
+  double Of(const WeighedText& text, tagread::CodePage page) const {
+    const std::array<double, 0x100>& bounds = Bounds[page.Position()];
+    double bound = 0;
+    for (const std::uint8_t b : text.Bytes) bound += bounds[b];
+    if (text.Cut && !text.Bytes.empty() && bounds[text.Bytes.back()] == kFault) bound -= kFault - kCutFault;
+    return bound;
+  }
+
+ private:
+  std::array<std::array<double, 0x100>, tagread::kCodePageNames.size()> Bounds{};
+};
+
 }  // namespace
 
 bool IsUtf8Text(const tagread::ByteTextList& texts) { return IsUtf8(WeighedTexts(texts)); }
@@ -96,32 +123,28 @@ PageCostList PageCosts(const tagread::ByteTextList& texts) {
   if (weighed.empty()) return costs;
   const bool utf8 = IsUtf8(weighed);
   // The pages are weighed from the one that may cost least, and those that cannot come near
-  // the cheapest keep the bound: the single-byte pages' readings, from a table, give theirs;
-  // the others' come from the shape of their byte sequences, and the converter reads them
-  // only when they may come near.
+  // the cheapest keep their bound, taken without decoding: for single-byte pages from what
+  // each byte costs at the least, for the others from the shape of their byte sequences.
+  static const ByteBounds byteBounds;
   std::array<std::u32string, tagread::kCodePageNames.size()> readings;
   std::array<double, tagread::kCodePageNames.size()> bounds;
   std::array<std::size_t, tagread::kCodePageNames.size()> order;
   for (std::size_t i = 0; i < costs.size(); ++i) {
     const tagread::CodePage page = *tagread::CodePage::Find(tagread::kCodePageNames[i]);
     costs[i] = Prior(page) - (utf8 && page.IsUtf8() ? kUtf8Bonus : 0);
-    if (IsMultiBytePage(page)) {
-      std::size_t faults = 0;
-      for (const WeighedText& text : weighed) faults += LeastFaults(text.Bytes, page);
-      bounds[i] = costs[i] + kFault * static_cast<double>(faults);
-    } else {
-      costs[i] += DecodeAll(weighed, page, readings[i]);
-      bounds[i] = costs[i] + LeastImplausibility(readings[i]);
-    }
+    bounds[i] = costs[i];
+    for (const WeighedText& text : weighed)
+      bounds[i] += IsMultiBytePage(page) ? kFault * static_cast<double>(LeastFaults(text.Bytes, page))
+                                         : byteBounds.Of(text, page);
     order[i] = i;
   }
   std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return bounds[a] < bounds[b]; });
   double cheapest = std::numeric_limits<double>::infinity();
   for (const std::size_t i : order) {
     const tagread::CodePage page = *tagread::CodePage::Find(tagread::kCodePageNames[i]);
-    if (bounds[i] < cheapest + kUchardetVote && IsMultiBytePage(page)) {
+    if (bounds[i] < cheapest + kUchardetVote) {
       costs[i] += DecodeAll(weighed, page, readings[i]);
-      bounds[i] = costs[i] + LeastImplausibility(readings[i]);
+      bounds[i] = std::max(bounds[i], costs[i] + LeastImplausibility(readings[i]));
     }
     if (bounds[i] >= cheapest + kUchardetVote) {
       costs[i] = bounds[i];

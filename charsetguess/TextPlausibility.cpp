@@ -361,11 +361,11 @@ double LeastCost(char32_t c) {
 }  // namespace
 
 double LeastImplausibility(std::u32string_view text) {
-  // The bound is taken for every page's reading of every file: from a table, for the Basic
-  // Multilingual Plane, in the half units that the costs come in.
+  // The bound is taken for many readings of every file: for the alphabets below U+0800,
+  // from a table, in the half units that the costs come in.
   struct Table {
-    std::vector<std::uint8_t> HalfUnits;
-    Table() : HalfUnits(0x10000) {
+    std::array<std::uint8_t, 0x800> HalfUnits;
+    Table() {
       for (char32_t c = 0; c < HalfUnits.size(); ++c) HalfUnits[c] = static_cast<std::uint8_t>(2 * LeastCost(c));
     }
   };

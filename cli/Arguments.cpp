@@ -300,6 +300,7 @@ class OptionParse {
     if (Parsed.WithData && Inspect) return Error("--data is for the record list, not --inspect");
     if (Parsed.WithData && !Json) return Error("--data needs --json");
     if (Parsed.Wide && Json) return Error("--wide is for the table and the tree, not --json");
+    if (Parsed.GuessByFolder && Inspect) return Error("--charset auto-folder is for the listing, not --inspect");
     if (ManyFiles() && Inspect)
       return Error("--inspect reads the FILEs named: -r, -L, --all-files, --files-from, --null and -j are for listing");
     if (Parsed.FollowLinks && !Parsed.Recursive) return Error("-L needs -r");

@@ -7,6 +7,7 @@
 
 #include "CharsetText.h"
 #include "CodePageGuess.h"
+#include "UchardetVote.h"
 
 namespace {
 
@@ -118,6 +119,54 @@ TEST(CodePageGuess, LabelShowsGuess) {
   EXPECT_EQ(charsetguess::CodePageLabel({Page("CP932"), true}), "CP932 (guess)");
   EXPECT_EQ(charsetguess::CodePageLabel({Page("CP932"), false}), "CP932");
   EXPECT_EQ(charsetguess::CodePageLabel({}), "ISO-8859-1");
+}
+
+}  // namespace
+
+namespace {
+
+// An album: each file's texts alone may be too few to tell, all of them are not.
+TEST(FolderCodePageGuess, OneGuessOverAllTheFiles) {
+  const std::vector<tagread::ByteTextList> album = {
+      Texts("GBK", {"光良"}), Texts("GBK", {"童话", "光良"}), Texts("GBK", {"第一次", "光良", "光芒"}),
+      Texts("ASCII", {"Interlude"})};
+  EXPECT_EQ(charsetguess::GuessFolderCodePage(album), Page("GB18030"));
+  charsetguess::FolderGuess guess;
+  for (const tagread::ByteTextList& texts : album) guess.Add(texts);
+  EXPECT_EQ(guess.Page(), Page("GB18030"));
+}
+
+TEST(FolderCodePageGuess, NothingToGuessAtGivesNoPage) {
+  EXPECT_FALSE(charsetguess::GuessFolderCodePage({}));
+  const std::vector<tagread::ByteTextList> ascii = {Texts("ASCII", {"Help!"}), {}};
+  EXPECT_FALSE(charsetguess::GuessFolderCodePage(ascii));
+  EXPECT_FALSE(charsetguess::FolderGuess().Page());
+}
+
+TEST(FolderCodePageGuess, WesternAlbumStaysLatin1) {
+  const std::vector<tagread::ByteTextList> album = {Texts("ISO-8859-1", {"Ne me quitte pas", "Jacques Brel"}),
+                                                    Texts("ISO-8859-1", {"La Valse à mille temps", "Jacques Brel"}),
+                                                    Texts("ISO-8859-1", {"Amsterdam", "Jacques Brel"})};
+  EXPECT_EQ(charsetguess::GuessFolderCodePage(album), tagread::CodePage());
+}
+
+// UTF-8 first: valid UTF-8 with sequences of several bytes is taken as UTF-8, also cut
+// short by a full ID3v1 field; a stray byte makes it something else.
+TEST(CodePageGuess, Utf8BeforeAnyOtherPage) {
+  auto cut = Texts("UTF-8", {"残酷な天使のテーゼ・ディレクターズカット"});
+  cut[0].Bytes.resize(30);
+  EXPECT_EQ(charsetguess::GuessCodePage(cut), Page("UTF-8"));
+  auto stray = Texts("UTF-8", {"Naïve café"});
+  stray[0].Bytes.push_back(0xE9);
+  stray[0].Bytes.push_back('!');
+  EXPECT_NE(charsetguess::GuessCodePage(stray), Page("UTF-8"));
+}
+
+// uchardet's names for pages not offered come out as the offered page of their languages.
+TEST(UchardetVote, PagesNotOfferedMapToTheNearest) {
+  EXPECT_EQ(charsetguess::UchardetCodePage(Texts("CP1251", {"Группа крови", "Кино", "Звезда по имени Солнце"})),
+            Page("CP1251"));
+  EXPECT_FALSE(charsetguess::UchardetCodePage(Texts("ASCII", {"Help!"})));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -100,6 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"UnofferedLatinPage", {"--charset=ISO-8859-15", "a.mp3"},
                     "unknown code page 'ISO-8859-15'; closest: ISO-8859-1, ISO-8859-5, ISO-8859-2" + kEveryName},
         RefusalCase{"EmptyName", {"--charset=", "a.mp3"}, "unknown code page ''; closest: ISO-8859-1, ISO-8859-2, ISO-8859-9" + kEveryName},
+        RefusalCase{"FolderGuessIsForTheListing", {"--inspect", "--charset", "auto-folder", "a.mp3"},
+                    "--charset auto-folder is for the listing, not --inspect"},
         RefusalCase{"NoValue", {"a.mp3", "--charset"}, "option --charset needs a value"},
         RefusalCase{"GivenTwice", {"--charset", "CP932", "--charset", "auto", "a.mp3"}, "option --charset given twice"}),
     [](const auto& caseInfo) { return std::string(caseInfo.param.Name); });
@@ -253,6 +256,25 @@ TEST(CharsetOption, ToolListsOfferedNamesAndRefusesOthers) {
   EXPECT_EQ(refused.ExitCode, 2);
   EXPECT_EQ(Count(refused.Err, "unknown code page 'UTF-9'; closest: UTF-8,"), 1u);
   EXPECT_TRUE(refused.Out.empty());
+}
+
+// Each folder's files in the page guessed once over all of them; a folder of ASCII names none.
+TEST(CharsetOption, ToolGuessesOncePerFolder) {
+  const testsupport::TempFolder root;
+  std::filesystem::create_directory(root.Join("zh"));
+  std::filesystem::create_directory(root.Join("ru"));
+  std::filesystem::create_directory(root.Join("en"));
+  root.Write("zh/1.mp3", TaggedImage("GBK", "光良", "光良", "童话"));
+  root.Write("zh/2.mp3", TaggedImage("GBK", "第一次", "光良", "童话"));
+  root.Write("ru/1.mp3", TaggedImage("CP1251", "Кино", "Кино", "Кино"));
+  root.Write("ru/2.mp3", TaggedImage("CP1251", "Группа крови", "Кино", "Группа крови"));
+  root.Write("en/1.mp3", TaggedImage("ASCII", "Yesterday", "The Beatles", "Help!"));
+  const auto run = RunTool({"--json", "--charset", "auto-folder", "-r", root.Path()});
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_EQ(Count(run.Out, "\"charset\":\"GB18030 (guess)\""), 2u) << run.Out;
+  EXPECT_EQ(Count(run.Out, "\"Attribute\":\"光良\""), 6u);
+  EXPECT_EQ(Count(run.Out, "\"charset\":\"CP1251 (guess)\""), 2u);
+  EXPECT_EQ(Count(run.Out, "charset"), 4u);
 }
 
 }  // namespace
