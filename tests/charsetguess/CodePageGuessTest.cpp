@@ -169,4 +169,24 @@ TEST(UchardetVote, PagesNotOfferedMapToTheNearest) {
   EXPECT_FALSE(charsetguess::UchardetCodePage(Texts("ASCII", {"Help!"})));
 }
 
+// Bytes of no page, many texts and long ones: the guess weighs a bounded part and lands on
+// an offered page.
+TEST(CodePageGuess, HostileTextsStillGuessedFromABoundedPart) {
+  tagread::ByteTextList texts;
+  std::uint32_t state = 12345;
+  for (std::size_t i = 0; i < 2000; ++i) {
+    std::vector<std::uint8_t> bytes(i % 7 == 0 ? 20000 : 30);
+    for (std::uint8_t& b : bytes) b = static_cast<std::uint8_t>((state = state * 1103515245u + 12345u) >> 24);
+    texts.push_back({i, std::move(bytes)});
+  }
+  const auto page = charsetguess::GuessCodePage(texts);
+  ASSERT_TRUE(page);
+  EXPECT_LT(page->Position(), tagread::kCodePageNames.size());
+  const std::vector<tagread::ByteTextList> folder(5, texts);
+  EXPECT_TRUE(charsetguess::GuessFolderCodePage(folder));
+  // Every byte alone, and the C1 controls that no title holds.
+  for (unsigned b = 0x80; b < 0x100; ++b)
+    EXPECT_TRUE(charsetguess::GuessCodePage({{0, {static_cast<std::uint8_t>(b)}}})) << b;
+}
+
 }  // namespace
