@@ -6,12 +6,13 @@
 #include <vector>
 
 #include "CodePage.h"
+#include "LanguageTables.h"
 #include "TextConvert.h"
 
 namespace charsetguess {
 namespace {
 
-using LevelTable = std::array<std::uint8_t, 0x10000>;
+using LevelTable = std::array<std::uint16_t, 0x10000>;
 
 // A level as the bytes of its page: lead bytes from FirstLead to LastLead, each with the
 // trail bytes of the two ranges (an empty second range when Trail2First > Trail2Last).
@@ -60,15 +61,24 @@ void MarkLevel(const LevelBytes& level, LevelTable& table) {
   }
 }
 
+void MarkFrequent(std::u32string_view characters, CjkLevel level, LevelTable& table) {
+  for (const char32_t c : characters)
+    if (c < table.size()) table[c] |= level;
+}
+
 LevelTable ReadLevels() {
   LevelTable table{};
   for (const LevelBytes& level : kLevels) MarkLevel(level, table);
+  MarkFrequent(kFrequentSimplifiedHanzi, kMostFrequentSimplified, table);
+  MarkFrequent(kFrequentTraditionalHanzi, kMostFrequentTraditional, table);
+  MarkFrequent(kFrequentKanji, kMostFrequentKanji, table);
+  MarkFrequent(kFrequentHangul, kMostFrequentHangul, table);
   return table;
 }
 
 }  // namespace
 
-std::uint8_t CjkLevels(char32_t c) {
+std::uint16_t CjkLevels(char32_t c) {
   static const LevelTable table = ReadLevels();
   return c < table.size() ? table[c] : 0;
 }

@@ -30,7 +30,7 @@ void FolderGuess::Add(const tagread::ByteTextList& texts) {
   std::transform(Costs.begin(), Costs.end(), costs.begin(), Costs.begin(), std::plus<>());
   const tagread::CodePage windowsLatin = *tagread::CodePage::Find("CP1252");
   for (std::size_t i = 0; i < Costs.size(); ++i) {
-    const tagread::CodePage page = *tagread::CodePage::Find(tagread::kCodePageNames[i]);
+    const tagread::CodePage page = OfferedPage(i);
     AsLatin1[i] = AsLatin1[i] && ReadAlike(texts, page, tagread::CodePage());
     AsWindowsLatin[i] = AsWindowsLatin[i] && ReadAlike(texts, page, windowsLatin);
   }

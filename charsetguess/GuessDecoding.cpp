@@ -15,6 +15,27 @@ constexpr std::array<std::string_view, 6> kMultiBytePages = {"UTF-8", "CP932", "
 
 using ByteTable = std::array<char32_t, 0x80>;  // for the bytes 0x80 to 0xFF
 
+// The offered pages by position, found by name once: a guess goes through all of them for
+// every file.
+struct Offered {
+  std::array<tagread::CodePage, tagread::kCodePageNames.size()> Pages;
+  std::array<bool, tagread::kCodePageNames.size()> MultiByte{};
+  tagread::CodePage Cp932 = Find("CP932"), EucJp = Find("EUC-JP"), Gb18030 = Find("GB18030"), Big5 = Find("Big5");
+
+  Offered() {
+    for (std::size_t i = 0; i < Pages.size(); ++i) {
+      Pages[i] = Find(tagread::kCodePageNames[i]);
+      MultiByte[i] = std::find(kMultiBytePages.begin(), kMultiBytePages.end(), Pages[i].Name()) != kMultiBytePages.end();
+    }
+  }
+  static tagread::CodePage Find(std::string_view name) { return *tagread::CodePage::Find(name); }
+};
+
+const Offered& OfferedPages() {
+  static const Offered offered;
+  return offered;
+}
+
 std::u32string Characters(std::string_view utf8) {
   std::u32string characters;
   characters.reserve(utf8.size());
@@ -58,7 +79,8 @@ bool In(std::uint8_t b, std::uint8_t first, std::uint8_t last) { return b >= fir
 // The length of the sequence that starts bytes (not empty) in the page of that name, as its
 // lead and trail bytes allow it; 0 when it cannot be one, and the length of what is there
 // when the end cuts it short.
-std::size_t SequenceLength(std::string_view page, std::span<const std::uint8_t> bytes) {
+std::size_t SequenceLength(tagread::CodePage page, std::span<const std::uint8_t> bytes) {
+  const Offered& offered = OfferedPages();
   const std::uint8_t lead = bytes[0];
   if (lead < 0x80) return 1;
   const auto at = [&](std::size_t i) -> int { return i < bytes.size() ? bytes[i] : -1; };
@@ -69,12 +91,12 @@ std::size_t SequenceLength(std::string_view page, std::span<const std::uint8_t> 
   const auto pair = [&](auto allowed) -> std::size_t {
     return trail(1, allowed) ? std::min<std::size_t>(2, bytes.size()) : 0;
   };
-  if (page == "CP932") {
+  if (page == offered.Cp932) {
     if (In(lead, 0xA1, 0xDF)) return 1;
     if (!In(lead, 0x81, 0x9F) && !In(lead, 0xE0, 0xFC)) return 0;
     return pair([](std::uint8_t b) { return In(b, 0x40, 0x7E) || In(b, 0x80, 0xFC); });
   }
-  if (page == "EUC-JP") {
+  if (page == offered.EucJp) {
     if (lead == 0x8E) return pair([](std::uint8_t b) { return In(b, 0xA1, 0xDF); });
     if (lead == 0x8F)
       return trail(1, [](std::uint8_t b) { return In(b, 0xA1, 0xFE); }) &&
@@ -85,7 +107,7 @@ std::size_t SequenceLength(std::string_view page, std::span<const std::uint8_t> 
     return pair([](std::uint8_t b) { return In(b, 0xA1, 0xFE); });
   }
   if (!In(lead, 0x81, 0xFE)) return 0;
-  if (page == "GB18030") {
+  if (page == offered.Gb18030) {
     if (In(static_cast<std::uint8_t>(at(1)), 0x30, 0x39) && at(1) >= 0)
       return trail(2, [](std::uint8_t b) { return In(b, 0x81, 0xFE); }) &&
                      trail(3, [](std::uint8_t b) { return In(b, 0x30, 0x39); })
@@ -93,7 +115,7 @@ std::size_t SequenceLength(std::string_view page, std::span<const std::uint8_t> 
                  : 0;
     return pair([](std::uint8_t b) { return In(b, 0x40, 0x7E) || In(b, 0x80, 0xFE); });
   }
-  if (page == "Big5") return pair([](std::uint8_t b) { return In(b, 0x40, 0x7E) || In(b, 0xA1, 0xFE); });
+  if (page == offered.Big5) return pair([](std::uint8_t b) { return In(b, 0x40, 0x7E) || In(b, 0xA1, 0xFE); });
   return pair([](std::uint8_t b) { return In(b, 0x41, 0x5A) || In(b, 0x61, 0x7A) || In(b, 0x81, 0xFE); });  // CP949
 }
 
@@ -115,9 +137,9 @@ bool ReadAlike(std::span<const tagread::ByteText> texts, tagread::CodePage a, ta
   return true;
 }
 
-bool IsMultiBytePage(tagread::CodePage page) {
-  return std::find(kMultiBytePages.begin(), kMultiBytePages.end(), page.Name()) != kMultiBytePages.end();
-}
+bool IsMultiBytePage(tagread::CodePage page) { return OfferedPages().MultiByte[page.Position()]; }
+
+tagread::CodePage OfferedPage(std::size_t position) { return OfferedPages().Pages[position]; }
 
 std::size_t LeastFaults(std::span<const std::uint8_t> bytes, tagread::CodePage page) {
   if (!IsMultiBytePage(page)) return 0;
@@ -130,7 +152,7 @@ std::size_t LeastFaults(std::span<const std::uint8_t> bytes, tagread::CodePage p
       at += sequence.Length;
       continue;
     }
-    const std::size_t length = SequenceLength(page.Name(), rest);
+    const std::size_t length = SequenceLength(page, rest);
     if (length == 0) ++faults;
     at += std::max<std::size_t>(length, 1);
   }

@@ -20,6 +20,9 @@ std::u32string DecodeForGuess(std::span<const std::uint8_t> bytes, tagread::Code
 // such page that give each of its bytes above 0x7F the same character, or a page and itself.
 bool ReadAlike(std::span<const tagread::ByteText> texts, tagread::CodePage a, tagread::CodePage b);
 
+// The offered page at that position of kCodePageNames, without a search by name.
+tagread::CodePage OfferedPage(std::size_t position);
+
 // True for the pages whose characters may take more than one byte, which only the system's
 // converter decodes.
 bool IsMultiBytePage(tagread::CodePage page);

@@ -92,7 +92,7 @@ class ByteBounds {
  public:
   ByteBounds() {
     for (std::size_t i = 0; i < tagread::kCodePageNames.size(); ++i) {
-      const tagread::CodePage page = *tagread::CodePage::Find(tagread::kCodePageNames[i]);
+      const tagread::CodePage page = OfferedPage(i);
       if (IsMultiBytePage(page)) continue;
       for (unsigned b = 0; b < 0x100; ++b) {
         const std::uint8_t byte = static_cast<std::uint8_t>(b);
@@ -130,7 +130,7 @@ PageCostList PageCosts(const tagread::ByteTextList& texts) {
   std::array<double, tagread::kCodePageNames.size()> bounds;
   std::array<std::size_t, tagread::kCodePageNames.size()> order;
   for (std::size_t i = 0; i < costs.size(); ++i) {
-    const tagread::CodePage page = *tagread::CodePage::Find(tagread::kCodePageNames[i]);
+    const tagread::CodePage page = OfferedPage(i);
     costs[i] = Prior(page) - (utf8 && page.IsUtf8() ? kUtf8Bonus : 0);
     bounds[i] = costs[i];
     for (const WeighedText& text : weighed)
@@ -141,7 +141,7 @@ PageCostList PageCosts(const tagread::ByteTextList& texts) {
   std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return bounds[a] < bounds[b]; });
   double cheapest = std::numeric_limits<double>::infinity();
   for (const std::size_t i : order) {
-    const tagread::CodePage page = *tagread::CodePage::Find(tagread::kCodePageNames[i]);
+    const tagread::CodePage page = OfferedPage(i);
     if (bounds[i] < cheapest + kUchardetVote) {
       costs[i] += DecodeAll(weighed, page, readings[i]);
       bounds[i] = std::max(bounds[i], costs[i] + LeastImplausibility(readings[i]));
@@ -162,8 +162,7 @@ PageCostList PageCosts(const tagread::ByteTextList& texts) {
 }
 
 tagread::CodePage CheapestPage(const PageCostList& costs) {
-  const auto at = static_cast<std::size_t>(std::min_element(costs.begin(), costs.end()) - costs.begin());
-  return *tagread::CodePage::Find(tagread::kCodePageNames[at]);
+  return OfferedPage(static_cast<std::size_t>(std::min_element(costs.begin(), costs.end()) - costs.begin()));
 }
 
 }  // namespace charsetguess

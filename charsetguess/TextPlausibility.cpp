@@ -90,35 +90,6 @@ double PunctuationCost(char32_t c, bool eastAsian) {
   return 9.0;
 }
 
-// The characters of a list, sorted for lookup.
-class CharacterSet {
- public:
-  explicit CharacterSet(std::u32string_view characters) : Sorted(characters.begin(), characters.end()) {
-    std::sort(Sorted.begin(), Sorted.end());
-  }
-  bool Holds(char32_t c) const { return std::binary_search(Sorted.begin(), Sorted.end(), c); }
-
- private:
-  std::vector<char32_t> Sorted;
-};
-
-const CharacterSet& FrequentSimplified() {
-  static const CharacterSet set(kFrequentSimplifiedHanzi);
-  return set;
-}
-const CharacterSet& FrequentTraditional() {
-  static const CharacterSet set(kFrequentTraditionalHanzi);
-  return set;
-}
-const CharacterSet& FrequentKanji() {
-  static const CharacterSet set(kFrequentKanji);
-  return set;
-}
-const CharacterSet& FrequentHangul() {
-  static const CharacterSet set(kFrequentHangul);
-  return set;
-}
-
 bool HoldsPair(std::u32string_view pairs, char32_t first, char32_t second) {
   for (std::size_t at = 0; at + 1 < pairs.size(); at += 3)
     if (pairs[at] == first && pairs[at + 1] == second) return true;
@@ -191,17 +162,17 @@ double AlphabetCost(const Alphabet& alphabet, Script script, const Character& c)
 enum class EastAsian : std::uint8_t { Japanese, Simplified, Traditional, Korean };
 
 double HanCost(EastAsian language, char32_t c) {
-  const std::uint8_t levels = CjkLevels(c);
+  const std::uint16_t levels = CjkLevels(c);
   switch (language) {
     case EastAsian::Japanese:
-      return FrequentKanji().Holds(c) ? 4.0 : (levels & kJapaneseCommon) ? 6.5 : (levels & kJapaneseRare) ? 9.0 : 11.0;
+      return (levels & kMostFrequentKanji) ? 4.0 : (levels & kJapaneseCommon) ? 6.5 : (levels & kJapaneseRare) ? 9.0 : 11.0;
     case EastAsian::Simplified:
-      return FrequentSimplified().Holds(c)   ? 4.0
+      return (levels & kMostFrequentSimplified) ? 4.0
              : (levels & kSimplifiedCommon) ? 6.5
              : (levels & kSimplifiedRare)   ? 9.0
                                             : 11.0;
     case EastAsian::Traditional:
-      return FrequentTraditional().Holds(c)   ? 4.0
+      return (levels & kMostFrequentTraditional) ? 4.0
              : (levels & kTraditionalCommon) ? 6.5
              : (levels & kTraditionalRare)   ? 9.0
                                              : 11.0;
@@ -229,7 +200,7 @@ double EastAsianLetterCost(EastAsian language, const Character& c) {
       return language == EastAsian::Japanese ? 6.0 : kForeign;
     case Script::Hangul:
       if (language != EastAsian::Korean) return kForeign;
-      return FrequentHangul().Holds(c.Here) ? 3.0 : (CjkLevels(c.Here) & kKoreanHangul) ? 6.0 : 11.0;
+      return (CjkLevels(c.Here) & kMostFrequentHangul) ? 3.0 : (CjkLevels(c.Here) & kKoreanHangul) ? 6.0 : 11.0;
     case Script::Jamo:
       return language == EastAsian::Korean ? 10.0 : kForeign;
     default:
@@ -254,32 +225,31 @@ double EastAsianCost(EastAsian language, const Character& c) {
 // The languages, each with the script that must appear for it to be weighed.
 struct Language {
   Script Needs;
+  Script OrNeeds;  // another script whose presence is enough
   const LatinLetters* Latin;
   const Alphabet* Letters;
   EastAsian Asian;
 };
 
 const Language kLanguages[] = {
-    {Script::Latin, &kWesternLetters, nullptr, {}},
-    {Script::Latin, &kPolishLetters, nullptr, {}},
-    {Script::Latin, &kCzechSlovakLetters, nullptr, {}},
-    {Script::Latin, &kHungarianLetters, nullptr, {}},
-    {Script::Latin, &kCroatianSloveneLetters, nullptr, {}},
-    {Script::Latin, &kRomanianLetters, nullptr, {}},
-    {Script::Latin, &kTurkishLetters, nullptr, {}},
-    {Script::Latin, &kBalticLetters, nullptr, {}},
-    {Script::Latin, &kVietnameseLetters, nullptr, {}},
-    {Script::Cyrillic, nullptr, &kCyrillicAlphabet, {}},
-    {Script::Greek, nullptr, &kGreekAlphabet, {}},
-    {Script::Hebrew, nullptr, &kHebrewAlphabet, {}},
-    {Script::Arabic, nullptr, &kArabicAlphabet, {}},
-    {Script::Thai, nullptr, &kThaiAlphabet, {}},
-    // Japanese is weighed where kana or kanji appear.
-    {Script::Kana, nullptr, nullptr, EastAsian::Japanese},
-    {Script::Han, nullptr, nullptr, EastAsian::Japanese},
-    {Script::Han, nullptr, nullptr, EastAsian::Simplified},
-    {Script::Han, nullptr, nullptr, EastAsian::Traditional},
-    {Script::Hangul, nullptr, nullptr, EastAsian::Korean},
+    {Script::Latin, Script::Latin, &kWesternLetters, nullptr, {}},
+    {Script::Latin, Script::Latin, &kPolishLetters, nullptr, {}},
+    {Script::Latin, Script::Latin, &kCzechSlovakLetters, nullptr, {}},
+    {Script::Latin, Script::Latin, &kHungarianLetters, nullptr, {}},
+    {Script::Latin, Script::Latin, &kCroatianSloveneLetters, nullptr, {}},
+    {Script::Latin, Script::Latin, &kRomanianLetters, nullptr, {}},
+    {Script::Latin, Script::Latin, &kTurkishLetters, nullptr, {}},
+    {Script::Latin, Script::Latin, &kBalticLetters, nullptr, {}},
+    {Script::Latin, Script::Latin, &kVietnameseLetters, nullptr, {}},
+    {Script::Cyrillic, Script::Cyrillic, nullptr, &kCyrillicAlphabet, {}},
+    {Script::Greek, Script::Greek, nullptr, &kGreekAlphabet, {}},
+    {Script::Hebrew, Script::Hebrew, nullptr, &kHebrewAlphabet, {}},
+    {Script::Arabic, Script::Arabic, nullptr, &kArabicAlphabet, {}},
+    {Script::Thai, Script::Thai, nullptr, &kThaiAlphabet, {}},
+    {Script::Kana, Script::Han, nullptr, nullptr, EastAsian::Japanese},
+    {Script::Han, Script::Han, nullptr, nullptr, EastAsian::Simplified},
+    {Script::Han, Script::Han, nullptr, nullptr, EastAsian::Traditional},
+    {Script::Hangul, Script::Hangul, nullptr, nullptr, EastAsian::Korean},
 };
 
 double CostIn(const Language& language, std::span<const Character> characters) {
@@ -397,7 +367,8 @@ double Implausibility(std::u32string_view text) {
   }
   bool weighed = false;
   for (const Language& language : kLanguages) {
-    if (!present[static_cast<std::size_t>(language.Needs)]) continue;
+    if (!present[static_cast<std::size_t>(language.Needs)] && !present[static_cast<std::size_t>(language.OrNeeds)])
+      continue;
     weighed = true;
     double sum = 0;
     std::size_t index = 0;
