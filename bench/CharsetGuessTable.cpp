@@ -5,6 +5,7 @@
 // folder of ten files guessed once; the short tags also split into the songs the weights
 // were set on and those held out.
 //   charset_guess_table
+#include <algorithm>
 #include <cstdio>
 #include <span>
 #include <string>
@@ -50,12 +51,31 @@ std::optional<tagread::CodePage> UchardetFolder(std::span<const tagread::ByteTex
   return charsetguess::UchardetCodePage(all);
 }
 
+// One figure beside its target; false when it misses it.
+bool Target(const char* figure, double percent, double target) {
+  const bool met = percent >= target;
+  std::printf("%s: %.1f %% (target >= %.0f %%) %s\n", figure, percent, target, met ? "OK" : "MISSED");
+  return met;
+}
+
 }  // namespace
 
 int main() {
+  using testsupport::Overall;
+  using testsupport::PageTally;
   PrintTable("uchardet alone (its answer, a page not offered taken as the nearest offered)",
              testsupport::MeasureGuesses(charsetguess::UchardetCodePage, UchardetFolder));
-  PrintTable("the guess (--charset auto; folder: auto-folder)",
-             testsupport::MeasureGuesses(charsetguess::GuessCodePage, charsetguess::GuessFolderCodePage));
-  return 0;
+  const std::vector<PageTally> guess =
+      testsupport::MeasureGuesses(charsetguess::GuessCodePage, charsetguess::GuessFolderCodePage);
+  PrintTable("the guess (--charset auto; folder: auto-folder)", guess);
+  double weakest = 100;
+  for (const PageTally& tally : guess) weakest = std::min(weakest, tally.Short.Percent());
+  std::printf("\n");
+  bool met = Target("short tags, all pages", Overall(guess, &PageTally::Short).Percent(), 95);
+  met = Target("short tags, the weakest page", weakest, 85) && met;
+  met = Target("with a long comment", Overall(guess, &PageTally::Long).Percent(), 99) && met;
+  met = Target("album folders guessed once", Overall(guess, &PageTally::Folder).Percent(), 100) && met;
+  met = Target("UTF-8 in ID3v1 and encoding 0", Overall(guess, &PageTally::Utf8).Percent(), 100) && met;
+  met = Target("Western Latin-1 titles unchanged", guess.back().Short.Percent(), 100) && met;
+  return met ? 0 : 1;
 }
