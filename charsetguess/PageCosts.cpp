@@ -87,7 +87,8 @@ bool IsUtf8(const std::vector<WeighedText>& texts) {
 }
 
 // For each single-byte page, the least that each byte's character costs, a fault for a byte
-// the page lacks: the bound of a reading without decoding it.
+// the page lacks: the bound of a reading without decoding it. In the half units that the
+// costs come in, so that the tables stay small beside the texts they are read for.
 class ByteBounds {
  public:
   ByteBounds() {
@@ -97,20 +98,21 @@ class ByteBounds {
       for (unsigned b = 0; b < 0x100; ++b) {
         const std::uint8_t byte = static_cast<std::uint8_t>(b);
         const std::u32string character = DecodeForGuess(std::span(&byte, 1), page);
-        Bounds[i][b] = character == U"\uFFFD" ? kFault : LeastImplausibility(character);
+        HalfUnits[i][b] = static_cast<std::uint8_t>(2 * (character == U"\uFFFD" ? kFault : LeastImplausibility(character)));
       }
     }
   }
   double Of(const WeighedText& text, tagread::CodePage page) const {
-    const std::array<double, 0x100>& bounds = Bounds[page.Position()];
-    double bound = 0;
-    for (const std::uint8_t b : text.Bytes) bound += bounds[b];
-    if (text.Cut && !text.Bytes.empty() && bounds[text.Bytes.back()] == kFault) bound -= kFault - kCutFault;
+    const std::array<std::uint8_t, 0x100>& bounds = HalfUnits[page.Position()];
+    unsigned halfUnits = 0;
+    for (const std::uint8_t b : text.Bytes) halfUnits += bounds[b];
+    double bound = halfUnits / 2.0;
+    if (text.Cut && !text.Bytes.empty() && bounds[text.Bytes.back()] == 2 * kFault) bound -= kFault - kCutFault;
     return bound;
   }
 
  private:
-  std::array<std::array<double, 0x100>, tagread::kCodePageNames.size()> Bounds{};
+  std::array<std::array<std::uint8_t, 0x100>, tagread::kCodePageNames.size()> HalfUnits{};
 };
 
 }  // namespace
