@@ -38,14 +38,29 @@ bool HoldsHighBytes(std::span<const std::uint8_t> bytes) {
   return std::any_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b >= 0x80; });
 }
 
+bool StartsWith(std::span<const std::uint8_t> text, std::span<const std::uint8_t> start) {
+  return start.size() <= text.size() && std::equal(start.begin(), start.end(), text.begin());
+}
+
+// A text that another already weighed begins with (an ID3v1 field beside the frame of the
+// same title) tells nothing more, and is weighed once.
 std::vector<WeighedText> WeighedTexts(const tagread::ByteTextList& texts) {
   std::vector<WeighedText> weighed;
   std::size_t left = kWeighedBytes;
   for (const tagread::ByteText& text : texts) {
     if (left == 0) break;
     if (!HoldsHighBytes(text.Bytes)) continue;
-    const std::size_t taken = std::min(left, text.Bytes.size());
-    weighed.push_back({std::span(text.Bytes).first(taken), taken < text.Bytes.size() || taken >= kFullFieldSize});
+    const std::span<const std::uint8_t> bytes(text.Bytes);
+    const auto same = std::find_if(weighed.begin(), weighed.end(), [&](const WeighedText& other) {
+      return StartsWith(other.Bytes, bytes) || StartsWith(bytes, other.Bytes);
+    });
+    if (same != weighed.end() && StartsWith(same->Bytes, bytes)) continue;
+    if (same != weighed.end()) {
+      left += same->Bytes.size();
+      weighed.erase(same);
+    }
+    const std::size_t taken = std::min(left, bytes.size());
+    weighed.push_back({bytes.first(taken), taken < bytes.size() || taken >= kFullFieldSize});
     left -= taken;
   }
   return weighed;
