@@ -5,6 +5,7 @@
 #include <array>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "TextConvert.h"
 
@@ -48,13 +49,24 @@ std::u32string Characters(std::string_view utf8) {
   return characters;
 }
 
-// Each byte decoded alone; what is not one character of the page, U+FFFD.
+// Each byte decoded alone, in one call with a line break after each byte (a page that joins
+// a letter with a following tone mark joins none with a line break); what is not one
+// character of the page, U+FFFD.
 ByteTable ReadTable(tagread::CodePage page) {
-  ByteTable table{};
-  for (std::size_t i = 0; i < table.size(); ++i) {
-    const std::uint8_t byte = static_cast<std::uint8_t>(0x80 + i);
-    const std::u32string decoded = Characters(tagread::DecodeCodePage(std::span(&byte, 1), page));
-    table[i] = decoded.size() == 1 ? decoded[0] : U'\uFFFD';
+  std::vector<std::uint8_t> bytes;
+  for (unsigned b = 0x80; b < 0x100; ++b) {
+    bytes.push_back(static_cast<std::uint8_t>(b));
+    bytes.push_back('\n');
+  }
+  const std::u32string decoded = Characters(tagread::DecodeCodePage(bytes, page));
+  ByteTable table;
+  table.fill(U'\uFFFD');
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < table.size() && at < decoded.size(); ++i) {
+    const std::size_t end = decoded.find(U'\n', at);
+    if (end == std::u32string::npos) break;
+    if (end == at + 1) table[i] = decoded[at];
+    at = end + 1;
   }
   return table;
 }
