@@ -9,10 +9,14 @@
 #include <optional>
 #include <utility>
 
+#include "AsciiCase.h"
+#include "CodePageName.h"
+
 namespace cli {
 namespace {
 
 constexpr std::string_view kProgram = "orvalis-tags";
+constexpr std::string_view kFolderGuessName = "auto-folder";
 
 constexpr std::string_view kSynopsis =
     "Usage: orvalis-tags [--wide] [--charset NAME|auto] [-j N]\n"
@@ -89,7 +93,9 @@ constexpr OptionRow kOptions[] = {
     {OptionName::Charset, "charset", 0, "NAME",
      "the code page of the texts a tag stores byte for byte (ID3v1 fields, frames of "
      "encoding 0), which are otherwise read as ISO-8859-1: CP932 for Shift_JIS, CP1251, "
-     "GB18030... 'auto' guesses it for each file. For the listing and --inspect alike, a page "
+     "GB18030, UTF-8...; the usual aliases (Shift_JIS, SJIS, latin1, windows-1252, utf8...) in any case "
+     "name them too. 'auto' guesses it for each file; 'auto-folder' makes one guess over all the files of "
+     "a folder, for an album whose titles alone are too short to tell. For the listing and --inspect alike, a page "
      "other than ISO-8859-1 is named in a line after the path and as \"charset\" in --json, "
      "a guess as \"CP932 (guess)\". "
      "Binary frames stay byte for byte; --export writes the stored bytes whatever NAME is. "
@@ -382,6 +388,7 @@ class OptionParse {
     if (Parsed.AllNodes && !Inspect) return Error("--all is for --inspect; every file of a folder is --all-files");
     if (Parsed.WithData && !Json) return Error("--data needs --json");
     if (Parsed.Wide && Json) return Error("--wide is for the table and the tree, not --json");
+    if (Parsed.GuessByFolder && Inspect) return Error("--charset auto-folder is for the listing, not --inspect");
     if (ManyFiles() && Inspect)
       return Error("--inspect reads the FILEs named: -r, -L, --all-files, --files-from, --null and -j are for listing");
     if (Parsed.FollowLinks && !Parsed.Recursive) return Error("-L needs -r");
@@ -428,17 +435,25 @@ class OptionParse {
     }
     if (CodePageGiven) return Error("option --charset given twice");
     CodePageGiven = true;
+    if (tagread::EqualsIgnoringAsciiCase(value, kFolderGuessName)) {
+      Parsed.CodePage = tagread::CodePageChoice::Automatic();
+      Parsed.GuessByFolder = true;
+      return std::nullopt;
+    }
     const std::optional<tagread::CodePageChoice> choice = tagread::ParseCodePageChoice(value);
-    if (!choice) return Error("unknown code page '" + std::string(value) + "'; offered: " + OfferedNames() + ", auto");
+    if (!choice)
+      return Error("unknown code page '" + std::string(value) + "'; closest: " + ClosestNames(value) +
+                   " ('--charset list' prints every name)");
     Parsed.CodePage = *choice;
     return std::nullopt;
   }
 
-  static std::string OfferedNames() {
+  static std::string ClosestNames(std::string_view value) {
+    constexpr std::size_t kSuggested = 3;
     std::string names;
-    for (const std::string_view name : tagread::kCodePageNames) {
+    for (const tagread::CodePage page : tagread::ClosestCodePages(value, kSuggested)) {
       if (!names.empty()) names += ", ";
-      names += name;
+      names += page.Name();
     }
     return names;
   }

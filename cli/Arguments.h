@@ -22,6 +22,7 @@ struct Arguments {
   bool Wide = false;               // --wide: table and tree lines whole on a terminal too
   bool AllNodes = false;           // --all, only with --inspect: no siblings folded
   tagread::CodePageChoice CodePage;  // --charset: for the texts stored byte for byte
+  bool GuessByFolder = false;      // --charset auto-folder: one guess for each folder's files
   RecordChoice Export = std::size_t{0};
   std::string OutputPath;          // --output, only with --export; "-" is stdout
   std::vector<std::string> Files;  // one for --export, two for --diff; to list, at least one or a --files-from

@@ -71,7 +71,9 @@ ListedFile FileLister::List(const libraryscan::ListEntry& entry, std::unique_ptr
     } else {
       tagread::ByteTextList texts;
       status = Reader.ReadTags(entry.Path, records, texts);
-      const charsetguess::ResolvedCodePage resolved = charsetguess::ApplyCodePage(Format.CodePage, texts, records);
+      const charsetguess::ResolvedCodePage resolved =
+          Format.FolderPages ? Format.FolderPages->Apply(entry.Path, texts, records)
+                             : charsetguess::ApplyCodePage(Format.CodePage, texts, records);
       // Named only when it is not the default, as a listing without a choice shows none.
       if (!resolved.Page.IsLatin1()) codePage = charsetguess::CodePageLabel(resolved);
     }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "CodePageChoice.h"
+#include "FolderCodePages.h"
 #include "InputFile.h"
 #include "ListEntry.h"
 #include "OrderedOutput.h"
@@ -20,6 +21,7 @@ struct ListingFormat {
   bool WithData = false;                 // with Json: each body in base64, so bodies are read whole
   std::size_t LineWidth = kWholeLines;   // the table's lines are cut to it
   tagread::CodePageChoice CodePage;      // shows the texts stored byte for byte
+  const FolderCodePages* FolderPages = nullptr;  // --charset auto-folder: each folder's page
 };
 
 // How a listing fills its read buffer: a listing without bodies reads a few bytes here and

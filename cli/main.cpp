@@ -20,6 +20,7 @@
 #include "FileLister.h"
 #include "FolderWalk.h"
 #include "FrameExport.h"
+#include "FolderCodePages.h"
 #include "InspectCodePage.h"
 #include "InspectJson.h"
 #include "InspectText.h"
@@ -106,8 +107,13 @@ int ListFiles(const cli::Arguments& arguments, Channels& channels) {
   if (!format.Json && !arguments.Wide)
     format.LineWidth = cli::TerminalColumns(STDOUT_FILENO).value_or(cli::kWholeLines);
   const std::size_t jobs = arguments.Jobs != 0 ? arguments.Jobs : cli::DefaultJobs();
-  const cli::ListingOutcome outcome =
-      cli::RunListing(CollectEntries(arguments), format, jobs, channels.Out, channels.Errors);
+  const libraryscan::ListEntries entries = CollectEntries(arguments);
+  std::optional<cli::FolderCodePages> folderPages;
+  if (arguments.GuessByFolder) {
+    folderPages.emplace(entries, tagread::DefaultDeclaredIDListPath());
+    format.FolderPages = &*folderPages;
+  }
+  const cli::ListingOutcome outcome = cli::RunListing(entries, format, jobs, channels.Out, channels.Errors);
   if (outcome.OutputFailed) return OutputFailure(channels);
   return outcome.AllRead ? kExitOk : kExitFailed;
 }

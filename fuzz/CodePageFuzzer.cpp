@@ -13,6 +13,7 @@
 #include "Checks.h"
 #include "CodePage.h"
 #include "Latin1Text.h"
+#include "TextConvert.h"
 
 namespace {
 
@@ -75,6 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(holdsZero || text.find('\0') == std::string::npos, "no NUL that the bytes did not hold");
     if (ascii) Require(text == std::string(bytes.begin(), bytes.end()), "ASCII passes unchanged");
     if (page.IsLatin1()) Require(text == testsupport::Latin1AsUtf8(bytes), "ISO-8859-1 is byte for byte");
+    if (page.IsUtf8() && tagread::IsValidUtf8(bytes))
+      Require(text == std::string(bytes.begin(), bytes.end()), "valid UTF-8 passes unchanged");
     if (size <= kReferenceLimit &&
         std::find(kMultiBytePages.begin(), kMultiBytePages.end(), name) != kMultiBytePages.end())
       Require(text == DecodeByCharacters(bytes, name), "a multi-byte page decodes as character by character");

@@ -212,6 +212,7 @@ std::vector<std::pair<std::string, Bytes>> CodePageTexts() {
       {"CP932", "残酷な天使のテーゼ ｶﾀｶﾅ"}, {"EUC-JP", "世界に一つだけの花"}, {"GB18030", "月亮代表我的心 😀"},
       {"BIG5", "甜蜜蜜 鄧麗君"},           {"CP949", "강남스타일"},         {"CP1251", "Группа крови"},
       {"CP1253", "Άννα Βίσση"},           {"WINDOWS-1258", "Tiếng Việt"}, {"TIS-620", "ภาษาไทย"},
+      {"UTF-8", "Naïve café 残酷な天使 😀"},
   };
   std::vector<std::pair<std::string, Bytes>> inputs;
   for (const auto& [charset, text] : texts) inputs.emplace_back(charset, testsupport::EncodeCharset(text, charset));

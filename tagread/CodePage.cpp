@@ -21,7 +21,7 @@ struct IconvPage {
 };
 
 constexpr std::array<IconvPage, kCodePageNames.size()> kIconvPages = {{
-    {"ISO-8859-1", false}, {"CP932", true},       {"EUC-JP", true},       {"GB18030", true},
+    {"ISO-8859-1", false}, {"UTF-8", true},       {"CP932", true},       {"EUC-JP", true},       {"GB18030", true},
     {"BIG5", true},        {"CP949", true},       {"CP1250", false},      {"CP1251", false},
     {"CP1252", false},     {"CP1253", false},     {"CP1254", false},      {"CP1257", false},
     {"KOI8-R", false},     {"KOI8-U", false},     {"ISO-8859-2", false},  {"ISO-8859-5", false},
@@ -132,6 +132,7 @@ std::optional<CodePage> CodePage::Find(std::string_view name) {
 std::string DecodeCodePage(std::span<const std::uint8_t> bytes, CodePage page) {
   // Every offered page keeps ASCII as it is, and most texts are nothing else.
   if (page.IsLatin1()) return DecodeLatin1(bytes);
+  if (page.IsUtf8()) return DecodeUtf8(bytes);
   if (IsAscii(bytes)) return std::string(bytes.begin(), bytes.end());
 
   const iconv_t converter = converters.For(page);

@@ -21,8 +21,8 @@ struct CodePageChoice {
 
 inline constexpr std::string_view kAutoChoiceName = "Auto";
 
-// The choice that a stored or typed name gives: an offered page's name or "Auto", in any
-// case; nothing for any other name.
+// The choice that a stored or typed name gives: an offered page's name, one of its usual
+// aliases (FindCodePageByName) or "Auto", in any case; nothing for any other name.
 std::optional<CodePageChoice> ParseCodePageChoice(std::string_view name);
 
 // The name that ParseCodePageChoice turns back into the choice: "Auto" or the page's name.

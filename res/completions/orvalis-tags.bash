@@ -27,7 +27,7 @@ _orvalis_tags() {
       mapfile -t COMPREPLY < <(compgen -f -- "$cur")
       return ;;
     --c | --ch | --cha | --char | --chars | --charse | --charset)
-      mapfile -t COMPREPLY < <(compgen -W "auto list $("${COMP_WORDS[0]}" --charset list 2>/dev/null)" -- "$cur")
+      mapfile -t COMPREPLY < <(compgen -W "auto auto-folder list $("${COMP_WORDS[0]}" --charset list 2>/dev/null)" -- "$cur")
       return ;;
   esac
 

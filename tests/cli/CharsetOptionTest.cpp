@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -58,6 +59,13 @@ INSTANTIATE_TEST_SUITE_P(
                    tagread::CodePageChoice::Fixed(Page("CP932"))},
         ChoiceCase{"AutoWithInspectJson", {"--charset=auto", "--inspect", "--json", "a.mp3"}, cli::Command::InspectJson,
                    tagread::CodePageChoice::Automatic()},
+        ChoiceCase{"Alias", {"--charset", "Shift_JIS", "a.mp3"}, cli::Command::List,
+                   tagread::CodePageChoice::Fixed(Page("CP932"))},
+        ChoiceCase{"AliasInAnyCase", {"--charset=WINDOWS-1251", "a.mp3"}, cli::Command::List,
+                   tagread::CodePageChoice::Fixed(Page("CP1251"))},
+        ChoiceCase{"Utf8", {"--charset", "utf8", "a.mp3"}, cli::Command::List, tagread::CodePageChoice::Fixed(Page("UTF-8"))},
+        ChoiceCase{"FolderGuessIsAuto", {"--charset", "Auto-Folder", "-r", "d"}, cli::Command::List,
+                   tagread::CodePageChoice::Automatic()},
         ChoiceCase{"Abbreviated", {"--char", "Big5", "a.mp3"}, cli::Command::List, tagread::CodePageChoice::Fixed(Page("Big5"))},
         // The export writes stored bytes; a page changes nothing there and is no error.
         ChoiceCase{"WithExport", {"--charset", "CP1251", "--export", "0", "--output", "o", "a.mp3"}, cli::Command::Export,
@@ -83,16 +91,18 @@ TEST_P(CharsetRefusalTest, IsUsageError) {
   EXPECT_EQ(std::get<cli::UsageError>(parsed).Message, c.Message);
 }
 
-const std::string kOffered =
-    "ISO-8859-1, CP932, EUC-JP, GB18030, Big5, CP949, CP1250, CP1251, CP1252, CP1253, CP1254, CP1257, KOI8-R, "
-    "KOI8-U, ISO-8859-2, ISO-8859-5, ISO-8859-7, ISO-8859-9, TIS-620, CP874, CP1255, CP1256, Windows-1258, auto";
+const std::string kEveryName = " ('--charset list' prints every name)";
 
 INSTANTIATE_TEST_SUITE_P(
     CharsetOption, CharsetRefusalTest,
     ::testing::Values(
-        RefusalCase{"UnknownNameShowsTheList", {"--charset", "Shift_JIS", "a.mp3"},
-                    "unknown code page 'Shift_JIS'; offered: " + kOffered},
-        RefusalCase{"EmptyName", {"--charset=", "a.mp3"}, "unknown code page ''; offered: " + kOffered},
+        RefusalCase{"UnknownNameNamesTheClosest", {"--charset", "Shift_JIZ", "a.mp3"},
+                    "unknown code page 'Shift_JIZ'; closest: CP932, EUC-JP, ISO-8859-1" + kEveryName},
+        RefusalCase{"UnofferedLatinPage", {"--charset=ISO-8859-15", "a.mp3"},
+                    "unknown code page 'ISO-8859-15'; closest: ISO-8859-1, ISO-8859-5, ISO-8859-2" + kEveryName},
+        RefusalCase{"EmptyName", {"--charset=", "a.mp3"}, "unknown code page ''; closest: ISO-8859-1, ISO-8859-2, ISO-8859-9" + kEveryName},
+        RefusalCase{"FolderGuessIsForTheListing", {"--inspect", "--charset", "auto-folder", "a.mp3"},
+                    "--charset auto-folder is for the listing, not --inspect"},
         RefusalCase{"NoValue", {"a.mp3", "--charset"}, "option --charset needs a value"},
         RefusalCase{"GivenTwice", {"--charset", "CP932", "--charset", "auto", "a.mp3"}, "option --charset given twice"}),
     [](const auto& caseInfo) { return std::string(caseInfo.param.Name); });
@@ -242,10 +252,29 @@ TEST(CharsetOption, ToolListsOfferedNamesAndRefusesOthers) {
   std::string expected;
   for (const std::string_view name : tagread::kCodePageNames) expected.append(name).append("\n");
   EXPECT_EQ(list.Out, expected);
-  const auto refused = RunTool({"--charset", "UTF-8", "a.mp3"});
+  const auto refused = RunTool({"--charset", "UTF-9", "a.mp3"});
   EXPECT_EQ(refused.ExitCode, 2);
-  EXPECT_EQ(Count(refused.Err, "unknown code page 'UTF-8'; offered: ISO-8859-1, CP932,"), 1u);
+  EXPECT_EQ(Count(refused.Err, "unknown code page 'UTF-9'; closest: UTF-8,"), 1u);
   EXPECT_TRUE(refused.Out.empty());
+}
+
+// Each folder's files in the page guessed once over all of them; a folder of ASCII names none.
+TEST(CharsetOption, ToolGuessesOncePerFolder) {
+  const testsupport::TempFolder root;
+  std::filesystem::create_directory(root.Join("zh"));
+  std::filesystem::create_directory(root.Join("ru"));
+  std::filesystem::create_directory(root.Join("en"));
+  root.Write("zh/1.mp3", TaggedImage("GBK", "光良", "光良", "童话"));
+  root.Write("zh/2.mp3", TaggedImage("GBK", "第一次", "光良", "童话"));
+  root.Write("ru/1.mp3", TaggedImage("CP1251", "Кино", "Кино", "Кино"));
+  root.Write("ru/2.mp3", TaggedImage("CP1251", "Группа крови", "Кино", "Группа крови"));
+  root.Write("en/1.mp3", TaggedImage("ASCII", "Yesterday", "The Beatles", "Help!"));
+  const auto run = RunTool({"--json", "--charset", "auto-folder", "-r", root.Path()});
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_EQ(Count(run.Out, "\"charset\":\"GB18030 (guess)\""), 2u) << run.Out;
+  EXPECT_EQ(Count(run.Out, "\"Attribute\":\"光良\""), 6u);
+  EXPECT_EQ(Count(run.Out, "\"charset\":\"CP1251 (guess)\""), 2u);
+  EXPECT_EQ(Count(run.Out, "charset"), 4u);
 }
 
 }  // namespace

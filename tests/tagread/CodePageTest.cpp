@@ -12,6 +12,7 @@
 #include "CharsetText.h"
 #include "CodePage.h"
 #include "CodePageChoice.h"
+#include "CodePageName.h"
 
 namespace {
 
@@ -55,8 +56,42 @@ TEST(CodePage, FindsEachOfferedNameInAnyCase) {
 }
 
 TEST(CodePage, RefusesNamesNotOffered) {
-  for (const char* name : {"", "auto", "UTF-8", "Shift_JIS", "EUC-KR", "CP932 ", "CP93", "ISO-8859-15", "big5-hkscs"})
+  for (const char* name : {"", "auto", "UTF8", "Shift_JIS", "EUC-KR", "CP932 ", "CP93", "ISO-8859-15", "big5-hkscs"})
     EXPECT_FALSE(tagread::CodePage::Find(name)) << name;
+}
+
+// ---- Names as users write them -------------------------------------------------------------
+
+TEST(CodePageName, UsualAliasesInAnyCaseFindTheirPage) {
+  const std::pair<const char*, const char*> aliases[] = {
+      {"Shift_JIS", "CP932"},  {"SJIS", "CP932"},       {"windows-31j", "CP932"},   {"latin1", "ISO-8859-1"},
+      {"ISO_8859-1", "ISO-8859-1"}, {"iso8859_1", "ISO-8859-1"}, {"windows-1252", "CP1252"}, {"WINDOWS_1251", "CP1251"},
+      {"cp1258", "Windows-1258"}, {"utf8", "UTF-8"},    {"Utf_8", "UTF-8"},         {"GBK", "GB18030"},
+      {"gb2312", "GB18030"},   {"EUC-KR", "CP949"},     {"euc_jp", "EUC-JP"},       {"big5", "Big5"},
+      {"Latin2", "ISO-8859-2"}, {"koi8r", "KOI8-R"},    {"TIS620", "TIS-620"},      {"windows-874", "CP874"},
+  };
+  for (const auto& [alias, page] : aliases) {
+    const auto found = tagread::FindCodePageByName(alias);
+    ASSERT_TRUE(found) << alias;
+    EXPECT_EQ(found->Name(), page) << alias;
+  }
+  for (const char* name : {"", "-", "CP93", "ISO-8859-15", "big5-hkscs", "windows-", "windows-12520", "latin9", "utf16"})
+    EXPECT_FALSE(tagread::FindCodePageByName(name)) << name;
+  EXPECT_FALSE(tagread::FindCodePageByName(std::string(100000, 'a')));
+}
+
+TEST(CodePageName, ClosestPagesComeNearestFirst) {
+  const auto names = [](std::string_view name) {
+    std::vector<std::string_view> out;
+    for (const tagread::CodePage page : tagread::ClosestCodePages(name, 3)) out.push_back(page.Name());
+    return out;
+  };
+  EXPECT_EQ(names("shift-jiss").front(), "CP932");
+  EXPECT_EQ(names("ISO-8859-15").front(), "ISO-8859-1");
+  EXPECT_EQ(names("gbk2312").front(), "GB18030");
+  EXPECT_EQ(names("koi8-ru"), (std::vector<std::string_view>{"KOI8-R", "KOI8-U", "ISO-8859-1"}));
+  EXPECT_EQ(names(std::string(100000, 'x')).size(), 3u);
+  EXPECT_TRUE(tagread::ClosestCodePages("cp1252", 0).empty());
 }
 
 // ---- The choice and its stored name -------------------------------------------------------
@@ -80,7 +115,9 @@ TEST(CodePageChoice, TakesAnyCaseAndRefusesOtherNames) {
   EXPECT_EQ(tagread::ParseCodePageChoice("auto"), tagread::CodePageChoice::Automatic());
   EXPECT_EQ(tagread::ParseCodePageChoice("AUTO"), tagread::CodePageChoice::Automatic());
   EXPECT_EQ(tagread::ParseCodePageChoice("cp1251"), tagread::CodePageChoice::Fixed(Page("CP1251")));
-  for (const char* name : {"", "Automatic", "Aut", "list", "UTF-8"})
+  EXPECT_EQ(tagread::ParseCodePageChoice("sjis"), tagread::CodePageChoice::Fixed(Page("CP932")));
+  EXPECT_EQ(tagread::ParseCodePageChoice("UTF-8"), tagread::CodePageChoice::Fixed(Page("UTF-8")));
+  for (const char* name : {"", "Automatic", "Aut", "list", "auto-folder", "UTF-9"})
     EXPECT_FALSE(tagread::ParseCodePageChoice(name)) << name;
   EXPECT_FALSE(tagread::ParseCodePageChoice(std::string_view("Auto\0", 5)));
   EXPECT_FALSE(tagread::ParseCodePageChoice(std::string_view("CP932\0", 6)));
@@ -104,6 +141,7 @@ TEST_P(PageScriptTest, DecodesTextOfItsScript) {
 
 const ScriptCase kScriptCases[] = {
     {"ISO-8859-1", "Café del Mar · ¿déjà vu? ©"},
+    {"UTF-8", "Naïve café – 残酷な天使のテーゼ 😀"},
     {"CP932", "東京事変「群青日和」ｶﾀｶﾅ～"},
     {"EUC-JP", "さくら色の季節・第二章"},
     {"GB18030", "月亮代表我的心 € 😀"},
@@ -205,6 +243,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"Cp949UnassignedPairA2E8", "CP949", "한", {0xA2, 0xE8}, "A글",
                 "한" + kReplacement + kReplacement + "A글"},
         BadCase{"Cp949UnassignedPairA2E8AtEnd", "CP949", "한", {0xA2, 0xE8}, "", "한" + kReplacement + kReplacement},
+        BadCase{"Utf8StrayContinuation", "UTF-8", "日", {0x80}, "本", "日" + kReplacement + "本"},
+        BadCase{"Utf8LeadBeforeAscii", "UTF-8", "日", {0xE6, 0x97}, "A", "日" + kReplacement + "A"},
+        BadCase{"Utf8Latin1Byte", "UTF-8", "caf", {0xE9}, " noir", "caf" + kReplacement + " noir"},
         // Single-byte pages have holes too.
         BadCase{"Cp1253Hole", "CP1253", "Α", {0xAA}, "Β", "Α" + kReplacement + "Β"},
         BadCase{"Tis620Hole", "TIS-620", "ก", {0xFC}, "ข", "ก" + kReplacement + "ข"},
@@ -234,7 +275,8 @@ TEST_P(CutFieldTest, ShowsWholeCharactersAndOneReplacement) {
 
 INSTANTIATE_TEST_SUITE_P(CodePage, CutFieldTest,
                          ::testing::Values(CutCase{"CP932", "東"}, CutCase{"EUC-JP", "東"}, CutCase{"GB18030", "东"},
-                                           CutCase{"Big5", "東"}, CutCase{"CP949", "동"}),
+                                           CutCase{"Big5", "東"}, CutCase{"CP949", "동"},
+                                           CutCase{"UTF-8", "\u00E9"}),
                          [](const auto& caseInfo) {
                            std::string name = caseInfo.param.Page;
                            std::replace(name.begin(), name.end(), '-', '_');

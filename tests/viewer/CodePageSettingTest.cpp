@@ -34,7 +34,8 @@ INSTANTIATE_TEST_SUITE_P(Values, StoredCodePageTest, ::testing::Values(
     StoredCase{"OfferedPage", "[Text]\nCodePage=CP932\n", "CP932"},
     StoredCase{"AnyCase", "[text]\ncodepage=koi8-r\n", "KOI8-R"},
     StoredCase{"Auto", "[Text]\nCodePage=auto\n", "Auto"},
-    StoredCase{"NotOffered", "[Text]\nCodePage=Shift_JIS\n", "ISO-8859-1"},
+    StoredCase{"Alias", "[Text]\nCodePage=Shift_JIS\n", "CP932"},
+    StoredCase{"NotOffered", "[Text]\nCodePage=Shift_JIZ\n", "ISO-8859-1"},
     StoredCase{"OfferedNameWithMore", "[Text]\nCodePage=CP9320\n", "ISO-8859-1"},
     StoredCase{"Empty", "[Text]\nCodePage=\n", "ISO-8859-1"}),
   [](const auto& caseInfo) { return std::string(caseInfo.param.Name); });

@@ -1,0 +1,183 @@
+// SPDX-License-Identifier: MIT
+#include "GuessDecoding.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "TextConvert.h"
+
+namespace charsetguess {
+namespace {
+
+constexpr std::array<std::string_view, 6> kMultiBytePages = {"UTF-8", "CP932", "EUC-JP", "GB18030", "Big5", "CP949"};
+
+using ByteTable = std::array<char32_t, 0x80>;  // for the bytes 0x80 to 0xFF
+
+// The offered pages by position, found by name once: a guess goes through all of them for
+// every file.
+struct Offered {
+  std::array<tagread::CodePage, tagread::kCodePageNames.size()> Pages;
+  std::array<bool, tagread::kCodePageNames.size()> MultiByte{};
+  tagread::CodePage Cp932 = Find("CP932"), EucJp = Find("EUC-JP"), Gb18030 = Find("GB18030"), Big5 = Find("Big5");
+
+  Offered() {
+    for (std::size_t i = 0; i < Pages.size(); ++i) {
+      Pages[i] = Find(tagread::kCodePageNames[i]);
+      MultiByte[i] = std::find(kMultiBytePages.begin(), kMultiBytePages.end(), Pages[i].Name()) != kMultiBytePages.end();
+    }
+  }
+  static tagread::CodePage Find(std::string_view name) { return *tagread::CodePage::Find(name); }
+};
+
+const Offered& OfferedPages() {
+  static const Offered offered;
+  return offered;
+}
+
+std::u32string Characters(std::string_view utf8) {
+  std::u32string characters;
+  characters.reserve(utf8.size());
+  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(utf8.data()), utf8.size());
+  for (std::size_t at = 0; at < bytes.size();) {
+    const tagread::Utf8Sequence sequence = tagread::FirstUtf8Sequence(bytes.subspan(at));
+    characters.push_back(sequence.Valid ? sequence.Character : U'\uFFFD');
+    at += sequence.Length;
+  }
+  return characters;
+}
+
+// Each byte decoded alone, in one call with a line break after each byte (a page that joins
+// a letter with a following tone mark joins none with a line break); what is not one
+// character of the page, U+FFFD.
+ByteTable ReadTable(tagread::CodePage page) {
+  std::vector<std::uint8_t> bytes;
+  for (unsigned b = 0x80; b < 0x100; ++b) {
+    bytes.push_back(static_cast<std::uint8_t>(b));
+    bytes.push_back('\n');
+  }
+  const std::u32string decoded = Characters(tagread::DecodeCodePage(bytes, page));
+  ByteTable table;
+  table.fill(U'\uFFFD');
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < table.size() && at < decoded.size(); ++i) {
+    const std::size_t end = decoded.find(U'\n', at);
+    if (end == std::u32string::npos) break;
+    if (end == at + 1) table[i] = decoded[at];
+    at = end + 1;
+  }
+  return table;
+}
+
+class SingleByteTables {
+ public:
+  SingleByteTables() {
+    for (std::size_t i = 0; i < tagread::kCodePageNames.size(); ++i) {
+      const std::string_view name = tagread::kCodePageNames[i];
+      if (std::find(kMultiBytePages.begin(), kMultiBytePages.end(), name) == kMultiBytePages.end())
+        Tables[i] = ReadTable(*tagread::CodePage::Find(name));
+    }
+  }
+  const std::optional<ByteTable>& For(tagread::CodePage page) const { return Tables[page.Position()]; }
+
+ private:
+  std::array<std::optional<ByteTable>, tagread::kCodePageNames.size()> Tables;
+};
+
+bool In(std::uint8_t b, std::uint8_t first, std::uint8_t last) { return b >= first && b <= last; }
+
+// The length of the sequence that starts bytes (not empty) in the page of that name, as its
+// lead and trail bytes allow it; 0 when it cannot be one, and the length of what is there
+// when the end cuts it short.
+std::size_t SequenceLength(tagread::CodePage page, std::span<const std::uint8_t> bytes) {
+  const Offered& offered = OfferedPages();
+  const std::uint8_t lead = bytes[0];
+  if (lead < 0x80) return 1;
+  const auto at = [&](std::size_t i) -> int { return i < bytes.size() ? bytes[i] : -1; };
+  const auto trail = [&](std::size_t i, auto allowed) {
+    const int b = at(i);
+    return b < 0 || allowed(static_cast<std::uint8_t>(b));
+  };
+  const auto pair = [&](auto allowed) -> std::size_t {
+    return trail(1, allowed) ? std::min<std::size_t>(2, bytes.size()) : 0;
+  };
+  if (page == offered.Cp932) {
+    if (In(lead, 0xA1, 0xDF)) return 1;
+    if (!In(lead, 0x81, 0x9F) && !In(lead, 0xE0, 0xFC)) return 0;
+    return pair([](std::uint8_t b) { return In(b, 0x40, 0x7E) || In(b, 0x80, 0xFC); });
+  }
+  if (page == offered.EucJp) {
+    if (lead == 0x8E) return pair([](std::uint8_t b) { return In(b, 0xA1, 0xDF); });
+    if (lead == 0x8F)
+      return trail(1, [](std::uint8_t b) { return In(b, 0xA1, 0xFE); }) &&
+                     trail(2, [](std::uint8_t b) { return In(b, 0xA1, 0xFE); })
+                 ? std::min<std::size_t>(3, bytes.size())
+                 : 0;
+    if (!In(lead, 0xA1, 0xFE)) return 0;
+    return pair([](std::uint8_t b) { return In(b, 0xA1, 0xFE); });
+  }
+  if (!In(lead, 0x81, 0xFE)) return 0;
+  if (page == offered.Gb18030) {
+    if (In(static_cast<std::uint8_t>(at(1)), 0x30, 0x39) && at(1) >= 0)
+      return trail(2, [](std::uint8_t b) { return In(b, 0x81, 0xFE); }) &&
+                     trail(3, [](std::uint8_t b) { return In(b, 0x30, 0x39); })
+                 ? std::min<std::size_t>(4, bytes.size())
+                 : 0;
+    return pair([](std::uint8_t b) { return In(b, 0x40, 0x7E) || In(b, 0x80, 0xFE); });
+  }
+  if (page == offered.Big5) return pair([](std::uint8_t b) { return In(b, 0x40, 0x7E) || In(b, 0xA1, 0xFE); });
+  return pair([](std::uint8_t b) { return In(b, 0x41, 0x5A) || In(b, 0x61, 0x7A) || In(b, 0x81, 0xFE); });  // CP949
+}
+
+const SingleByteTables& Tables() {
+  static const SingleByteTables tables;
+  return tables;
+}
+
+}  // namespace
+
+bool ReadAlike(std::span<const tagread::ByteText> texts, tagread::CodePage a, tagread::CodePage b) {
+  if (a == b) return true;
+  const std::optional<ByteTable>& first = Tables().For(a);
+  const std::optional<ByteTable>& second = Tables().For(b);
+  if (!first || !second) return false;
+  for (const tagread::ByteText& text : texts)
+    for (const std::uint8_t byte : text.Bytes)
+      if (byte >= 0x80 && (*first)[byte - 0x80] != (*second)[byte - 0x80]) return false;
+  return true;
+}
+
+bool IsMultiBytePage(tagread::CodePage page) { return OfferedPages().MultiByte[page.Position()]; }
+
+tagread::CodePage OfferedPage(std::size_t position) { return OfferedPages().Pages[position]; }
+
+std::size_t LeastFaults(std::span<const std::uint8_t> bytes, tagread::CodePage page) {
+  if (!IsMultiBytePage(page)) return 0;
+  std::size_t faults = 0;
+  for (std::size_t at = 0; at < bytes.size();) {
+    const std::span<const std::uint8_t> rest = bytes.subspan(at);
+    if (page.IsUtf8()) {
+      const tagread::Utf8Sequence sequence = tagread::FirstUtf8Sequence(rest);
+      if (!sequence.Valid && at + sequence.Length < bytes.size()) ++faults;
+      at += sequence.Length;
+      continue;
+    }
+    const std::size_t length = SequenceLength(page, rest);
+    if (length == 0) ++faults;
+    at += std::max<std::size_t>(length, 1);
+  }
+  return faults;
+}
+
+std::u32string DecodeForGuess(std::span<const std::uint8_t> bytes, tagread::CodePage page) {
+  const std::optional<ByteTable>& table = Tables().For(page);
+  if (!table) return Characters(tagread::DecodeCodePage(bytes, page));
+  std::u32string characters(bytes.size(), U'\0');
+  std::transform(bytes.begin(), bytes.end(), characters.begin(),
+                 [&](std::uint8_t b) { return b < 0x80 ? char32_t{b} : (*table)[b - 0x80]; });
+  return characters;
+}
+
+}  // namespace charsetguess

@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "ByteTexts.h"
+#include "CodePage.h"
+
+namespace charsetguess {
+
+// The bytes decoded with page as the listing shows them, as characters: a guess decodes the
+// same texts in every page, and the single-byte pages (most of them) are read from a table
+// made once instead of through the system's converter. A page that joins a letter with a
+// following tone mark (Windows-1258) keeps them apart here.
+std::u32string DecodeForGuess(std::span<const std::uint8_t> bytes, tagread::CodePage page);
+
+// True when pages a and b show every byte of the texts alike: a single-byte page and another
+// such page that give each of its bytes above 0x7F the same character, or a page and itself.
+bool ReadAlike(std::span<const tagread::ByteText> texts, tagread::CodePage a, tagread::CodePage b);
+
+// The offered page at that position of kCodePageNames, without a search by name.
+tagread::CodePage OfferedPage(std::size_t position);
+
+// True for the pages whose characters may take more than one byte, which only the system's
+// converter decodes.
+bool IsMultiBytePage(tagread::CodePage page);
+
+// How many sequences page surely cannot decode, from the shape of its byte sequences alone
+// (lead and trail bytes), without decoding: no more than DecodeForGuess finds. A sequence
+// that the end cuts short is not counted. 0 for single-byte pages.
+std::size_t LeastFaults(std::span<const std::uint8_t> bytes, tagread::CodePage page);
+
+}  // namespace charsetguess

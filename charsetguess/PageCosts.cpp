@@ -1,0 +1,185 @@
+// SPDX-License-Identifier: MIT
+#include "PageCosts.h"
+
+#include <algorithm>
+#include <limits>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "GuessDecoding.h"
+#include "TextConvert.h"
+#include "TextPlausibility.h"
+#include "UchardetVote.h"
+
+namespace charsetguess {
+namespace {
+
+// The texts weighed: the first bytes of those with a byte above 0x7F, a long comment or
+// lyrics frame cut here, which is more than enough to tell and bounds the cost of a guess.
+constexpr std::size_t kWeighedBytes = 256;
+
+// An ID3v1 field of 28 or 30 bytes may end inside a double-byte character.
+constexpr std::size_t kFullFieldSize = 28;
+
+constexpr double kFault = 30.0;     // a byte sequence the page cannot decode
+constexpr double kCutFault = 6.0;   // the same at the end of a text that was cut
+constexpr double kOtherPage = 1.0;  // any page but the default and its Windows superset
+constexpr double kWindowsLatin = 0.3;
+constexpr double kUtf8Bonus = 20.0;  // texts valid as UTF-8 with sequences of several bytes
+constexpr double kUchardetVote = 2.0;
+
+struct WeighedText {
+  std::span<const std::uint8_t> Bytes;
+  bool Cut;  // its last character may be cut short
+};
+
+bool HoldsHighBytes(std::span<const std::uint8_t> bytes) {
+  return std::any_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b >= 0x80; });
+}
+
+bool StartsWith(std::span<const std::uint8_t> text, std::span<const std::uint8_t> start) {
+  return start.size() <= text.size() && std::equal(start.begin(), start.end(), text.begin());
+}
+
+// A text that another already weighed begins with (an ID3v1 field beside the frame of the
+// same title) tells nothing more, and is weighed once.
+std::vector<WeighedText> WeighedTexts(const tagread::ByteTextList& texts) {
+  std::vector<WeighedText> weighed;
+  std::size_t left = kWeighedBytes;
+  for (const tagread::ByteText& text : texts) {
+    if (left == 0) break;
+    if (!HoldsHighBytes(text.Bytes)) continue;
+    const std::span<const std::uint8_t> bytes(text.Bytes);
+    const auto same = std::find_if(weighed.begin(), weighed.end(), [&](const WeighedText& other) {
+      return StartsWith(other.Bytes, bytes) || StartsWith(bytes, other.Bytes);
+    });
+    if (same != weighed.end() && StartsWith(same->Bytes, bytes)) continue;
+    if (same != weighed.end()) {
+      left += same->Bytes.size();
+      weighed.erase(same);
+    }
+    const std::size_t taken = std::min(left, bytes.size());
+    weighed.push_back({bytes.first(taken), taken < bytes.size() || taken >= kFullFieldSize});
+    left -= taken;
+  }
+  return weighed;
+}
+
+double Prior(tagread::CodePage page) {
+  if (page.IsLatin1()) return 0;
+  return page.Name() == "CP1252" ? kWindowsLatin : kOtherPage;
+}
+
+// The texts decoded in page, one after another with a line break between, and the cost of
+// their faults.
+double DecodeAll(const std::vector<WeighedText>& texts, tagread::CodePage page, std::u32string& joined) {
+  double faults = 0;
+  joined.clear();
+  for (const WeighedText& text : texts) {
+    std::u32string characters = DecodeForGuess(text.Bytes, page);
+    if (text.Cut && !characters.empty() && characters.back() == U'\uFFFD') {
+      characters.pop_back();
+      faults += kCutFault;
+    }
+    faults += kFault * static_cast<double>(std::count(characters.begin(), characters.end(), U'\uFFFD'));
+    if (!joined.empty()) joined += U'\n';
+    joined += characters;
+  }
+  return faults;
+}
+
+bool IsUtf8(const std::vector<WeighedText>& texts) {
+  for (const WeighedText& text : texts) {
+    std::size_t at = 0;
+    while (at < text.Bytes.size()) {
+      const tagread::Utf8Sequence sequence = tagread::FirstUtf8Sequence(text.Bytes.subspan(at));
+      if (!sequence.Valid && !(text.Cut && at + sequence.Length == text.Bytes.size())) return false;
+      at += sequence.Length;
+    }
+  }
+  return !texts.empty();
+}
+
+// For each single-byte page, the least that each byte's character costs, a fault for a byte
+// the page lacks: the bound of a reading without decoding it. In the half units that the
+// costs come in, so that the tables stay small beside the texts they are read for.
+class ByteBounds {
+ public:
+  ByteBounds() {
+    for (std::size_t i = 0; i < tagread::kCodePageNames.size(); ++i) {
+      const tagread::CodePage page = OfferedPage(i);
+      if (IsMultiBytePage(page)) continue;
+      for (unsigned b = 0; b < 0x100; ++b) {
+        const std::uint8_t byte = static_cast<std::uint8_t>(b);
+        const std::u32string character = DecodeForGuess(std::span(&byte, 1), page);
+        HalfUnits[i][b] = static_cast<std::uint8_t>(2 * (character == U"\uFFFD" ? kFault : LeastImplausibility(character)));
+      }
+    }
+  }
+  double Of(const WeighedText& text, tagread::CodePage page) const {
+    const std::array<std::uint8_t, 0x100>& bounds = HalfUnits[page.Position()];
+    unsigned halfUnits = 0;
+    for (const std::uint8_t b : text.Bytes) halfUnits += bounds[b];
+    double bound = halfUnits / 2.0;
+    if (text.Cut && !text.Bytes.empty() && bounds[text.Bytes.back()] == 2 * kFault) bound -= kFault - kCutFault;
+    return bound;
+  }
+
+ private:
+  std::array<std::array<std::uint8_t, 0x100>, tagread::kCodePageNames.size()> HalfUnits{};
+};
+
+}  // namespace
+
+bool IsUtf8Text(const tagread::ByteTextList& texts) { return IsUtf8(WeighedTexts(texts)); }
+
+PageCostList PageCosts(const tagread::ByteTextList& texts) {
+  PageCostList costs{};
+  const std::vector<WeighedText> weighed = WeighedTexts(texts);
+  if (weighed.empty()) return costs;
+  const bool utf8 = IsUtf8(weighed);
+  // The pages are weighed from the one that may cost least, and those that cannot come near
+  // the cheapest keep their bound, taken without decoding: for single-byte pages from what
+  // each byte costs at the least, for the others from the shape of their byte sequences.
+  static const ByteBounds byteBounds;
+  std::array<std::u32string, tagread::kCodePageNames.size()> readings;
+  std::array<double, tagread::kCodePageNames.size()> bounds;
+  std::array<std::size_t, tagread::kCodePageNames.size()> order;
+  for (std::size_t i = 0; i < costs.size(); ++i) {
+    const tagread::CodePage page = OfferedPage(i);
+    costs[i] = Prior(page) - (utf8 && page.IsUtf8() ? kUtf8Bonus : 0);
+    bounds[i] = costs[i];
+    for (const WeighedText& text : weighed)
+      bounds[i] += IsMultiBytePage(page) ? kFault * static_cast<double>(LeastFaults(text.Bytes, page))
+                                         : byteBounds.Of(text, page);
+    order[i] = i;
+  }
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return bounds[a] < bounds[b]; });
+  double cheapest = std::numeric_limits<double>::infinity();
+  for (const std::size_t i : order) {
+    const tagread::CodePage page = OfferedPage(i);
+    if (bounds[i] < cheapest + kUchardetVote) {
+      costs[i] += DecodeAll(weighed, page, readings[i]);
+      bounds[i] = std::max(bounds[i], costs[i] + LeastImplausibility(readings[i]));
+    }
+    if (bounds[i] >= cheapest + kUchardetVote) {
+      costs[i] = bounds[i];
+      continue;
+    }
+    costs[i] += Implausibility(readings[i]);
+    cheapest = std::min(cheapest, costs[i]);
+  }
+  // uchardet is asked only when its vote could change the choice: it costs more than the
+  // rest of the guess.
+  const auto close = std::count_if(costs.begin(), costs.end(), [&](double cost) { return cost < cheapest + kUchardetVote; });
+  if (close > 1)
+    if (const std::optional<tagread::CodePage> voted = UchardetCodePage(texts)) costs[voted->Position()] -= kUchardetVote;
+  return costs;
+}
+
+tagread::CodePage CheapestPage(const PageCostList& costs) {
+  return OfferedPage(static_cast<std::size_t>(std::min_element(costs.begin(), costs.end()) - costs.begin()));
+}
+
+}  // namespace charsetguess

@@ -1,0 +1,391 @@
+// SPDX-License-Identifier: MIT
+#include "TextPlausibility.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <span>
+#include <vector>
+
+#include "CjkLevels.h"
+#include "LanguageTables.h"
+#include "LetterCase.h"
+
+namespace charsetguess {
+namespace {
+
+// The costs, as rough surprises in nats.
+constexpr double kAsciiCost = 1.0;
+constexpr double kMostFrequentLetter = 2.0;  // the Common letters of an alphabet, by rank up to 4
+constexpr double kCommonLetter = 3.0;
+constexpr double kKnownLetter = 5.0;
+constexpr double kOtherLetter = 9.0;
+constexpr double kForeign = 14.0;
+constexpr double kControl = 25.0;
+constexpr double kPrivateUse = 20.0;
+constexpr double kCapitalInsideWord = 5.0;
+constexpr double kLettersBeyondAsciiTogether = 2.0;
+constexpr double kFrequentPair = -1.0;
+constexpr double kMisplacedSign = 6.0;
+constexpr double kMixedWord = 5.0;
+constexpr double kLanguagesMixed = 4.0;  // the texts of one file in more than one language
+
+enum class Script : std::uint8_t {
+  Ascii, Latin, Combining, Greek, Cyrillic, Hebrew, Arabic, Thai, Kana, HalfwidthKana, Han, Hangul, Jamo,
+  CjkPunctuation, Punctuation, Control, PrivateUse, Other
+};
+
+Script ScriptOf(char32_t c) {
+  if (c < 0x80) return (c < 0x20 && c != '\n' && c != '\t') || c == 0x7F ? Script::Control : Script::Ascii;
+  if (c < 0xA0) return Script::Control;
+  if (c < 0xC0 || c == 0xD7 || c == 0xF7) return Script::Punctuation;
+  if (c < 0x250 || (c >= 0x1E00 && c <= 0x1EFF)) return Script::Latin;
+  if (c >= 0x300 && c <= 0x36F) return Script::Combining;
+  if (c >= 0x370 && c <= 0x3FF) return Script::Greek;
+  if (c >= 0x400 && c <= 0x4FF) return Script::Cyrillic;
+  if ((c >= 0x590 && c <= 0x5FF) || (c >= 0xFB1D && c <= 0xFB4F)) return Script::Hebrew;
+  if ((c >= 0x600 && c <= 0x6FF) || (c >= 0xFB50 && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF)) return Script::Arabic;
+  if (c >= 0xE00 && c <= 0xE7F) return Script::Thai;
+  if (c >= 0x1100 && c <= 0x11FF) return Script::Jamo;
+  if (c >= 0x3130 && c <= 0x318F) return Script::Jamo;
+  if (c >= 0x3040 && c <= 0x30FF) return c == 0x30FB ? Script::CjkPunctuation : Script::Kana;
+  if (c >= 0x3000 && c <= 0x303F) return Script::CjkPunctuation;
+  if ((c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) ||
+      (c >= 0x20000 && c <= 0x3FFFF))
+    return Script::Han;
+  if (c >= 0xAC00 && c <= 0xD7A3) return Script::Hangul;
+  if (c >= 0xFF61 && c <= 0xFF9F) return Script::HalfwidthKana;
+  if ((c >= 0xFF01 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFEE)) return Script::CjkPunctuation;
+  if (c >= 0xE000 && c <= 0xF8FF) return Script::PrivateUse;
+  if ((c >= 0x2000 && c <= 0x2BFF) || (c >= 0x2C0 && c <= 0x2FF)) return Script::Punctuation;
+  return Script::Other;
+}
+
+bool IsLetterScript(Script script) {
+  return script != Script::Ascii && script != Script::CjkPunctuation && script != Script::Punctuation &&
+         script != Script::Control && script != Script::PrivateUse && script != Script::Other &&
+         script != Script::Combining;
+}
+
+bool IsAsciiLetter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+bool IsLetter(char32_t c) { return IsAsciiLetter(c) || IsLetterScript(ScriptOf(c)); }
+
+// A letter of a script with capitals that is not one.
+bool IsSmallLetter(char32_t c) {
+  const Script script = ScriptOf(c);
+  return !IsCapital(c) && ((c >= 'a' && c <= 'z') || script == Script::Latin || script == Script::Greek ||
+                           script == Script::Cyrillic);
+}
+
+// Punctuation and signs, which any language may use: typographic ones cheaply, signs that a
+// title seldom holds dearly, the ideographic ones only in the languages written with them.
+double PunctuationCost(char32_t c, bool eastAsian) {
+  if ((c >= 0x2018 && c <= 0x201F) || c == 0x2013 || c == 0x2014 || c == 0x2026) return 3.5;
+  if (c == 0xAB || c == 0xBB || c == 0xB7 || c == 0x2022 || c == 0xBF || c == 0xA1 || c == 0xA9 || c == 0xAE ||
+      c == 0x2122 || c == 0x20AC || c == 0x2116 || c == 0xB0)
+    return 5.0;
+  if (c == 0xA0) return 6.0;
+  if (ScriptOf(c) == Script::CjkPunctuation) return eastAsian ? 3.5 : 12.0;
+  return 9.0;
+}
+
+bool HoldsPair(std::u32string_view pairs, char32_t first, char32_t second) {
+  for (std::size_t at = 0; at + 1 < pairs.size(); at += 3)
+    if (pairs[at] == first && pairs[at + 1] == second) return true;
+  return false;
+}
+
+// One character's cost in a language; previous and next are '\n' at a text's ends.
+struct Character {
+  char32_t Previous, Here, Next;
+  Script Kind;
+};
+
+double LatinCost(const LatinLetters& letters, const Character& c) {
+  if (c.Kind != Script::Latin && c.Kind != Script::Combining)
+    return IsLetterScript(c.Kind) ? kForeign : PunctuationCost(c.Here, false);
+  if (c.Kind == Script::Combining) return IsLetter(c.Previous) ? kCommonLetter : kForeign;
+  const char32_t small = ToSmallLetter(c.Here);
+  double cost = letters.Common.find(small) != std::u32string_view::npos  ? kCommonLetter
+                : letters.Known.find(small) != std::u32string_view::npos ? kKnownLetter
+                                                                         : kOtherLetter;
+  if (IsCapital(c.Here) && IsSmallLetter(c.Previous)) cost += kCapitalInsideWord;
+  if (ScriptOf(c.Previous) == Script::Latin) cost += kLettersBeyondAsciiTogether;
+  return cost;
+}
+
+bool IsThaiConsonant(char32_t c) { return c >= 0xE01 && c <= 0xE2E; }
+bool IsThaiMark(char32_t c) { return c == 0xE31 || (c >= 0xE34 && c <= 0xE3A) || (c >= 0xE47 && c <= 0xE4E); }
+
+// Signs that the script allows only in some places.
+double PlacementCost(Script script, const Character& c) {
+  const bool previousInWord = ScriptOf(c.Previous) == script;
+  switch (script) {
+    case Script::Cyrillic: {
+      const char32_t small = ToSmallLetter(c.Here);
+      return (small == U'ь' || small == U'ъ' || small == U'ы') && !previousInWord ? kMisplacedSign : 0;
+    }
+    case Script::Greek:
+      return c.Previous == U'ς' ? kMisplacedSign : 0;
+    case Script::Hebrew:
+      return std::u32string_view(U"ךםןףץ").find(c.Previous) != std::u32string_view::npos ? kMisplacedSign : 0;
+    case Script::Arabic:
+      return (c.Previous == U'ة' || c.Previous == U'ى') && c.Here >= 0x621 && c.Here <= 0x64A ? kMisplacedSign : 0;
+    case Script::Thai:
+      if (IsThaiMark(c.Here) && !IsThaiConsonant(c.Previous) && !IsThaiMark(c.Previous) &&
+          !(c.Previous >= 0xE30 && c.Previous <= 0xE39))
+        return kMisplacedSign + 2;
+      if (c.Here >= 0xE40 && c.Here <= 0xE44 && !IsThaiConsonant(c.Next)) return kMisplacedSign;
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+double AlphabetCost(const Alphabet& alphabet, Script script, const Character& c) {
+  if (c.Kind != script) return IsLetterScript(c.Kind) ? kForeign : PunctuationCost(c.Here, false);
+  const char32_t small = ToSmallLetter(c.Here);
+  double cost = alphabet.Known.find(small) != std::u32string_view::npos ? kKnownLetter - 0.5 : kOtherLetter - 1;
+  if (const std::size_t rank = alphabet.Common.find(small); rank != std::u32string_view::npos)
+    cost = kMostFrequentLetter + (kCommonLetter + 1 - kMostFrequentLetter) * static_cast<double>(rank) /
+                                     static_cast<double>(alphabet.Common.size());
+  if (IsCapital(c.Here) && IsSmallLetter(c.Previous)) cost += kCapitalInsideWord;
+  // One word, one script: these alphabets do not mix with Latin letters.
+  if (IsAsciiLetter(c.Previous)) cost += kMixedWord;
+  if (IsAsciiLetter(c.Next)) cost += kMixedWord;
+  if (ScriptOf(c.Previous) == script && HoldsPair(alphabet.Pairs, ToSmallLetter(c.Previous), small))
+    cost += kFrequentPair;
+  return cost + PlacementCost(script, c);
+}
+
+enum class EastAsian : std::uint8_t { Japanese, Simplified, Traditional, Korean };
+
+double HanCost(EastAsian language, char32_t c) {
+  const std::uint16_t levels = CjkLevels(c);
+  switch (language) {
+    case EastAsian::Japanese:
+      return (levels & kMostFrequentKanji) ? 4.0 : (levels & kJapaneseCommon) ? 6.5 : (levels & kJapaneseRare) ? 9.0 : 11.0;
+    case EastAsian::Simplified:
+      return (levels & kMostFrequentSimplified) ? 4.0
+             : (levels & kSimplifiedCommon) ? 6.5
+             : (levels & kSimplifiedRare)   ? 9.0
+                                            : 11.0;
+    case EastAsian::Traditional:
+      return (levels & kMostFrequentTraditional) ? 4.0
+             : (levels & kTraditionalCommon) ? 6.5
+             : (levels & kTraditionalRare)   ? 9.0
+                                             : 11.0;
+    case EastAsian::Korean:
+      return (levels & kKoreanHanja) ? 8.0 : 11.0;
+  }
+  return kForeign;
+}
+
+bool IsKana(char32_t c) { return ScriptOf(c) == Script::Kana; }
+
+double EastAsianLetterCost(EastAsian language, const Character& c) {
+  switch (c.Kind) {
+    case Script::Han:
+      return HanCost(language, c.Here);
+    case Script::Kana: {
+      if (language != EastAsian::Japanese) return 12.0;
+      // Small kana, the prolonged sound mark and the iteration marks follow a kana.
+      const bool follower = std::u32string_view(U"ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮーゝゞヽヾ").find(c.Here) !=
+                            std::u32string_view::npos;
+      const double cost = c.Here < 0x30A0 ? 3.0 : 3.3;
+      return follower && !IsKana(c.Previous) ? cost + 4.0 : cost;
+    }
+    case Script::HalfwidthKana:
+      return language == EastAsian::Japanese ? 6.0 : kForeign;
+    case Script::Hangul:
+      if (language != EastAsian::Korean) return kForeign;
+      return (CjkLevels(c.Here) & kMostFrequentHangul) ? 3.0 : (CjkLevels(c.Here) & kKoreanHangul) ? 6.0 : 11.0;
+    case Script::Jamo:
+      return language == EastAsian::Korean ? 10.0 : kForeign;
+    default:
+      return IsLetterScript(c.Kind) ? kForeign : PunctuationCost(c.Here, true);
+  }
+}
+
+// A syllable or ideograph between Latin letters of one word: what a wrong page makes of a
+// Latin letter beyond ASCII. Hanzi do end in Latin words at times ("戀愛ing").
+double MixedWordCost(const Character& c) {
+  const double each = c.Kind == Script::Han ? kMixedWord / 2 : kMixedWord;
+  return (IsAsciiLetter(c.Previous) ? each : 0) + (IsAsciiLetter(c.Next) ? each : 0);
+}
+
+double EastAsianCost(EastAsian language, const Character& c) {
+  if (c.Kind == Script::Han || c.Kind == Script::Kana || c.Kind == Script::Hangul || c.Kind == Script::HalfwidthKana)
+    return EastAsianLetterCost(language, c) + MixedWordCost(c);
+  return EastAsianLetterCost(language, c);
+}
+
+
+// The languages, each with the script that must appear for it to be weighed.
+struct Language {
+  Script Needs;
+  Script OrNeeds;  // another script whose presence is enough
+  const LatinLetters* Latin;
+  const Alphabet* Letters;
+  EastAsian Asian;
+};
+
+const Language kLanguages[] = {
+    {Script::Latin, Script::Latin, &kWesternLetters, nullptr, {}},
+    {Script::Latin, Script::Latin, &kPolishLetters, nullptr, {}},
+    {Script::Latin, Script::Latin, &kCzechSlovakLetters, nullptr, {}},
+    {Script::Latin, Script::Latin, &kHungarianLetters, nullptr, {}},
+    {Script::Latin, Script::Latin, &kCroatianSloveneLetters, nullptr, {}},
+    {Script::Latin, Script::Latin, &kRomanianLetters, nullptr, {}},
+    {Script::Latin, Script::Latin, &kTurkishLetters, nullptr, {}},
+    {Script::Latin, Script::Latin, &kBalticLetters, nullptr, {}},
+    {Script::Latin, Script::Latin, &kVietnameseLetters, nullptr, {}},
+    {Script::Cyrillic, Script::Cyrillic, nullptr, &kCyrillicAlphabet, {}},
+    {Script::Greek, Script::Greek, nullptr, &kGreekAlphabet, {}},
+    {Script::Hebrew, Script::Hebrew, nullptr, &kHebrewAlphabet, {}},
+    {Script::Arabic, Script::Arabic, nullptr, &kArabicAlphabet, {}},
+    {Script::Thai, Script::Thai, nullptr, &kThaiAlphabet, {}},
+    {Script::Kana, Script::Han, nullptr, nullptr, EastAsian::Japanese},
+    {Script::Han, Script::Han, nullptr, nullptr, EastAsian::Simplified},
+    {Script::Han, Script::Han, nullptr, nullptr, EastAsian::Traditional},
+    {Script::Hangul, Script::Hangul, nullptr, nullptr, EastAsian::Korean},
+};
+
+double CostIn(const Language& language, std::span<const Character> characters) {
+  double cost = 0;
+  for (const Character& c : characters) {
+    if (c.Kind == Script::Ascii) {
+      cost += c.Here == '\n' ? 0 : kAsciiCost;
+    } else if (c.Kind == Script::Control) {
+      cost += kControl;
+    } else if (c.Kind == Script::PrivateUse) {
+      cost += kPrivateUse;
+    } else if (language.Latin) {
+      cost += LatinCost(*language.Latin, c);
+    } else if (language.Letters) {
+      cost += AlphabetCost(*language.Letters, language.Needs, c);
+    } else {
+      cost += EastAsianCost(language.Asian, c);
+    }
+  }
+  return cost;
+}
+
+// The least a Latin letter costs in any of the languages written with it.
+double LeastLatinCost(char32_t c) {
+  struct Table {
+    std::array<double, 0x250 - 0xC0> Costs;
+    Table() {
+      Costs.fill(kOtherLetter);
+      for (const Language& language : kLanguages) {
+        if (!language.Latin) continue;
+        for (char32_t letter = 0xC0; letter < 0x250; ++letter) {
+          const char32_t small = ToSmallLetter(letter);
+          double& cost = Costs[letter - 0xC0];
+          if (language.Latin->Common.find(small) != std::u32string_view::npos) cost = std::min(cost, kCommonLetter);
+          if (language.Latin->Known.find(small) != std::u32string_view::npos) cost = std::min(cost, kKnownLetter);
+        }
+      }
+    }
+  };
+  static const Table table;
+  return c >= 0xC0 && c < 0x250 ? table.Costs[c - 0xC0] : kCommonLetter;
+}
+
+// The least a character costs in any language, whatever stands around it.
+double LeastCost(char32_t c) {
+  switch (ScriptOf(c)) {
+    case Script::Ascii:
+      return c == '\n' ? 0 : kAsciiCost;
+    case Script::Control:
+      return kControl;
+    case Script::PrivateUse:
+      return kPrivateUse;
+    case Script::Latin:
+      return LeastLatinCost(c);
+    case Script::Greek:
+    case Script::Cyrillic:
+    case Script::Hebrew:
+    case Script::Arabic:
+    case Script::Thai:
+      return kMostFrequentLetter + kFrequentPair;
+    case Script::Combining:
+    case Script::Kana:
+    case Script::Hangul:
+      return kCommonLetter;
+    case Script::Han:
+      return 4.0;
+    case Script::HalfwidthKana:
+      return 6.0;
+    case Script::Jamo:
+      return 10.0;
+    case Script::CjkPunctuation:
+    case Script::Punctuation:
+    case Script::Other:
+      return PunctuationCost(c, true);
+  }
+  return 0;
+}
+
+}  // namespace
+
+double LeastImplausibility(std::u32string_view text) {
+  // The bound is taken for many readings of every file: for the alphabets below U+0800,
+  // from a table, in the half units that the costs come in.
+  struct Table {
+    std::array<std::uint8_t, 0x800> HalfUnits;
+    Table() {
+      for (char32_t c = 0; c < HalfUnits.size(); ++c) HalfUnits[c] = static_cast<std::uint8_t>(2 * LeastCost(c));
+    }
+  };
+  static const Table table;
+  double halfUnits = 0;
+  for (const char32_t c : text) halfUnits += c < table.HalfUnits.size() ? table.HalfUnits[c] : 2 * LeastCost(c);
+  return halfUnits / 2;
+}
+
+double Implausibility(std::u32string_view text) {
+  std::vector<Character> characters;
+  characters.reserve(text.size());
+  std::array<bool, static_cast<std::size_t>(Script::Other) + 1> present{};
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const Script kind = ScriptOf(text[i]);
+    present[static_cast<std::size_t>(kind)] = true;
+    characters.push_back({i > 0 ? text[i - 1] : U'\n', text[i], i + 1 < text.size() ? text[i + 1] : U'\n', kind});
+  }
+  // Each text in the language that fits it best, the same for all of them or, at a cost, not.
+  constexpr double kInfinite = std::numeric_limits<double>::infinity();
+  double together = kInfinite;
+  double apart = 0;
+  std::vector<double> best;
+  for (std::size_t begin = 0; begin <= characters.size();) {
+    std::size_t end = begin;
+    while (end < characters.size() && characters[end].Here != '\n') ++end;
+    best.push_back(kInfinite);
+    begin = end + 1;
+  }
+  bool weighed = false;
+  for (const Language& language : kLanguages) {
+    if (!present[static_cast<std::size_t>(language.Needs)] && !present[static_cast<std::size_t>(language.OrNeeds)])
+      continue;
+    weighed = true;
+    double sum = 0;
+    std::size_t index = 0;
+    for (std::size_t begin = 0; begin <= characters.size(); ++index) {
+      std::size_t end = begin;
+      while (end < characters.size() && characters[end].Here != '\n') ++end;
+      const double cost = CostIn(language, std::span(characters).subspan(begin, end - begin));
+      best[index] = std::min(best[index], cost);
+      sum += cost;
+      begin = end + 1;
+    }
+    together = std::min(together, sum);
+  }
+  // Nothing but ASCII, signs and faults: weighed as Western text.
+  if (!weighed) return CostIn(kLanguages[0], characters);
+  for (const double cost : best) apart += cost;
+  return std::min(together, apart + kLanguagesMixed);
+}
+
+}  // namespace charsetguess

@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <string_view>
+
+namespace charsetguess {
+
+// How implausible text is as titles and names, in the language it fits best: a sum over its
+// characters, about the surprise of meeting each one there (a common letter of the language
+// costs little, a rare one more, a letter of another script, a stray symbol or a control
+// character much more), less for pairs of letters that the language often writes, more for
+// a capital inside a small-letter word and for signs that cannot stand where they are.
+// Texts are separated by '\n'. Texts of one length read in different ways compare by it.
+double Implausibility(std::u32string_view text);
+
+// A bound that Implausibility never falls below, at a small part of its cost: what each
+// character costs at the least in any language.
+double LeastImplausibility(std::u32string_view text);
+
+}  // namespace charsetguess
