@@ -483,32 +483,38 @@ Draft TagWalker::Frame(std::size_t position, std::size_t headerLength, std::uint
     frame.Node.DecodedBytes.assign(b.begin() + static_cast<std::ptrdiff_t>(position), b.begin() + static_cast<std::ptrdiff_t>(end));
   }
 
-  // A compressed frame's fields are read from its inflated bytes, which are spread over the
-  // stored stretch they came from.
+  // A compressed frame's fields are read from its inflated bytes, kept after the header and
+  // its additions and spread over the stored stretch they came from.
   Inflated inflated;
   if (compressed && !encrypted) {
     if (Version == 4 && !dataLength)
       frame.Flag(kinds::kCompressionWithoutLength, "a compressed frame without the data length indicator that ID3v2.4 requires");
-    inflated = Inflate(data.Bytes, dataLength.value_or(0), kInflateCap - Tag.Store->InflatedBytes);
-    Tag.Store->InflatedBytes += inflated.Bytes.size();
+    std::vector<std::uint8_t>& decoded = frame.Node.DecodedBytes;
+    const bool hadDecoded = !decoded.empty();
+    const std::size_t prefix = at - position;
+    if (hadDecoded)
+      decoded.resize(prefix);
+    else
+      decoded.assign(b.begin() + static_cast<std::ptrdiff_t>(position), b.begin() + static_cast<std::ptrdiff_t>(at));
+    inflated = Inflate(data.Bytes, dataLength.value_or(0), kInflateCap - Tag.Store->InflatedBytes, decoded);
+    Tag.Store->InflatedBytes += inflated.Size;
     FlagInflation(frame, inflated, dataLength);
+    if (inflated.End == InflateEnd::Complete) {
+      const std::uint64_t dataOffset = data.FileOffset(0);
+      data = {std::span<const std::uint8_t>(decoded).subspan(prefix), dataOffset, nullptr,
+              {data.FileOffset(data.size()) - dataOffset, inflated.Size, 0}};
+    } else if (hadDecoded) {
+      decoded.resize(prefix);
+      decoded.insert(decoded.end(), data.Bytes.begin(), data.Bytes.end());
+    } else {
+      decoded = {};
+    }
   }
   if (encrypted || (compressed && inflated.End != InflateEnd::Complete)) {
     const std::uint64_t dataOffset = data.FileOffset(0);
     frame.Add(NodeKind::Field, encrypted ? "encrypted data" : "compressed data", dataOffset,
               data.FileOffset(data.size()) - dataOffset, std::to_string(data.size()) + " bytes, not decoded");
   } else {
-    if (compressed) {
-      const std::uint64_t dataOffset = data.FileOffset(0);
-      const std::uint64_t storedLength = data.FileOffset(data.size()) - dataOffset;
-      if (frame.Node.DecodedBytes.empty())
-        frame.Node.DecodedBytes.assign(b.begin() + static_cast<std::ptrdiff_t>(position), b.begin() + static_cast<std::ptrdiff_t>(at));
-      else
-        frame.Node.DecodedBytes.resize(at - position);
-      frame.Node.DecodedBytes.insert(frame.Node.DecodedBytes.end(), inflated.Bytes.begin(), inflated.Bytes.end());
-      data = {std::span<const std::uint8_t>(frame.Node.DecodedBytes).subspan(at - position), dataOffset, nullptr,
-              {storedLength, inflated.Bytes.size(), 0}};
-    }
     FrameContent content = AddFrameFields(frame, details->ID, Version, data, Page, EmbeddedWalk());
     frame.Node.Value = std::move(content.Value);
     if (content.EmptyText) frame.Flag(kinds::kEmptyText, "an empty text frame");
@@ -539,16 +545,16 @@ EmbeddedFrames TagWalker::EmbeddedWalk() const {
 void TagWalker::FlagInflation(Draft& frame, const Inflated& inflated, std::optional<std::uint32_t> declared) {
   switch (inflated.End) {
     case InflateEnd::Complete:
-      if (declared && *declared != inflated.Bytes.size())
+      if (declared && *declared != inflated.Size)
         frame.Flag(kinds::kCompressedSizeMismatch, "the frame declares " + std::to_string(*declared) +
-                                                       " bytes once inflated; its data inflates to " + std::to_string(inflated.Bytes.size()));
+                                                       " bytes once inflated; its data inflates to " + std::to_string(inflated.Size));
       return;
     case InflateEnd::NotZlib:
       frame.Flag(kinds::kNotZlib, "the compressed data is not a zlib stream");
       return;
     case InflateEnd::Cut:
       frame.Flag(kinds::kCompressedCut, "the compressed data ends before its zlib stream does, after " +
-                                            std::to_string(inflated.Bytes.size()) + " inflated bytes");
+                                            std::to_string(inflated.Size) + " inflated bytes");
       return;
     case InflateEnd::PastCap:
       frame.Flag(kinds::kInflationCapped, "the compressed data inflates past the " + std::to_string(kInflateCap) +
