@@ -163,6 +163,7 @@ class TagWalker {
   bool FramesUnsynchronised = false;  // ID3v2.4: the tag flag sets it for every frame
   bool TagResynchronised = false;     // before ID3v2.4: Source is the tag with it undone
   int Depth = 0;                      // of frames embedded in frames
+  bool AnyRegistered = false;         // a frame is encrypted or grouped: ENCR or GRID registers it
 
  private:
   std::size_t ExtendedHeader3(Draft& header, std::size_t length, std::uint64_t declared);
@@ -422,6 +423,7 @@ Draft TagWalker::Frame(std::size_t position, std::size_t headerLength, std::uint
   const bool encrypted = Version == 3 ? (format & 0x40) : (format & 0x04);
   const bool grouped = Version == 3 ? (format & 0x20) : (format & 0x40);
   const bool lengthIndicated = Version == 4 && (format & 0x01);
+  AnyRegistered = AnyRegistered || encrypted || grouped;
   // Room for the header, its additions and the body's fields, so that the children are
   // allocated once: growing them one by one took a sixth of the layout of 100,000 frames.
   frame.Node.Children.reserve(1 + compressed + encrypted + grouped + lengthIndicated + TypicalFieldCount(details->ID));
@@ -711,7 +713,7 @@ Draft LayOutId3v2Tag(LayoutStore& store, std::span<const std::uint8_t> file, std
   if (version > 2 && (flags & 0x40)) position = walker.ExtendedHeader();
   walker.Frames(position);
   walker.CheckExtendedHeader(walker.FramesEnd);
-  TieRegistrations(tag);
+  if (walker.AnyRegistered) TieRegistrations(tag);
   if (footer && tag.Node.Children.back().Kind == NodeKind::Padding)
     tag.FlagChild(tag.Node.Children.size() - 1, kinds::kPaddingWithFooter, "padding in a tag with a footer, which ID3v2.4 forbids");
 
