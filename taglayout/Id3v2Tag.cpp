@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include <zlib.h>
 
@@ -187,6 +188,7 @@ class TagWalker {
   // repeat is flagged. Most frames are single ones, looked up by their ID as a number.
   std::unordered_map<std::uint32_t, bool> SeenSingle;
   std::unordered_map<std::string, bool> SeenDescribed;
+  std::unordered_set<std::uint32_t> OtherVersionFlagged;  // IDs of the other version flagged once
   // The extended header's index in the tag, where it ends, and its fields to check.
   struct ExtendedHeaderPlace {
     std::optional<std::size_t> Index;
@@ -525,7 +527,9 @@ Draft TagWalker::Frame(std::size_t position, std::size_t headerLength, std::uint
       frame.Flag(kinds::kDataLengthMismatch, "the data length indicator gives " + std::to_string(*dataLength) + " bytes, the frame holds " +
                  std::to_string(data.size()));
   }
-  if (const std::string_view other = OtherVersionNote(details->ID, Version); !other.empty())
+  // The first frame of each such ID is flagged: a tag of thousands of them gets one finding.
+  if (const std::string_view other = OtherVersionNote(details->ID, Version);
+      !other.empty() && OtherVersionFlagged.insert(IDKey(details->ID)).second)
     frame.Flag(kinds::kFrameFromOtherVersion, details->ID + " " + std::string(other));
   frame.Node.Frame = details;
   return frame;
