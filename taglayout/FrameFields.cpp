@@ -139,8 +139,9 @@ class FieldReader {
 
   std::size_t Add(std::string_view label, std::size_t end, std::string_view value) {
     const std::uint64_t offset = Body.FileOffset(Position);
-    const std::size_t index =
-        Frame.Add(NodeKind::Field, Round.empty() ? label : std::string(label) + Round, offset, Body.FileOffset(end) - offset, value);
+    const std::uint64_t length = Body.FileOffset(end) - offset;
+    const std::size_t index = Round.empty() ? Frame.Add(NodeKind::Field, label, offset, length, value)
+                                            : Frame.Add(NodeKind::Field, std::string(label) + Round, offset, length, value);
     Position = end;
     return index;
   }
