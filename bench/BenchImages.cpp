@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include <zlib.h>
+
 #include "Id3Image.h"
 #include "TextConvert.h"
 
@@ -252,6 +254,21 @@ Bytes LargePictureImage() {
   image.V2Header(kVersion);
   // The body is 16 MiB: the picture and its 14 leading bytes.
   image.Frame("APIC", PictureBody(16 * 1024 * 1024 - 14, 3), kVersion);
+  return EndOfFile(image).Image;
+}
+
+Bytes CompressedPictureImage() {
+  constexpr std::uint8_t kVersion = 3;
+  const Bytes picture = PictureBody(16 * 1024 * 1024 - 14, 4);
+  Bytes compressed(compressBound(static_cast<uLong>(picture.size())));
+  uLongf length = static_cast<uLongf>(compressed.size());
+  compress2(compressed.data(), &length, picture.data(), static_cast<uLong>(picture.size()), Z_DEFAULT_COMPRESSION);
+  compressed.resize(length);
+  Id3Image image;
+  image.V2Header(kVersion);
+  // The compression flag, then the decompressed size before the stream.
+  image.Raw("APIC").UInt32BE(static_cast<std::uint32_t>(4 + compressed.size())).Byte(0).Byte(0x80);
+  image.UInt32BE(static_cast<std::uint32_t>(picture.size())).Append(compressed);
   return EndOfFile(image).Image;
 }
 

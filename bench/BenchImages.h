@@ -17,6 +17,8 @@ Bytes ManyFramesImage();
 
 // One APIC frame whose body is 16 MiB.
 Bytes LargePictureImage();
+// The 16 MiB picture of LargePictureImage compressed in its frame, as ID3v2.3 allows.
+Bytes CompressedPictureImage();
 
 // The index-th song of a listing corpus: 15 to 20 frames and a 30 to 100 KB picture, all
 // chosen from the index, so every run lists the same files.

@@ -108,6 +108,41 @@ Id3Image WithV1(Id3Image image, std::size_t length) {
   return image.V1Block("Seed title", "Seed artist", "Seed album", "2024", "Seed comment", 7, 13);
 }
 
+// The bytes as a zlib stream of one stored block, made without zlib: header, the block's
+// length and its complement, the bytes, their Adler-32.
+Bytes StoredZlib(const Bytes& bytes) {
+  const auto length = static_cast<std::uint16_t>(bytes.size());
+  Bytes stream = {0x78, 0x01, 0x01, static_cast<std::uint8_t>(length), static_cast<std::uint8_t>(length >> 8),
+                  static_cast<std::uint8_t>(~length), static_cast<std::uint8_t>(~length >> 8)};
+  stream.insert(stream.end(), bytes.begin(), bytes.end());
+  std::uint32_t a = 1, b = 0;
+  for (const std::uint8_t x : bytes) {
+    a = (a + x) % 65521;
+    b = (b + a) % 65521;
+  }
+  const std::uint32_t adler = (b << 16) | a;
+  for (int shift = 24; shift >= 0; shift -= 8) stream.push_back(static_cast<std::uint8_t>(adler >> shift));
+  return stream;
+}
+
+// A compressed frame of each version, the later with a chapter that embeds a frame.
+std::pair<Bytes, Bytes> CompressedAndChapterFrames() {
+  const Bytes title = Text(0, "Seed title");
+  const Bytes stream = StoredZlib(title);
+  const auto size = static_cast<std::uint32_t>(title.size());
+  Id3Image three;
+  three.Raw("TIT2").UInt32BE(4 + static_cast<std::uint32_t>(stream.size())).Byte(0).Byte(0x80).UInt32BE(size).Append(stream);
+  Id3Image four;
+  four.Raw("TIT2").Syncsafe32(4 + static_cast<std::uint32_t>(stream.size())).Byte(0).Byte(0x09).Syncsafe32(size).Append(stream);
+  Id3Image chapter;
+  chapter.Raw("ch1").Byte(0).Fill(16, 0).Frame("TIT2", title, 4);
+  four.Frame("CHAP", chapter, 4);
+  const auto tag = [](std::uint8_t version, const Id3Image& body) {
+    return Id3Image().V2Header(version, 0, static_cast<std::uint32_t>(body.Image.size())).Append(body.Image);
+  };
+  return {WithV1(tag(3, three), 512), WithV1(tag(4, four), 512)};
+}
+
 std::vector<std::pair<std::string, Bytes>> Images(const std::vector<NamedFrame>& frames) {
   const std::vector<NamedFrame> few(frames.begin(), frames.begin() + 4);
   std::vector<std::pair<std::string, Bytes>> images;
@@ -126,6 +161,9 @@ std::vector<std::pair<std::string, Bytes>> Images(const std::vector<NamedFrame>&
   Id3Image many = Id3Image().V2Header(3);
   for (int i = 0; i < 300; ++i) many.Frame(i % 2 ? "TIT2" : "PRIV", {static_cast<std::uint8_t>(i)});
   images.emplace_back("many-frames", WithV1(many, 8192));
+  auto [compressed3, compressed4] = CompressedAndChapterFrames();
+  images.emplace_back("v23-compressed", std::move(compressed3));
+  images.emplace_back("v24-compressed-chapter", std::move(compressed4));
   return images;
 }
 

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "FrameFamilies.h"
 
-#include <unordered_map>
+#include <array>
+#include <cstddef>
 
 namespace taglayout {
 namespace {
@@ -194,29 +195,43 @@ std::uint32_t IDKey(std::string_view id) {
   return key;
 }
 
-// The families by ID, built once: a tag of 100,000 frames looks each one up.
-const std::unordered_map<std::uint32_t, const Family*>& FamiliesByID() {
-  static const auto byID = [] {
-    std::unordered_map<std::uint32_t, const Family*> map;
+// The families by ID in an open-addressed table, built once: a tag of 100,000 frames looks
+// each one up, and a hashed map took a twentieth of its layout.
+struct Slot {
+  std::uint32_t Key = 0;
+  const Family* Of = nullptr;
+};
+constexpr std::size_t kSlots = 256;  // more than twice the IDs of the table
+
+std::size_t SlotOf(std::uint32_t key) { return (key * 2654435761u) >> 24; }
+
+const std::array<Slot, kSlots>& FamiliesByID() {
+  static const auto slots = [] {
+    std::array<Slot, kSlots> table{};
     for (const Family& family : kFamilies) {
       std::string_view ids = family.IDs;
       while (!ids.empty()) {
         const std::size_t space = ids.find(' ');
-        map.emplace(IDKey(ids.substr(0, space)), &family);
+        const std::uint32_t key = IDKey(ids.substr(0, space));
+        std::size_t at = SlotOf(key);
+        while (table[at].Key != 0) at = (at + 1) % kSlots;
+        table[at] = {key, &family};
         ids = space == std::string_view::npos ? std::string_view() : ids.substr(space + 1);
       }
     }
-    return map;
+    return table;
   }();
-  return byID;
+  return slots;
 }
 
 }  // namespace
 
 const Family* FamilyOf(std::string_view id) {
   if (id.size() < 3 || id.size() > 4) return nullptr;
-  const auto& byID = FamiliesByID();
-  if (const auto found = byID.find(IDKey(id)); found != byID.end()) return found->second;
+  const auto& slots = FamiliesByID();
+  const std::uint32_t key = IDKey(id);
+  for (std::size_t at = SlotOf(key); slots[at].Key != 0; at = (at + 1) % kSlots)
+    if (slots[at].Key == key) return slots[at].Of;
   if (id[0] == 'T') return &kTextFamily;
   if (id[0] == 'W') return &kUrlFamily;
   return nullptr;

@@ -139,14 +139,15 @@ class FieldReader {
 
   std::size_t Add(std::string_view label, std::size_t end, std::string_view value) {
     const std::uint64_t offset = Body.FileOffset(Position);
-    const std::size_t index =
-        Frame.Add(NodeKind::Field, Round.empty() ? label : std::string(label) + Round, offset, Body.FileOffset(end) - offset, value);
+    const std::uint64_t length = Body.FileOffset(end) - offset;
+    const std::size_t index = Round.empty() ? Frame.Add(NodeKind::Field, label, offset, length, value)
+                                            : Frame.Add(NodeKind::Field, std::string(label) + Round, offset, length, value);
     Position = end;
     return index;
   }
 
   void Field(const FieldSpec& spec);
-  void Give(Role role, const std::string& text);
+  void Give(Role role, std::string text);
   void Encoding();
   std::string Terminated(std::string_view label, TextCoding coding);
   std::string Final(std::string_view label, TextCoding coding);
@@ -188,7 +189,7 @@ FrameContent FieldReader::Read(const Family& family) {
   // The fields after the mark, again and again while bytes remain; each round reads at least
   // one byte, so the rounds end.
   for (std::size_t round = 1; repeat < fields.size() && !AtEnd(); ++round) {
-    if (round > 1) Round = " " + std::to_string(round);
+    if (round > 1) Round.assign(1, ' ').append(std::to_string(round));
     const std::size_t before = Position;
     for (std::size_t i = repeat + 1; i < fields.size() && !AtEnd(); ++i) Field(fields[i]);
     if (Position == before) break;
@@ -198,9 +199,17 @@ FrameContent FieldReader::Read(const Family& family) {
   return std::move(Content);
 }
 
-void FieldReader::Give(Role role, const std::string& text) {
-  if (role & kValue) Content.Value += Content.Value.empty() ? text : ", " + text;
-  if (role & kDescriptor) Content.Descriptor += Content.Descriptor.empty() ? text : " " + text;
+void FieldReader::Give(Role role, std::string text) {
+  if (role & kDescriptor) {
+    if (!Content.Descriptor.empty()) Content.Descriptor += ' ';
+    Content.Descriptor += text;
+  }
+  if (role & kValue) {
+    if (Content.Value.empty())
+      Content.Value = std::move(text);
+    else
+      Content.Value.append(", ").append(text);
+  }
 }
 
 void FieldReader::Field(const FieldSpec& spec) {
@@ -208,10 +217,10 @@ void FieldReader::Field(const FieldSpec& spec) {
     case Part::Encoding: return Encoding();
     case Part::Text:
     case Part::Latin1: {
-      const std::string text = Terminated(spec.Label, spec.Kind == Part::Text ? Coding : kLatin1Field);
+      std::string text = Terminated(spec.Label, spec.Kind == Part::Text ? Coding : kLatin1Field);
       if (spec.Label == "description") Description = text;
       if (spec.Label == "MIME type") Mime = text;
-      return Give(spec.Gives, text);
+      return Give(spec.Gives, std::move(text));
     }
     case Part::FinalText:
     case Part::FinalLatin1: {
@@ -220,7 +229,7 @@ void FieldReader::Field(const FieldSpec& spec) {
         text += " = " + note;
         Frame.Node.Children.back().Value = text;
       }
-      return Give(spec.Gives, text);
+      return Give(spec.Gives, std::move(text));
     }
     case Part::UserValues:
       if (Version < 4 || AtEnd()) {
@@ -243,9 +252,9 @@ void FieldReader::Field(const FieldSpec& spec) {
       return Give(spec.Gives, Describe(spec.As, bytes));
     }
     case Part::Rest: {
-      const std::string text = Describe(spec.As, Rest());
+      std::string text = Describe(spec.As, Rest());
       Add(spec.Label, Body.size(), text);
-      return Give(spec.Gives, text);
+      return Give(spec.Gives, std::move(text));
     }
     case Part::Counted:
       for (std::uint64_t i = 0; i < LastNumber && !AtEnd(); ++i) Terminated(spec.Label, kLatin1Field);

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include <zlib.h>
 
@@ -163,6 +164,7 @@ class TagWalker {
   bool FramesUnsynchronised = false;  // ID3v2.4: the tag flag sets it for every frame
   bool TagResynchronised = false;     // before ID3v2.4: Source is the tag with it undone
   int Depth = 0;                      // of frames embedded in frames
+  bool AnyRegistered = false;         // a frame is encrypted or grouped: ENCR or GRID registers it
 
  private:
   std::size_t ExtendedHeader3(Draft& header, std::size_t length, std::uint64_t declared);
@@ -186,6 +188,7 @@ class TagWalker {
   // repeat is flagged. Most frames are single ones, looked up by their ID as a number.
   std::unordered_map<std::uint32_t, bool> SeenSingle;
   std::unordered_map<std::string, bool> SeenDescribed;
+  std::unordered_set<std::uint32_t> OtherVersionFlagged;  // IDs of the other version flagged once
   // The extended header's index in the tag, where it ends, and its fields to check.
   struct ExtendedHeaderPlace {
     std::optional<std::size_t> Index;
@@ -423,6 +426,7 @@ Draft TagWalker::Frame(std::size_t position, std::size_t headerLength, std::uint
   const bool encrypted = Version == 3 ? (format & 0x40) : (format & 0x04);
   const bool grouped = Version == 3 ? (format & 0x20) : (format & 0x40);
   const bool lengthIndicated = Version == 4 && (format & 0x01);
+  AnyRegistered = AnyRegistered || encrypted || grouped;
   // Room for the header, its additions and the body's fields, so that the children are
   // allocated once: growing them one by one took a sixth of the layout of 100,000 frames.
   frame.Node.Children.reserve(1 + compressed + encrypted + grouped + lengthIndicated + TypicalFieldCount(details->ID));
@@ -484,32 +488,38 @@ Draft TagWalker::Frame(std::size_t position, std::size_t headerLength, std::uint
     frame.Node.DecodedBytes.assign(b.begin() + static_cast<std::ptrdiff_t>(position), b.begin() + static_cast<std::ptrdiff_t>(end));
   }
 
-  // A compressed frame's fields are read from its inflated bytes, which are spread over the
-  // stored stretch they came from.
+  // A compressed frame's fields are read from its inflated bytes, kept after the header and
+  // its additions and spread over the stored stretch they came from.
   Inflated inflated;
   if (compressed && !encrypted) {
     if (Version == 4 && !dataLength)
       frame.Flag(kinds::kCompressionWithoutLength, "a compressed frame without the data length indicator that ID3v2.4 requires");
-    inflated = Inflate(data.Bytes, dataLength.value_or(0), kInflateCap - Tag.Store->InflatedBytes);
-    Tag.Store->InflatedBytes += inflated.Bytes.size();
+    std::vector<std::uint8_t>& decoded = frame.Node.DecodedBytes;
+    const bool hadDecoded = !decoded.empty();
+    const std::size_t prefix = at - position;
+    if (hadDecoded)
+      decoded.resize(prefix);
+    else
+      decoded.assign(b.begin() + static_cast<std::ptrdiff_t>(position), b.begin() + static_cast<std::ptrdiff_t>(at));
+    inflated = Inflate(data.Bytes, dataLength.value_or(0), kInflateCap - Tag.Store->InflatedBytes, decoded);
+    Tag.Store->InflatedBytes += inflated.Size;
     FlagInflation(frame, inflated, dataLength);
+    if (inflated.End == InflateEnd::Complete) {
+      const std::uint64_t dataOffset = data.FileOffset(0);
+      data = {std::span<const std::uint8_t>(decoded).subspan(prefix), dataOffset, nullptr,
+              {data.FileOffset(data.size()) - dataOffset, inflated.Size, 0}};
+    } else if (hadDecoded) {
+      decoded.resize(prefix);
+      decoded.insert(decoded.end(), data.Bytes.begin(), data.Bytes.end());
+    } else {
+      decoded = {};
+    }
   }
   if (encrypted || (compressed && inflated.End != InflateEnd::Complete)) {
     const std::uint64_t dataOffset = data.FileOffset(0);
     frame.Add(NodeKind::Field, encrypted ? "encrypted data" : "compressed data", dataOffset,
               data.FileOffset(data.size()) - dataOffset, std::to_string(data.size()) + " bytes, not decoded");
   } else {
-    if (compressed) {
-      const std::uint64_t dataOffset = data.FileOffset(0);
-      const std::uint64_t storedLength = data.FileOffset(data.size()) - dataOffset;
-      if (frame.Node.DecodedBytes.empty())
-        frame.Node.DecodedBytes.assign(b.begin() + static_cast<std::ptrdiff_t>(position), b.begin() + static_cast<std::ptrdiff_t>(at));
-      else
-        frame.Node.DecodedBytes.resize(at - position);
-      frame.Node.DecodedBytes.insert(frame.Node.DecodedBytes.end(), inflated.Bytes.begin(), inflated.Bytes.end());
-      data = {std::span<const std::uint8_t>(frame.Node.DecodedBytes).subspan(at - position), dataOffset, nullptr,
-              {storedLength, inflated.Bytes.size(), 0}};
-    }
     FrameContent content = AddFrameFields(frame, details->ID, Version, data, Page, EmbeddedWalk());
     frame.Node.Value = std::move(content.Value);
     if (content.EmptyText) frame.Flag(kinds::kEmptyText, "an empty text frame");
@@ -518,7 +528,9 @@ Draft TagWalker::Frame(std::size_t position, std::size_t headerLength, std::uint
       frame.Flag(kinds::kDataLengthMismatch, "the data length indicator gives " + std::to_string(*dataLength) + " bytes, the frame holds " +
                  std::to_string(data.size()));
   }
-  if (const std::string_view other = OtherVersionNote(details->ID, Version); !other.empty())
+  // The first frame of each such ID is flagged: a tag of thousands of them gets one finding.
+  if (const std::string_view other = OtherVersionNote(details->ID, Version);
+      !other.empty() && OtherVersionFlagged.insert(IDKey(details->ID)).second)
     frame.Flag(kinds::kFrameFromOtherVersion, details->ID + " " + std::string(other));
   frame.Node.Frame = details;
   return frame;
@@ -540,16 +552,16 @@ EmbeddedFrames TagWalker::EmbeddedWalk() const {
 void TagWalker::FlagInflation(Draft& frame, const Inflated& inflated, std::optional<std::uint32_t> declared) {
   switch (inflated.End) {
     case InflateEnd::Complete:
-      if (declared && *declared != inflated.Bytes.size())
+      if (declared && *declared != inflated.Size)
         frame.Flag(kinds::kCompressedSizeMismatch, "the frame declares " + std::to_string(*declared) +
-                                                       " bytes once inflated; its data inflates to " + std::to_string(inflated.Bytes.size()));
+                                                       " bytes once inflated; its data inflates to " + std::to_string(inflated.Size));
       return;
     case InflateEnd::NotZlib:
       frame.Flag(kinds::kNotZlib, "the compressed data is not a zlib stream");
       return;
     case InflateEnd::Cut:
       frame.Flag(kinds::kCompressedCut, "the compressed data ends before its zlib stream does, after " +
-                                            std::to_string(inflated.Bytes.size()) + " inflated bytes");
+                                            std::to_string(inflated.Size) + " inflated bytes");
       return;
     case InflateEnd::PastCap:
       frame.Flag(kinds::kInflationCapped, "the compressed data inflates past the " + std::to_string(kInflateCap) +
@@ -730,7 +742,7 @@ Draft LayOutId3v2Tag(LayoutStore& store, std::span<const std::uint8_t> file, std
   if (version > 2 && (flags & 0x40)) position = walker.ExtendedHeader();
   walker.Frames(position);
   walker.CheckExtendedHeader(walker.FramesEnd);
-  TieRegistrations(tag);
+  if (walker.AnyRegistered) TieRegistrations(tag);
   if (footer && tag.Node.Children.back().Kind == NodeKind::Padding)
     tag.FlagChild(tag.Node.Children.size() - 1, kinds::kPaddingWithFooter, "padding in a tag with a footer, which ID3v2.4 forbids");
 

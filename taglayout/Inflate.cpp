@@ -15,31 +15,44 @@ constexpr std::uint64_t kDeflateMostRatio = 1032;  // what one byte of deflate d
 // zlib counts in unsigned int; a larger stretch is fed in pieces.
 uInt Piece(std::size_t length) { return static_cast<uInt>(std::min<std::size_t>(length, std::numeric_limits<uInt>::max())); }
 
+// CMF and FLG: deflate, a window of at most 32 KiB, the check bits, no preset dictionary.
+bool IsZlibHeader(std::span<const std::uint8_t> stream) {
+  if (stream.size() < 2) return false;
+  const unsigned cmf = stream[0], flg = stream[1];
+  return (cmf & 0x0F) == 8 && (cmf >> 4) <= 7 && ((cmf << 8) | flg) % 31 == 0 && !(flg & 0x20);
+}
+
 }  // namespace
 
-Inflated Inflate(std::span<const std::uint8_t> stream, std::uint64_t expected, std::size_t cap) {
+Inflated Inflate(std::span<const std::uint8_t> stream, std::uint64_t expected, std::size_t cap, std::vector<std::uint8_t>& into) {
   Inflated out;
+  // The zlib header is read here and the deflate data after it inflated raw: the Adler-32
+  // at the end is not checked, since summing a 16 MiB picture took three times as long as
+  // inflating it, and a corrupt stream is told by its deflate data.
   z_stream z{};
-  if (inflateInit(&z) != Z_OK) {
+  if (!IsZlibHeader(stream) || inflateInit2(&z, -MAX_WBITS) != Z_OK) {
     out.End = InflateEnd::NotZlib;
     return out;
   }
-  // One byte past the cap tells a stream that fills it from one that overflows it.
+  stream = stream.subspan(2);
+  const std::size_t base = into.size();
+  // One byte past the cap tells a stream that fills it from one that overflows it, and one
+  // past the expected size lets the stream's end be seen without growing.
   const std::size_t limit = cap + 1;
-  const std::uint64_t believable = std::min<std::uint64_t>(expected, stream.size() * kDeflateMostRatio);
-  out.Bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(limit, std::max<std::uint64_t>(believable, kFirstRoom))));
+  const std::uint64_t believable = std::min<std::uint64_t>(expected, stream.size() * kDeflateMostRatio) + 1;
+  into.resize(base + static_cast<std::size_t>(std::min<std::uint64_t>(limit, std::max<std::uint64_t>(believable, kFirstRoom))));
   std::size_t produced = 0;
   std::size_t consumed = 0;
   int status = Z_OK;
   while (status == Z_OK) {
-    if (produced == out.Bytes.size()) {
-      if (out.Bytes.size() >= limit) break;
-      out.Bytes.resize(std::min(limit, out.Bytes.size() * 2));
+    if (base + produced == into.size()) {
+      if (produced >= limit) break;
+      into.resize(base + std::min(limit, produced * 2));
     }
     z.next_in = const_cast<Bytef*>(stream.data() + consumed);
     z.avail_in = Piece(stream.size() - consumed);
-    z.next_out = out.Bytes.data() + produced;
-    z.avail_out = Piece(out.Bytes.size() - produced);
+    z.next_out = into.data() + base + produced;
+    z.avail_out = Piece(into.size() - base - produced);
     const uInt inBefore = z.avail_in;
     const uInt outBefore = z.avail_out;
     status = inflate(&z, Z_NO_FLUSH);
@@ -58,8 +71,10 @@ Inflated Inflate(std::span<const std::uint8_t> stream, std::uint64_t expected, s
   } else {
     out.End = InflateEnd::NotZlib;
   }
-  out.Bytes.resize(produced);
-  out.Bytes.shrink_to_fit();
+  into.resize(base + produced);
+  // Room that a lying size or the last doubling left unused is given back.
+  if (into.capacity() > 2 * into.size() + kFirstRoom) into.shrink_to_fit();
+  out.Size = produced;
   return out;
 }
 

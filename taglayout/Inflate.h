@@ -17,17 +17,17 @@ enum class InflateEnd {
   Complete,   // the stream ended where it says
   NotZlib,    // the bytes are not a zlib stream, or it is corrupt
   Cut,        // the bytes end before the stream does
-  PastCap,    // the stream holds more than the cap; Bytes holds the cap's worth
+  PastCap,    // the stream holds more than the cap; the cap's worth was inflated
 };
 
 struct Inflated {
-  std::vector<std::uint8_t> Bytes;
+  std::size_t Size = 0;  // the bytes appended
   InflateEnd End = InflateEnd::Complete;
 };
 
-// Inflates a zlib stream into at most cap bytes. expected (a declared size) sizes the first
-// allocation only, and no further than the stream could inflate to, so a size that lies
-// costs nothing.
-Inflated Inflate(std::span<const std::uint8_t> stream, std::uint64_t expected, std::size_t cap = kInflateCap);
+// Inflates a zlib stream, appending at most cap bytes to into. expected (a declared size)
+// sizes the first allocation only, and no further than the stream could inflate to, so a
+// size that lies costs nothing.
+Inflated Inflate(std::span<const std::uint8_t> stream, std::uint64_t expected, std::size_t cap, std::vector<std::uint8_t>& into);
 
 }  // namespace taglayout

@@ -62,6 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CheckCase{"ZeroSizeFrame", WithAudioAndV1(Tag(3, Frame("TIT2", {}))), {"zero-size-frame"}, {0, 1}},
         CheckCase{"ThreeFrameInFour", WithAudioAndV1(Tag(4, Frame("TYER", Join({{0x00}, Text("1999")}), 4))), {"frame-other-version"}, {0, 1}},
+        CheckCase{"OtherVersionFlaggedOnce", WithAudioAndV1(Tag(4, Join({Frame("EQUA", {0x10, 1}, 4), Frame("EQUA", {0x10, 2}, 4)}))),
+                  {"frame-other-version"}, {0, 1}},
         CheckCase{"FourFrameInThree", WithAudioAndV1(Tag(3, Frame("TDRC", Join({{0x00}, Text("1999")})))), {"frame-other-version"}, {0, 1}},
         CheckCase{"LanguageNotLetters", WithAudioAndV1(Tag(3, Frame("COMM", Join({{0x00}, Text("e1g"), {0x00}, Text("x")})))),
                   {"invalid-language"}, {0, 1, 2}},

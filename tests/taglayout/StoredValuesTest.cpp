@@ -184,12 +184,14 @@ TEST(Inflate, FramesOfAFileShareTheCap) {
 
 TEST(Inflate, StopsAtTheCapWhateverTheDeclaredSize) {
   const Bytes stream = Compress(Bytes(100000, 'a'));
-  const taglayout::Inflated capped = taglayout::Inflate(stream, 0xFFFFFFFF, 1000);
-  EXPECT_EQ(capped.End, taglayout::InflateEnd::PastCap);
-  EXPECT_EQ(capped.Bytes.size(), 1000u);
-  const taglayout::Inflated whole = taglayout::Inflate(stream, 10, 100000);
-  EXPECT_EQ(whole.End, taglayout::InflateEnd::Complete);
-  EXPECT_EQ(whole.Bytes, Bytes(100000, 'a'));
+  Bytes capped = {1, 2};
+  EXPECT_EQ(taglayout::Inflate(stream, 0xFFFFFFFF, 1000, capped).End, taglayout::InflateEnd::PastCap);
+  EXPECT_EQ(capped.size(), 1002u);
+  Bytes whole = {1, 2};
+  const taglayout::Inflated inflated = taglayout::Inflate(stream, 10, 100000, whole);
+  EXPECT_EQ(inflated.End, taglayout::InflateEnd::Complete);
+  EXPECT_EQ(inflated.Size, 100000u);
+  EXPECT_EQ(whole, Join({{1, 2}, Bytes(100000, 'a')}));
 }
 
 }  // namespace
