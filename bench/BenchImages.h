@@ -22,4 +22,9 @@ Bytes LargePictureImage();
 // chosen from the index, so every run lists the same files.
 Bytes CorpusSongImage(std::size_t index);
 
+// The index-th song of a library of many: title, artist, album, track and a 2 KB picture,
+// about 7 KB in all with the audio and ID3v1; every tenth repeats its title frame, a
+// warning that the library's report counts.
+Bytes LibrarySongImage(std::size_t index);
+
 }  // namespace bench

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,10 @@
 #include "TagReader.h"
 
 namespace libraryscan {
+
+// Files up to this size are read into memory whole, which costs a small file less than
+// mapping it; larger ones are mapped, so that only the pages the layout looks at are read.
+inline constexpr std::uint64_t kReadWholeSize = 256 * 1024;
 
 // A file that could not be read at all counts as a fault of its own kind.
 inline constexpr taglayout::FindingKind kUnreadable{"unreadable", taglayout::Severity::Fault};
@@ -40,11 +45,15 @@ class FileScanner {
 
  private:
   void ReadTexts(const std::string& path, FileSummary& summary);
+  // The file's bytes into Buffer; false with errno set when a read fails.
+  bool ReadWhole(int fd, std::uint64_t size);
+  void Summarise(taglayout::Layout layout, ScannedFile& file);
 
   taglayout::DeclaredNameLookup Names;
   ScanChoice Choice;
   tagread::TagReader Reader;
   tagread::RecordList Records;  // kept, so that its room is reused from file to file
+  std::vector<std::uint8_t> Buffer;  // likewise, for a small file's bytes
 };
 
 // The summary's tags, picture and finding counts from a layout; its texts are left alone.

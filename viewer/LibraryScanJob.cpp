@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "LibraryScanJob.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <new>
 #include <unordered_map>
@@ -13,6 +15,8 @@
 
 namespace viewer {
 namespace {
+
+constexpr int kScanNiceness = 10;
 
 // The scan's threads hand their files to the job.
 class JobSink : public libraryscan::ScanSink {
@@ -59,6 +63,9 @@ void LibraryScanJob::Hand(libraryscan::FileSummary summary) {
 
 void LibraryScanJob::Run(std::stop_token stop, std::string folder, std::vector<libraryscan::FileSummary> known,
                          std::size_t jobs) {
+  // The scan's threads, made from this one, take its lower priority: the window's own
+  // thread is served first however many cores the scan keeps busy.
+  setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kScanNiceness);
   bool cancelled = false;
   try {
     libraryscan::ListEntries entries;
