@@ -112,10 +112,16 @@ void LibraryTableModel::SortShown() {
     }
     return std::make_tuple(std::string_view(f.Path), std::uint64_t{0});
   };
+  // Each key is taken once, beside its file's number, so the comparisons touch only them.
+  using Keyed = std::pair<decltype(key(0)), std::uint32_t>;
+  std::vector<Keyed> keyed;
+  keyed.reserve(Shown.size());
+  for (const std::uint32_t n : Shown) keyed.emplace_back(key(n), n);
   const bool ascending = SortOrder == Qt::AscendingOrder;
-  std::stable_sort(Shown.begin(), Shown.end(), [&](std::uint32_t a, std::uint32_t b) {
-    return ascending ? key(a) < key(b) : key(b) < key(a);
+  std::stable_sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
+    return ascending ? a.first < b.first : b.first < a.first;
   });
+  for (std::size_t i = 0; i < keyed.size(); ++i) Shown[i] = keyed[i].second;
 }
 
 bool LibraryTableModel::Passes(const FileSummary& file) const {
