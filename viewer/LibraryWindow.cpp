@@ -112,6 +112,9 @@ LibraryWindow::LibraryWindow(QWidget* owner, SettingsFile& settings, UserPrompts
   CancelButton->setEnabled(false);
   StatusLabel = new QLabel(this);
 
+  // Return in the table chooses its file: no button takes it as the dialog's default.
+  for (QPushButton* button : {RereadButton, CompareButton, CancelButton}) button->setAutoDefault(false);
+
   auto* top = new QHBoxLayout;
   top->addWidget(FolderLabel, 1);
   top->addWidget(RereadButton);
@@ -233,7 +236,7 @@ void LibraryWindow::OnScanFinished(bool cancelled) {
   Progress->setRange(0, 1);
   Progress->setValue(1);
   StatusLabel->setText(cancelled ? QStringLiteral("Cancelled: %1 of %2 files read").arg(done).arg(total)
-                                 : QStringLiteral("%1 files").arg(done));
+                                 : done == 1 ? QStringLiteral("1 file") : QStringLiteral("%1 files").arg(done));
   emit ScanEnded();
 }
 

@@ -148,6 +148,7 @@ class LibraryWindowTest : public QObject, public viewertest::MainWindowFixture {
     QTest::keyClick(library.Table, Qt::Key_Return);
     QTRY_COMPARE(Window().PathText(), path);
     QVERIFY(!Window().Records().empty());
+    QVERIFY2(!library.Scanning(), "Return pressed no button of the window");
   }
 
   void FindingOpensTheInspectorAtItsNode() {
