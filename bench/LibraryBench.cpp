@@ -149,7 +149,7 @@ int Run(const Options& options) {
   std::size_t bytes = 0;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
     if (entry.is_regular_file()) bytes += bench::ReadWholeFile(entry.path()).Size;  // warm
-  std::printf("Library: %zu files in folders of 1,000, %.1f MB, warm page cache; every tenth file warns.\n",
+  std::printf("Library: %zu files in folders of 1,000, %.1f MB, warm page cache; warnings in every file.\n",
               options.Files, static_cast<double>(bytes) / 1e6);
 
   // The command line, interleaved, best time on the clock of each.
