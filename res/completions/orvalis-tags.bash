@@ -8,7 +8,7 @@ _orvalis_tags_mp3_files() {
 
 _orvalis_tags() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}
-  local options='--json --data --wide --charset --inspect --recursive --follow-links --all-files --files-from --null
+  local options='--json --data --wide --charset --inspect --check --diff --recursive --follow-links --all-files --files-from --null
     --jobs --export --output --help --version -h -V -r -L -j'
   # bash splits "--output=x" into three words.
   [[ $prev == = && $COMP_CWORD -ge 2 ]] && prev=${COMP_WORDS[COMP_CWORD-2]}
