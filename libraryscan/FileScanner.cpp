@@ -64,6 +64,7 @@ std::uint8_t ByteAt(const taglayout::LayoutNode& node, std::size_t at) {
 }
 
 void AddTag(const taglayout::LayoutNode& node, FileSummary& summary) {
+  if (summary.Tags.size() >= kMaxTagsKept) return;
   TagPresence tag;
   tag.Offset = node.Offset;
   switch (node.Kind) {
