@@ -12,6 +12,7 @@
 #include "DeclaredNames.h"
 #include "FolderWalk.h"
 #include "LibraryScan.h"
+#include "PathFolder.h"
 
 namespace viewer {
 namespace {
@@ -72,6 +73,13 @@ void LibraryScanJob::Run(std::stop_token stop, std::string folder, std::vector<l
     libraryscan::AppendFolderFiles(folder, {}, entries);
     TotalFiles = entries.size();
     emit Walked();
+    WalkedFolders = {folder};
+    for (const libraryscan::ListEntry& entry : entries) {
+      if (WalkedFolders.size() >= kWatchedFolders) break;
+      // The walk gives each folder's files together, so a new folder is one not seen last.
+      const std::string holder = FolderOf(entry.Path);
+      if (holder != WalkedFolders.back() && holder != folder) WalkedFolders.push_back(holder);
+    }
     // Files known and unchanged keep their summaries; the others are read.
     std::unordered_map<std::string_view, libraryscan::FileSummary*> byPath;
     for (libraryscan::FileSummary& summary : known) byPath.emplace(summary.Path, &summary);

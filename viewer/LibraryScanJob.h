@@ -15,6 +15,10 @@
 
 namespace viewer {
 
+// Folders beyond this many are not watched one by one: a change in them is noticed only
+// where it reaches a watched one.
+inline constexpr std::size_t kWatchedFolders = 1024;
+
 // A folder walked and its files scanned off the GUI thread. The summaries are handed over
 // in batches: the scan wakes the GUI thread once for whatever gathered since it last took
 // them, so the event loop sees at most one wake-up in flight however fast files come.
@@ -34,6 +38,9 @@ class LibraryScanJob : public QObject {
   std::vector<libraryscan::FileSummary> Take();
 
   std::size_t Total() const { return TotalFiles; }  // 0 until Walked
+  // The folder and the folders that hold its files, for a watch on them; read once
+  // Finished has come. At most kWatchedFolders.
+  const std::vector<std::string>& Folders() const { return WalkedFolders; }
   std::size_t Done() const { return DoneFiles; }
 
  signals:
@@ -52,6 +59,7 @@ class LibraryScanJob : public QObject {
   std::atomic<std::size_t> DoneFiles{0};
   std::mutex Mutex;
   std::vector<libraryscan::FileSummary> Gathered;
+  std::vector<std::string> WalkedFolders;  // written by the worker before Finished
   bool WakeUpPending = false;  // under Mutex
   // Last: it starts once the rest is in place, and its end (stopped, then joined, as a
   // jthread ends) comes first, after the files being read.

@@ -3,6 +3,8 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
+#include <QFileSystemWatcher>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -111,6 +113,9 @@ LibraryWindow::LibraryWindow(QWidget* owner, SettingsFile& settings, UserPrompts
   CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
   CancelButton->setEnabled(false);
   StatusLabel = new QLabel(this);
+  ChangeNotice = new QLabel(QStringLiteral("The folder changed since it was read: Reread (F5) takes up the changes."), this);
+  ChangeNotice->hide();
+  Watcher = new QFileSystemWatcher(this);
 
   // Return in the table chooses its file: no button takes it as the dialog's default.
   for (QPushButton* button : {RereadButton, CompareButton, CancelButton}) button->setAutoDefault(false);
@@ -135,6 +140,7 @@ LibraryWindow::LibraryWindow(QWidget* owner, SettingsFile& settings, UserPrompts
   bottom->addWidget(StatusLabel);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);
+  layout->addWidget(ChangeNotice);
   layout->addWidget(FilterEdit);
   layout->addWidget(panes, 1);
   layout->addLayout(bottom);
@@ -165,6 +171,9 @@ LibraryWindow::LibraryWindow(QWidget* owner, SettingsFile& settings, UserPrompts
     if (row >= 0 && static_cast<std::size_t>(row) < Findings.size())
       emit FindingChosen(FindingsPath, Findings[static_cast<std::size_t>(row)].NodePath);
   });
+  connect(Watcher, &QFileSystemWatcher::directoryChanged, this, [this] {
+    if (!Scanning()) ChangeNotice->show();
+  });
   connect(CancelButton, &QPushButton::clicked, this, &LibraryWindow::CancelScan);
   connect(RereadButton, &QPushButton::clicked, this, &LibraryWindow::Reread);
   connect(CompareButton, &QPushButton::clicked, this, &LibraryWindow::CompareChosen);
@@ -188,6 +197,7 @@ void LibraryWindow::Reread() {
 
 void LibraryWindow::StartScan(std::vector<libraryscan::FileSummary> known) {
   Job.reset();  // a scan under way ends after the files it is reading
+  ChangeNotice->hide();
   Model->Clear();
   Report = {};
   Findings.clear();
@@ -230,6 +240,7 @@ void LibraryWindow::OnScanFinished(bool cancelled) {
   TakeScanned();
   const std::size_t total = Job->Total();
   const std::size_t done = Model->AllFiles().size();
+  WatchFolders(Job->Folders());
   Job.reset();
   Model->EndAdding();
   CancelButton->setEnabled(false);
@@ -238,6 +249,14 @@ void LibraryWindow::OnScanFinished(bool cancelled) {
   StatusLabel->setText(cancelled ? QStringLiteral("Cancelled: %1 of %2 files read").arg(done).arg(total)
                                  : done == 1 ? QStringLiteral("1 file") : QStringLiteral("%1 files").arg(done));
   emit ScanEnded();
+}
+
+void LibraryWindow::WatchFolders(const std::vector<std::string>& folders) {
+  if (const QStringList watched = Watcher->directories(); !watched.isEmpty()) Watcher->removePaths(watched);
+  QStringList paths;
+  for (const std::string& folder : folders) paths.push_back(QFile::decodeName(QByteArray::fromStdString(folder)));
+  // A folder that cannot be watched (the system's limit reached) is only not noticed.
+  if (!paths.isEmpty()) Watcher->addPaths(paths);
 }
 
 void LibraryWindow::CancelScan() {

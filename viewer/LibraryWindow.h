@@ -13,6 +13,7 @@
 #include "SettingsFile.h"
 #include "UserPrompts.h"
 
+class QFileSystemWatcher;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -74,6 +75,8 @@ class LibraryWindow : public QDialog {
   QPushButton* RereadButton = nullptr;
   QPushButton* CompareButton = nullptr;
   QLabel* StatusLabel = nullptr;
+  // Shown once a watched folder changed after the scan, until the next one.
+  QLabel* ChangeNotice = nullptr;
   QPlainTextEdit* DiffText = nullptr;  // once a comparison was shown
   LibraryTableModel* Model = nullptr;
 
@@ -96,6 +99,7 @@ class LibraryWindow : public QDialog {
   void TakeScanned();
   void OnScanFinished(bool cancelled);
   void ShowReport();
+  void WatchFolders(const std::vector<std::string>& folders);
   void ShowFindings();
   std::vector<std::string> ChosenPaths() const;
 
@@ -106,6 +110,8 @@ class LibraryWindow : public QDialog {
   bool ShownOnce = false;
   std::string Folder;
   std::unique_ptr<LibraryScanJob> Job;
+  // The folders of the last scan, told of changes by the system (no polling).
+  QFileSystemWatcher* Watcher = nullptr;
   std::uint64_t ScanNumber = 0;  // of the scan that Job runs
   libraryscan::LibraryReport Report;
   std::string ChosenKind;

@@ -181,15 +181,22 @@ class LibraryWindowTest : public QObject, public viewertest::MainWindowFixture {
 
   void RereadTakesUpChangesOnly() {
     LibraryWindow& library = OpenScanned();
+    QVERIFY(library.ChangeNotice->isHidden());
     std::filesystem::remove(Music->Join("song1.mp3"));
     Music->Write("song5.mp3", Song(5));
     Music->Write("broken.mp3", Song(6));  // mended: another size
+    // Told by the system, not found by looking again.
+    QTRY_VERIFY_WITH_TIMEOUT(library.ChangeNotice->isVisibleTo(&library), kWait);
     library.Reread();
+    QVERIFY(library.ChangeNotice->isHidden());
     QTRY_VERIFY_WITH_TIMEOUT(!library.Scanning(), kWait);
     library.Table->sortByColumn(static_cast<int>(LibraryTableModel::Column::Title), Qt::AscendingOrder);
     QCOMPARE(TitlesShown(*library.Model),
              (std::vector<std::string>{"Song 2", "Song 3", "Song 4", "Song 5", "Song 6"}));
     QCOMPARE(library.ReportList->count(), 1);
+    // A change in a folder inside is noticed too.
+    Music->Write("inner/song7.mp3", Song(7));
+    QTRY_VERIFY_WITH_TIMEOUT(library.ChangeNotice->isVisibleTo(&library), kWait);
   }
 
   void TwoFilesChosenAreCompared() {
