@@ -2,7 +2,10 @@
 #include "LibraryWindow.h"
 
 #include <QAbstractItemModelTester>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QLabel>
+#include <QMimeData>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -212,6 +215,27 @@ class LibraryWindowTest : public QObject, public viewertest::MainWindowFixture {
     const QString text = library.DiffText->toPlainText();
     QVERIFY2(text.endsWith(QStringLiteral("\nsame audio, different tags\n")), qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("\"Song 1\" / \"Song 3\"")));
+  }
+
+  void DroppedFolderIsScannedAndADroppedFileRefused() {
+    LibraryWindow& library = OpenScanned();
+    testsupport::TempFolder other;
+    other.Write("only.mp3", Song(9));
+    const auto drop = [&](const std::string& path) {
+      QMimeData mime;
+      mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+      QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(&library, &enter);
+      if (!enter.isAccepted()) return false;
+      QDropEvent dropped(QPointF(20, 20), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(&library, &dropped);
+      return dropped.isAccepted();
+    };
+    QVERIFY(!drop(other.Join("only.mp3")));
+    QVERIFY(drop(other.Path()));
+    QTRY_COMPARE(library.FolderLabel->text(), QString::fromStdString(other.Path()));
+    QTRY_VERIFY_WITH_TIMEOUT(!library.Scanning(), kWait);
+    QCOMPARE(TitlesShown(*library.Model), (std::vector<std::string>{"Song 9"}));
   }
 
   void CtrlLAsksForAFolderAndTheRectangleIsKept() {
