@@ -107,6 +107,13 @@ std::string_view ListText(const tagread::RecordList& records, std::string_view v
 
 }  // namespace
 
+ScannedFile UnreadableFile(std::string path, std::string why) {
+  ScannedFile file;
+  file.Summary.Path = std::move(path);
+  MarkUnreadable(std::move(why), file);
+  return file;
+}
+
 void SummariseLayout(const taglayout::Layout& layout, FileSummary& summary) {
   for (const taglayout::LayoutNode& node : layout.Root.Children) AddTag(node, summary);
   summary.Tags.shrink_to_fit();

@@ -27,6 +27,9 @@ struct ScannedFile {
   std::vector<taglayout::Finding> Findings;
 };
 
+// The summary and the one finding of a file that could not be read, saying why.
+ScannedFile UnreadableFile(std::string path, std::string why);
+
 // What a scan reads of each file.
 struct ScanChoice {
   bool WithTexts = true;  // the list's title, artist, album and track; off, only the layout is read
