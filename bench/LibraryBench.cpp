@@ -4,7 +4,7 @@
 //     orvalis-tags --check -r beside --json -r over the same folder (time on the clock, all
 //     jobs); the library window on the offscreen platform: its first rows, its whole scan
 //     beside --check -r, the longest pause of its event loop while scanning, the memory it
-//     holds per file; and sorting 100,000 rows by title.
+//     holds per file; and sorting and filtering 100,000 rows.
 #include <malloc.h>
 
 #include <QApplication>
@@ -128,17 +128,29 @@ WindowRun ScanInWindow(viewer::LibraryWindow& window, const std::string& root) {
   return run;
 }
 
-// Sorting rows by title: 100,000 summaries copied from those scanned, in the walk's order.
-double SortByTitle(const std::vector<libraryscan::FileSummary>& scanned) {
+struct RowsTimes {
+  double Sort = 0;
+  double Filter = 0;
+};
+
+// 100,000 summaries copied from those scanned, in the walk's order: sorted by title, then
+// filtered by a text that no file holds, so that every field of every file is searched.
+RowsTimes SortAndFilter(const std::vector<libraryscan::FileSummary>& scanned) {
   std::vector<libraryscan::FileSummary> rows;
   rows.reserve(kSortedRows);
   for (std::size_t i = 0; i < kSortedRows; ++i) rows.push_back(scanned[i % scanned.size()]);
   viewer::LibraryTableModel model;
   model.Add(std::move(rows));
+  RowsTimes times;
   QElapsedTimer clock;
   clock.start();
   model.sort(static_cast<int>(viewer::LibraryTableModel::Column::Title), Qt::AscendingOrder);
-  return static_cast<double>(clock.nsecsElapsed()) / 1e9;
+  times.Sort = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+  clock.restart();
+  model.SetFilter("no file holds this", "");
+  times.Filter = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+  if (model.rowCount() != 0) throw std::runtime_error("the filter let rows through");
+  return times;
 }
 
 int Run(const Options& options) {
@@ -195,10 +207,17 @@ int Run(const Options& options) {
               perFile, options.Files, kBytesPerFileBudget, perFile / kBytesPerFileBudget, memoryMet ? "OK" : "MISSED");
   met &= memoryMet;
 
-  std::vector<double> sorts;
-  for (int run = 0; run < options.Runs; ++run) sorts.push_back(SortByTitle(window.Model->AllFiles()));
+  std::vector<double> sorts, filters;
+  for (int run = 0; run < options.Runs; ++run) {
+    const RowsTimes times = SortAndFilter(window.Model->AllFiles());
+    sorts.push_back(times.Sort);
+    filters.push_back(times.Filter);
+  }
   met &= bench::PrintTarget("library window", Best("sorting 100,000 rows by title", sorts),
                             bench::Figure{"budget", kSortBudget, 0}, 1.0);
+  // A filter is applied as it is typed: it is held to the event loop's pause.
+  met &= bench::PrintTarget("library window", Best("filtering 100,000 rows by text", filters),
+                            bench::Figure{"budget", kPauseBudget, 0}, 1.0);
   return met ? 0 : 1;
 }
 

@@ -59,6 +59,8 @@ struct FileSummary {
   void SetTexts(std::string_view title, std::string_view artist, std::string_view album, std::string_view track);
   // "ID3v2.3, ID3v1.1" in the file's order.
   std::string TagsText() const;
+  // The same, appended to out: a caller that makes it for many files reuses one string.
+  void AppendTagsText(std::string& out) const;
 };
 
 }  // namespace libraryscan

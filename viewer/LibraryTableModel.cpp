@@ -129,8 +129,10 @@ bool LibraryTableModel::Passes(const FileSummary& file) const {
       std::none_of(file.Findings.begin(), file.Findings.end(), [&](const auto& t) { return t.Kind == FilterKind; }))
     return false;
   if (FilterText.empty()) return true;
-  return HoldsFolded(file.Path, FilterText) || HoldsFolded(file.Texts, FilterText) ||
-         HoldsFolded(file.TagsText(), FilterText);
+  if (HoldsFolded(file.Path, FilterText) || HoldsFolded(file.Texts, FilterText)) return true;
+  TagsScratch.clear();
+  file.AppendTagsText(TagsScratch);
+  return HoldsFolded(TagsScratch, FilterText);
 }
 
 void LibraryTableModel::Add(std::vector<FileSummary> files) {

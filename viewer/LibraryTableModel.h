@@ -53,6 +53,7 @@ class LibraryTableModel : public QAbstractTableModel {
   std::vector<std::uint32_t> Shown;  // numbers into Files, in the rows' order
   std::string FilterText;            // ASCII letters in lower case
   std::string FilterKind;
+  mutable std::string TagsScratch;  // a file's tags as text, made again for each file filtered
   int SortColumn = -1;
   Qt::SortOrder SortOrder = Qt::AscendingOrder;
 };
