@@ -284,6 +284,12 @@ void LibraryWindow::ShowReport() {
   for (const libraryscan::KindReport& kind : Report.Kinds()) {
     auto* item = new QListWidgetItem(KindLine(kind), ReportList);
     item->setData(kKindRole, Text(kind.Kind));
+    // The first few files of the kind, as the command line's summary names them.
+    QStringList first;
+    for (const std::size_t file : kind.FirstFiles)
+      if (file < Model->AllFiles().size()) first.push_back(Text(Model->AllFiles()[file].Path));
+    if (kind.Files > kind.FirstFiles.size()) first.push_back(QStringLiteral("..."));
+    item->setToolTip(first.join(QLatin1Char('\n')));
     if (kind.Kind == ChosenKind) chosenRow = ReportList->count() - 1;
   }
   ReportList->setCurrentRow(chosenRow);

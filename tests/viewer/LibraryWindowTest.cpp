@@ -111,6 +111,7 @@ class LibraryWindowTest : public QObject, public viewertest::MainWindowFixture {
     QCOMPARE(library.ReportList->count(), 2);
     QCOMPARE(library.ReportList->item(0)->text(), QStringLiteral("All files: 5, 1 with faults, 0 with warnings"));
     QCOMPARE(library.ReportList->item(1)->text(), QStringLiteral("fault size-past-end: 1 file, 1 time"));
+    QCOMPARE(library.ReportList->item(1)->toolTip(), QString::fromStdString(Music->Join("broken.mp3")));
     const int broken = RowOf(*library.Model, Music->Join("broken.mp3"));
     QVERIFY(broken >= 0);
     const QModelIndex faults = library.Model->index(broken, static_cast<int>(LibraryTableModel::Column::Faults));
