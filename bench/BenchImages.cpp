@@ -290,4 +290,20 @@ Bytes CorpusSongImage(std::size_t index) {
   return EndOfFile(image).Image;
 }
 
+Bytes LibrarySongImage(std::size_t index) {
+  Lcg random(500000 + index);
+  const auto version = static_cast<std::uint8_t>(index % 2 == 0 ? 3 : 4);
+  Id3Image image;
+  image.V2Header(version);
+  const std::u16string title = Words(random, 5, 30);
+  image.Frame("TIT2", TextBody(1, title), version);
+  if (index % 10 == 0) image.Frame("TIT2", TextBody(1, title), version);
+  image.Frame("TPE1", TextBody(0, Words(random, 4, 20)), version);
+  image.Frame("TALB", TextBody(1, Words(random, 4, 30)), version);
+  const std::string track = std::to_string(1 + index % 12);
+  image.Frame("TRCK", TextBody(0, std::u16string(track.begin(), track.end())), version);
+  image.Frame("APIC", PictureBody(2048, index), version);
+  return EndOfFile(image).Image;
+}
+
 }  // namespace bench

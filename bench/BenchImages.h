@@ -24,4 +24,10 @@ Bytes CompressedPictureImage();
 // chosen from the index, so every run lists the same files.
 Bytes CorpusSongImage(std::size_t index);
 
+// The index-th song of a library of many: title, artist, album, track and a 2 KB picture,
+// about 7 KB in all with the audio and ID3v1. The picture's bytes are no image a decoder
+// reads, and every tenth song repeats its title frame: two kinds of warning for the
+// library's report to count.
+Bytes LibrarySongImage(std::size_t index);
+
 }  // namespace bench

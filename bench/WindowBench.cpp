@@ -50,6 +50,7 @@ double ThreadSeconds() {
 class SilentPrompts : public viewer::UserPrompts {
  public:
   std::optional<std::string> AskOpenPath(QWidget*, const std::string&) override { return std::nullopt; }
+  std::optional<std::string> AskFolder(QWidget*, const std::string&) override { return std::nullopt; }
   std::optional<std::string> AskSavePath(QWidget*, const tagread::SaveDialogChoice&, const std::string&) override {
     return std::nullopt;
   }

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Writes the benchmark files into a folder, for the checks that run outside the benchmark
 // process (peak memory, the window) and for profiling by hand; with --corpus N also the
-// first N files of the listing corpus.
-//   write_bench_files FOLDER [--corpus N]
+// first N files of the listing corpus, or with --library N a library of N small songs in
+// folders of 1,000.
+//   write_bench_files FOLDER [--corpus N | --library N]
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -10,16 +11,22 @@
 
 #include "BenchFolder.h"
 #include "BenchImages.h"
+#include "LibraryFolder.h"
 #include "Id3Image.h"
 
 int main(int argc, char** argv) {
   const bool withCorpus = argc == 4 && std::string_view(argv[2]) == "--corpus";
-  if (argc != 2 && !withCorpus) {
-    std::fprintf(stderr, "usage: write_bench_files FOLDER [--corpus N]\n");
+  const bool withLibrary = argc == 4 && std::string_view(argv[2]) == "--library";
+  if (argc != 2 && !withCorpus && !withLibrary) {
+    std::fprintf(stderr, "usage: write_bench_files FOLDER [--corpus N | --library N]\n");
     return 2;
   }
   try {
     const std::string folder = argv[1];
+    if (withLibrary) {
+      bench::WriteLibrary(folder, std::stoul(argv[3]));
+      return 0;
+    }
     bench::WriteFileBytes(folder + "/A-typical.mp3", bench::TypicalSongImage());
     bench::WriteFileBytes(folder + "/B-many-frames.mp3", bench::ManyFramesImage());
     bench::WriteFileBytes(folder + "/C-large-picture.mp3", bench::LargePictureImage());

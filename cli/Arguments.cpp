@@ -168,25 +168,28 @@ const OptionRow* RowOf(int code) {
   return nullptr;
 }
 
+// Abbreviations that named one option before a later one shared their start ("--d" was
+// --data before --diff, "--ch" --charset before --check): given as names of their own, which
+// getopt_long matches exactly before it looks for abbreviations. --help does not show them.
+struct KeptAbbreviation {
+  const char* Long;
+  OptionName Name;
+};
+constexpr KeptAbbreviation kKeptAbbreviations[] = {
+    {"c", OptionName::Charset}, {"ch", OptionName::Charset}, {"d", OptionName::Data}};
+
 const OptionRow& RowNamed(OptionName name) {
   return *std::find_if(std::begin(kOptions), std::end(kOptions), [&](const OptionRow& row) { return row.Name == name; });
-}
-
-// "--d" meant --data before --diff came. getopt_long takes the first of the options that
-// match an abbreviation when they agree in all but their names, so --diff is given the
-// code of --data and told apart by how the argument is spelt.
-int LongCodeOf(const OptionRow& row) {
-  return row.Name == OptionName::Diff ? CodeOf(RowNamed(OptionName::Data)) : CodeOf(row);
-}
-
-OptionName NameOf(const OptionRow& row, std::string_view argument) {
-  return row.Name == OptionName::Data && argument.starts_with("--di") ? OptionName::Diff : row.Name;
 }
 
 std::vector<option> LongOptions() {
   std::vector<option> options;
   for (const OptionRow& row : kOptions)
-    options.push_back({row.Long, row.Value.empty() ? no_argument : required_argument, nullptr, LongCodeOf(row)});
+    options.push_back({row.Long, row.Value.empty() ? no_argument : required_argument, nullptr, CodeOf(row)});
+  for (const KeptAbbreviation& kept : kKeptAbbreviations) {
+    const OptionRow& row = RowNamed(kept.Name);
+    options.push_back({kept.Long, row.Value.empty() ? no_argument : required_argument, nullptr, CodeOf(row)});
+  }
   options.push_back({nullptr, 0, nullptr, 0});
   return options;
 }
@@ -262,7 +265,6 @@ std::optional<std::string> AmbiguousPossibilities(std::string_view argument) {
 // What getopt_long reported for the argument it could not take.
 UsageError DescribeRefusal(int code, int optionCode, std::string_view argument) {
   const OptionRow* row = RowOf(optionCode);
-  if (row) row = &RowNamed(NameOf(*row, argument));
   if (code == ':' && row) return Error("option " + LongName(*row) + " needs a value");
   if (row) return Error("option " + LongName(*row) + " takes no value");
   if (optionCode != 0) return Error(std::string("unknown option '-") + static_cast<char>(optionCode) + "'");
@@ -496,7 +498,7 @@ std::variant<Arguments, UsageError> ParseArguments(std::span<const std::string> 
     if (code == '?' || code == ':')
       error = DescribeRefusal(code, optopt, argv[optind - 1]);
     else
-      error = parse.Apply(NameOf(*RowOf(code), argv[optind - 1]), optarg ? optarg : "");
+      error = parse.Apply(RowOf(code)->Name, optarg ? optarg : "");
     if (error && !firstError) firstError = std::move(error);
   }
   std::vector<std::string> files(argv.begin() + optind, argv.begin() + argc);

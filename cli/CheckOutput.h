@@ -15,7 +15,8 @@ namespace cli {
 // any text shown on a terminal. A file without findings adds nothing.
 void AppendCheckText(std::string_view path, std::span<const taglayout::Finding> findings, std::string& out);
 
-// One line: {"path":...,"findings":[{"kind","severity","node_offset","text"}...]}.
+// One line: {"path":...,"findings":[{"kind","severity","node_offset","text"}...]}; a path
+// that is not UTF-8 also comes whole as "path_bytes" (base64) after "path".
 void AppendCheckJson(std::string_view path, std::span<const taglayout::Finding> findings, std::string& out);
 
 // "checked N files: F with faults, W with warnings, C clean", then a line per kind, worst

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "FileScanner.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -63,6 +65,7 @@ std::uint8_t ByteAt(const taglayout::LayoutNode& node, std::size_t at) {
 }
 
 void AddTag(const taglayout::LayoutNode& node, FileSummary& summary) {
+  if (summary.Tags.size() >= kMaxTagsKept) return;
   TagPresence tag;
   tag.Offset = node.Offset;
   switch (node.Kind) {
@@ -105,6 +108,13 @@ std::string_view ListText(const tagread::RecordList& records, std::string_view v
 
 }  // namespace
 
+ScannedFile UnreadableFile(std::string path, std::string why) {
+  ScannedFile file;
+  file.Summary.Path = std::move(path);
+  MarkUnreadable(std::move(why), file);
+  return file;
+}
+
 void SummariseLayout(const taglayout::Layout& layout, FileSummary& summary) {
   for (const taglayout::LayoutNode& node : layout.Root.Children) AddTag(node, summary);
   summary.Tags.shrink_to_fit();
@@ -134,34 +144,66 @@ ScannedFile FileScanner::Scan(const ListEntry& entry) {
     MarkUnreadable(entry.Problem, file);
     return file;
   }
-  struct stat status {};
-  if (stat(entry.Path.c_str(), &status) != 0) {
+  const int fd = open(entry.Path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) {
     MarkUnreadable(std::strerror(errno), file);
     return file;
   }
-  if (!S_ISREG(status.st_mode)) {
+  struct stat status {};
+  const bool regular = fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+  if (!regular) {
+    close(fd);
     MarkUnreadable(S_ISDIR(status.st_mode) ? "a folder, not a file" : "not a regular file", file);
     return file;
   }
   file.Summary.Size = static_cast<std::uint64_t>(status.st_size);
   file.Summary.ModifiedSeconds = status.st_mtim.tv_sec;
   try {
-    std::optional<taglayout::FileLayout> layout = taglayout::LayOutFile(entry.Path, Names);
-    if (!layout) {
-      MarkUnreadable("the file could not be opened", file);
-      return file;
+    if (file.Summary.Size <= kReadWholeSize) {
+      const bool read = ReadWhole(fd, file.Summary.Size);
+      close(fd);
+      if (!read) {
+        MarkUnreadable(std::strerror(errno), file);
+        return file;
+      }
+      Summarise(taglayout::LayOut(Buffer, Names), file);
+    } else {
+      close(fd);
+      std::optional<taglayout::FileLayout> layout = taglayout::LayOutFile(entry.Path, Names);
+      if (!layout) {
+        MarkUnreadable("the file could not be opened", file);
+        return file;
+      }
+      if (layout->Mapping.Cut()) {
+        MarkUnreadable("the file changed while it was read: it was cut short", file);
+        return file;
+      }
+      Summarise(std::move(layout->Layout), file);
     }
-    if (layout->Mapping.Cut()) {
-      MarkUnreadable("the file changed while it was read: it was cut short", file);
-      return file;
-    }
-    SummariseLayout(layout->Layout, file.Summary);
-    file.Findings = std::move(layout->Layout.Findings);
     if (Choice.WithTexts) ReadTexts(entry.Path, file.Summary);
   } catch (const std::system_error& error) {
     MarkUnreadable(error.what(), file);
   }
   return file;
+}
+
+void FileScanner::Summarise(taglayout::Layout layout, ScannedFile& file) {
+  SummariseLayout(layout, file.Summary);
+  file.Findings = std::move(layout.Findings);
+}
+
+bool FileScanner::ReadWhole(int fd, std::uint64_t size) {
+  Buffer.resize(static_cast<std::size_t>(size));
+  std::size_t done = 0;
+  while (done < Buffer.size()) {
+    const ssize_t n = pread(fd, Buffer.data() + done, Buffer.size() - done, static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) break;  // cut short since the stat: laid out as it now is
+    done += static_cast<std::size_t>(n);
+  }
+  Buffer.resize(done);
+  return true;
 }
 
 void FileScanner::ReadTexts(const std::string& path, FileSummary& summary) {

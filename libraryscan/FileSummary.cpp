@@ -46,11 +46,15 @@ void FileSummary::SetTexts(std::string_view title, std::string_view artist, std:
 
 std::string FileSummary::TagsText() const {
   std::string text;
-  for (const TagPresence& tag : Tags) {
-    if (!text.empty()) text += ", ";
-    text += TagName(tag.Kind, tag.Major, tag.Minor);
-  }
+  AppendTagsText(text);
   return text;
+}
+
+void FileSummary::AppendTagsText(std::string& out) const {
+  for (std::size_t i = 0; i < Tags.size(); ++i) {
+    if (i > 0) out += ", ";
+    out += TagName(Tags[i].Kind, Tags[i].Major, Tags[i].Minor);
+  }
 }
 
 }  // namespace libraryscan

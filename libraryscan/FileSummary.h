@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -16,6 +16,9 @@ enum class TagKind : std::uint8_t { Id3v2, Apev2, Lyrics3, Id3v1 };
 
 // "ID3v2.3", "APEv2", "Lyrics3 v2", "ID3v1.1".
 std::string TagName(TagKind kind, std::uint8_t major, std::uint8_t minor);
+
+// A file of a thousand tags back to back keeps only its first ones; its findings say the rest.
+inline constexpr std::size_t kMaxTagsKept = 16;
 
 struct TagPresence {
   std::uint64_t Offset = 0;
@@ -43,7 +46,7 @@ struct FileSummary {
 
   std::string Path;
   std::string Texts;                    // the four texts in Text's order, each ended by a zero byte
-  std::vector<TagPresence> Tags;        // in the file's order
+  std::vector<TagPresence> Tags;        // in the file's order, at most kMaxTagsKept
   std::vector<FindingTally> Findings;   // in the order each kind was first met
   std::uint64_t Size = 0;
   std::int64_t ModifiedSeconds = 0;     // since the epoch
@@ -56,6 +59,8 @@ struct FileSummary {
   void SetTexts(std::string_view title, std::string_view artist, std::string_view album, std::string_view track);
   // "ID3v2.3, ID3v1.1" in the file's order.
   std::string TagsText() const;
+  // The same, appended to out: a caller that makes it for many files reuses one string.
+  void AppendTagsText(std::string& out) const;
 };
 
 }  // namespace libraryscan

@@ -60,11 +60,22 @@ std::uint64_t FirstDifference(const taglayout::LayoutNode& a, const taglayout::L
   return static_cast<std::uint64_t>(at - a.Bytes.begin());
 }
 
+FieldChange Change(const std::string& label, const taglayout::LayoutNode* a, const taglayout::LayoutNode* b) {
+  FieldChange change;
+  change.Label = label;
+  change.InA = a != nullptr;
+  change.InB = b != nullptr;
+  if (a) change.A = SideOf(*a);
+  if (b) change.B = SideOf(*b);
+  if (a && b) change.FirstDifferentByte = FirstDifference(*a, *b);
+  return change;
+}
+
 // The fields of two parts that differ; a part without fields is its own one field.
 std::vector<FieldChange> FieldChanges(const taglayout::LayoutNode& a, const taglayout::LayoutNode& b) {
   std::vector<FieldChange> changes;
   if (a.Children.empty() || b.Children.empty()) {
-    changes.push_back({"bytes", true, true, SideOf(a), SideOf(b), FirstDifference(a, b)});
+    changes.push_back(Change("bytes", &a, &b));
     return changes;
   }
   const auto fieldsA = Keyed(a, "");
@@ -73,15 +84,15 @@ std::vector<FieldChange> FieldChanges(const taglayout::LayoutNode& a, const tagl
   for (const auto& [label, field] : fieldsA) {
     const auto match = inB.find(label);
     if (match == inB.end()) {
-      changes.push_back({label, true, false, SideOf(*field), {}, 0});
+      changes.push_back(Change(label, field, nullptr));
       continue;
     }
     if (!SameBytes(*field, *match->second))
-      changes.push_back({label, true, true, SideOf(*field), SideOf(*match->second), FirstDifference(*field, *match->second)});
+      changes.push_back(Change(label, field, match->second));
     inB.erase(match);
   }
   for (const auto& [label, field] : fieldsB)
-    if (inB.contains(label)) changes.push_back({label, false, true, {}, SideOf(*field), 0});
+    if (inB.contains(label)) changes.push_back(Change(label, nullptr, field));
   return changes;
 }
 

@@ -32,15 +32,8 @@ ScanOutcome ScanLibrary(const ListEntries& entries, const taglayout::DeclaredNam
       try {
         file = scanner.Scan(entries[index]);
       } catch (const std::bad_alloc&) {
-        // The file is reported, so that an ordered sink is not left waiting for it.
-        file = ScannedFile{};
-        file.Summary.Path = entries[index].Path;
-        file.Summary.Faults = 1;
-        file.Summary.Findings.push_back({kUnreadable.Name, 1, kUnreadable.Level});
-        taglayout::Finding finding;
-        finding.Kind = kUnreadable.Name;
-        finding.Text = "out of memory";
-        file.Findings.push_back(std::move(finding));
+        // Still handed on, so that a sink that hands files on in order is not left waiting.
+        file = UnreadableFile(entries[index].Path, "out of memory");
       }
       sink.Finished(index, std::move(file));
       ++scanned;

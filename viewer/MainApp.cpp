@@ -8,6 +8,7 @@
 
 #include "CommandLine.h"
 #include "ExePath.h"
+#include "FolderWalk.h"
 #include "MainDialog.h"
 #include "QtUserPrompts.h"
 #include "SettingsFile.h"
@@ -50,8 +51,14 @@ int main(int argc, char** argv) {
 
   viewer::QtUserPrompts prompts;
   viewer::MainDialog dialog(settings, prompts, PlatformPlacesWindows());
-  // "Open With" and `orvalis FILE`: loaded as a drop is, once the window runs.
-  if (const std::optional<std::string> file = viewer::FileToOpen(arguments)) dialog.LoadSoon(*file);
+  // "Open With" and `orvalis FILE`: loaded as a drop is, once the window runs; `orvalis
+  // FOLDER` opens the library window on it instead.
+  if (const std::optional<std::string> file = viewer::FileToOpen(arguments)) {
+    if (libraryscan::IsFolder(*file))
+      QMetaObject::invokeMethod(&dialog, [&dialog, folder = *file] { dialog.OpenLibrary(folder); }, Qt::QueuedConnection);
+    else
+      dialog.LoadSoon(*file);
+  }
   dialog.exec();
   return 0;
 }

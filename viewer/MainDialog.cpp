@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "MainDialog.h"
+#include "LibraryWindow.h"
 
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
@@ -88,6 +89,8 @@ MainDialog::MainDialog(SettingsFile& settings, UserPrompts& prompts, bool places
   connect(TagList, &QTreeView::doubleClicked, this, [this](const QModelIndex& index) { OpenInspector(index.row()); });
   connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_I), this), &QShortcut::activated, this,
           [this] { OpenInspector(SelectedRow()); });
+  connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), this), &QShortcut::activated, this,
+          &MainDialog::OnOpenLibrary);
   connect(TagList->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
     if (Inspector != nullptr && Inspector->isVisible()) Inspector->SelectRow(SelectedRow());
   });
@@ -127,6 +130,7 @@ void MainDialog::done(int result) {
     if (HiddenSettingWindow != nullptr) HiddenSettingWindow->SaveRect();
     if (PlacesWindows) Settings.SaveRect(kMainWindowSection, OuterRect(*this));
     if (Inspector != nullptr) Inspector->SaveRect();
+    if (LibraryView != nullptr) LibraryView->SaveRect();
   }
   QDialog::done(result);
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "RecordTableModel.h"
 #include "SettingDialog.h"
@@ -32,6 +33,7 @@ namespace viewer {
 
 class CodePageBar;
 class FramePlacement;
+class LibraryWindow;
 
 // Where the list and the path field go for a client size, and the code-page bar below the
 // list when it is shown, which takes its height from the list. Extents are not bounded below.
@@ -78,8 +80,17 @@ class MainDialog : public QDialog {
   // inspector shown again in the new page at once, their selection and scroll kept.
   void ChooseCodePage(tagread::CodePageChoice choice);
 
+  // The library window for the folder (file-system bytes), made at its first opening.
+  void OpenLibrary(const std::string& folder);
+  // Ctrl+L: the folder dialog, then OpenLibrary.
+  void OnOpenLibrary();
+  // A finding chosen in the library: its file loaded, and the inspector at the node.
+  void ShowFinding(const std::string& path, const std::vector<std::size_t>& nodePath);
+  // The library window; nullptr until first opened.
+  LibraryWindow* Library() const { return LibraryView; }
+
   // Every normal end passes here: the settings window's rectangle is saved, then this one's,
-  // then the inspector's.
+  // then the inspector's and the library's.
   void done(int result) override;
 
  protected:
@@ -113,6 +124,7 @@ class MainDialog : public QDialog {
   InspectorWindow* Inspector = nullptr;
   // Below the list whenever the texts are shown in another page than ISO-8859-1.
   CodePageBar* PageBar = nullptr;
+  LibraryWindow* LibraryView = nullptr;  // once opened
 
   // How the texts that files store byte for byte are shown, from the settings at start.
   tagread::CodePageChoice TextChoice;

@@ -64,6 +64,15 @@ std::optional<std::string> QtUserPrompts::AskOpenPath(QWidget* owner, const std:
   return ChosenPath(dialog);
 }
 
+std::optional<std::string> QtUserPrompts::AskFolder(QWidget* owner, const std::string& startFolder) {
+  QFileDialog dialog(owner);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::Directory);
+  UseOwnDialog(dialog, {}, {}, startFolder);
+  dialog.setOption(QFileDialog::ShowDirsOnly);
+  return ChosenPath(dialog);
+}
+
 std::optional<std::string> QtUserPrompts::AskSavePath(QWidget* owner, const tagread::SaveDialogChoice& choice,
                                                       const std::string& startFolder) {
   return AskSavePathNamed(owner, choice, startFolder, {});

@@ -9,6 +9,7 @@ namespace viewer {
 class QtUserPrompts : public UserPrompts {
  public:
   std::optional<std::string> AskOpenPath(QWidget* owner, const std::string& startFolder) override;
+  std::optional<std::string> AskFolder(QWidget* owner, const std::string& startFolder) override;
   std::optional<std::string> AskSavePath(QWidget* owner, const tagread::SaveDialogChoice& choice,
                                          const std::string& startFolder) override;
   std::optional<std::string> AskSavePathNamed(QWidget* owner, const tagread::SaveDialogChoice& choice,

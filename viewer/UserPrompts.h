@@ -23,6 +23,9 @@ class UserPrompts {
   // empty); nothing when cancelled.
   virtual std::optional<std::string> AskOpenPath(QWidget* owner, const std::string& startFolder) = 0;
 
+  // The folder dialog, showing startFolder first; nothing when cancelled.
+  virtual std::optional<std::string> AskFolder(QWidget* owner, const std::string& startFolder) = 0;
+
   // The save dialog with the choice's default extension and filters, showing startFolder
   // first; it asks before an existing file is replaced. Nothing when cancelled.
   virtual std::optional<std::string> AskSavePath(QWidget* owner, const tagread::SaveDialogChoice& choice,

@@ -75,6 +75,7 @@ INSTANTIATE_TEST_SUITE_P(Valid, ParseArgumentsTest, ::testing::Values(
     ParseCase{"CheckJson", {"--json", "--check", "a"}, Command::CheckJson, false, Index(0), "", {"a"}},
     ParseCase{"Diff", {"--diff", "a", "b"}, Command::Diff, false, Index(0), "", {"a", "b"}},
     ParseCase{"DiffAbbreviated", {"a", "--di", "b"}, Command::Diff, false, Index(0), "", {"a", "b"}},
+    ParseCase{"CheckAbbreviated", {"--che", "a"}, Command::Check, false, Index(0), "", {"a"}},
     ParseCase{"AbbreviatedWithEquals", {"--exp=2", "--out=o", "a"}, Command::Export, false, Index(2), "o", {"a"}},
     ParseCase{"FilesAroundOptionsKeepTheirOrder", {"b", "--json", "a", "--", "--x", "c"}, Command::Json, false, Index(0), "",
               {"b", "a", "--x", "c"}},

@@ -51,6 +51,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ChoiceCase{"NoneIsLatin1", {"a.mp3"}, cli::Command::List, tagread::CodePageChoice()},
         ChoiceCase{"Page", {"--charset", "CP932", "a.mp3"}, cli::Command::List, tagread::CodePageChoice::Fixed(Page("CP932"))},
+        // "--ch" still names --charset, though --check now starts the same way.
+        ChoiceCase{"AbbreviatedBeforeCheckCame", {"--ch=CP932", "a.mp3"}, cli::Command::List,
+                   tagread::CodePageChoice::Fixed(Page("CP932"))},
         ChoiceCase{"PageInAnyCase", {"--charset=koi8-r", "a.mp3"}, cli::Command::List,
                    tagread::CodePageChoice::Fixed(Page("KOI8-R"))},
         ChoiceCase{"AutoWithJson", {"a.mp3", "--json", "--charset", "auto"}, cli::Command::Json,

@@ -115,6 +115,13 @@ TEST(CheckCommand, CleanFilesExitZeroAndUnreadableOnesFault) {
             std::string::npos);
 }
 
+TEST(CheckCommand, PathNotUtf8KeepsItsBytes) {
+  testsupport::TempFolder folder;
+  const std::string path = folder.Write("caf\xe9.mp3", WithAudioAndV1(Tag(3, Frame("TIT2", Latin1("Song")))));
+  const auto run = RunTool({"--check", "--json", path});
+  EXPECT_NE(run.Out.find("caf\xef\xbf\xbd.mp3\",\"path_bytes\":\""), std::string::npos) << run.Out;
+}
+
 TEST(DiffCommand, RetaggedCopyIsOneLine) {
   testsupport::TempFolder folder;
   const Bytes audio = Id3Image().AudioTo(2000).Image;

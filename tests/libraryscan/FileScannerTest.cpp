@@ -151,6 +151,26 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"NoTagsAtAll", Id3Image().AudioTo(700).Image, "", "", "", "", ""}),
     [](const auto& param) { return std::string(param.param.Name); });
 
+TEST(FileScanner, ThousandsOfTagsKeepASmallSummary) {
+  Bytes image;
+  for (int i = 0; i < 3000; ++i) {
+    const Bytes tag = Tag(3, Frame("TIT2", Latin1("x")));
+    image.insert(image.end(), tag.begin(), tag.end());
+  }
+  testsupport::TempFolder folder;
+  const std::string path = folder.Write("many.mp3", image);
+  FileScanner scanner(TestName, {});
+  const ScannedFile file = scanner.Scan({path, ""});
+  EXPECT_EQ(file.Summary.Tags.size(), libraryscan::kMaxTagsKept);
+  std::uint32_t counted = 0;
+  for (const auto& tally : file.Summary.Findings) counted += tally.Count;
+  // A finding of the folded tags stands for every copy it counts.
+  std::uint64_t found = 0;
+  for (const taglayout::Finding& finding : file.Findings) found += finding.Count;
+  EXPECT_EQ(counted, found);
+  EXPECT_LE(file.Summary.Findings.size(), 8u) << "one tally per kind, however many findings";
+}
+
 TEST(FileScanner, WithoutTextsReadsOnlyTheLayout) {
   testsupport::TempFolder folder;
   const std::string path = folder.Write("a.mp3", WithAudioAndV1(Tag(3, Frame("TIT2", Latin1("Song")))));

@@ -43,6 +43,10 @@ class CountingSink : public libraryscan::ScanSink {
   std::vector<std::string> Paths;
 };
 
+// The scan's threads ask at once, so the names come from a lookup that changes nothing,
+// as the loaded list's does.
+std::string_view SharedName(std::string_view) { return "a declared name"; }
+
 ListEntries ManyFiles(const testsupport::TempFolder& folder, std::size_t count) {
   ListEntries entries;
   const Bytes image = WithAudioAndV1(Tag(3, Frame("TIT2", Join({{0x00}, Text("Song")}))));
@@ -55,7 +59,7 @@ TEST(LibraryScan, HandsOnEveryFileOnceWhateverTheThreads) {
   const ListEntries entries = ManyFiles(folder, 40);
   for (const std::size_t jobs : {1, 3, 64}) {
     CountingSink sink;
-    const auto outcome = libraryscan::ScanLibrary(entries, TestName, {}, jobs, sink.Stop.get_token(), sink);
+    const auto outcome = libraryscan::ScanLibrary(entries, SharedName, {}, jobs, sink.Stop.get_token(), sink);
     EXPECT_EQ(outcome.Scanned, entries.size());
     EXPECT_FALSE(outcome.Stopped);
     EXPECT_EQ(sink.Seen.size(), entries.size());
@@ -66,7 +70,7 @@ TEST(LibraryScan, StopsSoonAfterItIsCancelled) {
   testsupport::TempFolder folder;
   const ListEntries entries = ManyFiles(folder, 200);
   CountingSink sink(10);
-  const auto outcome = libraryscan::ScanLibrary(entries, TestName, {}, 4, sink.Stop.get_token(), sink);
+  const auto outcome = libraryscan::ScanLibrary(entries, SharedName, {}, 4, sink.Stop.get_token(), sink);
   EXPECT_TRUE(outcome.Stopped);
   // The files begun when the stop came are finished, and no other.
   EXPECT_EQ(outcome.Scanned, sink.Admitted.load());
@@ -76,7 +80,7 @@ TEST(LibraryScan, StopsSoonAfterItIsCancelled) {
 
 TEST(LibraryScan, AnEmptyListScansNothing) {
   CountingSink sink;
-  const auto outcome = libraryscan::ScanLibrary({}, TestName, {}, 8, sink.Stop.get_token(), sink);
+  const auto outcome = libraryscan::ScanLibrary({}, SharedName, {}, 8, sink.Stop.get_token(), sink);
   EXPECT_EQ(outcome.Scanned, 0u);
   EXPECT_FALSE(outcome.Stopped);
 }

@@ -17,6 +17,7 @@ class FakePrompts : public viewer::UserPrompts {
  public:
   std::deque<std::optional<std::string>> OpenAnswers;
   std::deque<std::optional<std::string>> SaveAnswers;
+  std::deque<std::optional<std::string>> FolderAnswers;
   bool MenuAnswer = true;
 
   int OpenAsked = 0;
@@ -35,6 +36,10 @@ class FakePrompts : public viewer::UserPrompts {
     ++OpenAsked;
     OpenFolders.push_back(startFolder);
     return Next(OpenAnswers);
+  }
+  std::optional<std::string> AskFolder(QWidget*, const std::string& startFolder) override {
+    OpenFolders.push_back(startFolder);
+    return Next(FolderAnswers);
   }
   std::optional<std::string> AskSavePath(QWidget*, const tagread::SaveDialogChoice& choice,
                                          const std::string& startFolder) override {

@@ -239,6 +239,26 @@ for _ in $(seq 100); do [ -z "$(other_boxes "$window")" ] && break; sleep 0.1; d
 [ -z "$(other_boxes "$window")" ] || fail "Return did not close the box"
 end_with_escape
 
+# A folder on the command line opens the library window on it beside the main window; its
+# rectangle is kept under [LibraryWindow] at the end.
+mkdir "$work/music"
+[ -z "$mp3" ] || cp "$mp3" "$work/music/"
+"$work/orvalis" "$work/music" & pid=$!
+window=$(find_window Orvalis) || fail "no window for orvalis FOLDER"
+library=$(find_window "Library: $work/music") || fail "orvalis FOLDER opened no library window"
+sleep 1
+import -window root "$out/library-window.png"
+library_rect=$(window_rect "$library")
+# Escape closes the library window alone; a click gives the main window the keys back.
+xdotool key Escape
+for _ in $(seq 50); do xdotool search --onlyvisible --name '^Library' >/dev/null || break; sleep 0.1; done
+if xdotool search --onlyvisible --name '^Library' >/dev/null; then fail "Escape did not close the library window"; fi
+xdotool mousemove --window "$window" 60 66 click 1
+sleep 0.3
+end_with_escape
+[ "$(ini_rect LibraryWindow)" = "$library_rect" ] || fail "saved $(ini_rect LibraryWindow), library window was $library_rect"
+echo "orvalis FOLDER opens the library window at $library_rect, kept under [LibraryWindow]"
+
 # An installed copy, known by the file that the install puts beside it, keeps its settings
 # in the config home and nothing beside itself.
 mkdir "$work/installed"
