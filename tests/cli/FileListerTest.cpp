@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include <fcntl.h>
 #include <gtest/gtest.h>
-
-#include <chrono>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <ctime>
 #include <string>
 #include <thread>
