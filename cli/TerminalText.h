@@ -18,7 +18,8 @@ void AppendEscapedControls(std::string_view text, std::string& out);
 // DisplayWidth(EscapeControls(text)), without building the escaped text.
 std::size_t EscapedWidth(std::string_view text);
 
-// Terminal columns of valid UTF-8 text: East Asian wide and fullwidth characters take two,
+// Terminal columns of valid UTF-8 text: East Asian wide and fullwidth characters (emoji of
+// presentation style among them, by the Unicode data in WideCharacters.h) take two,
 // combining marks none, every other character one.
 std::size_t DisplayWidth(std::string_view text);
 
