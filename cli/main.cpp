@@ -16,6 +16,7 @@
 #include "AtomicWrite.h"
 #include "DeclaredNames.h"
 #include "FileLayout.h"
+#include "FileMapping.h"
 #include "FileLister.h"
 #include "FolderWalk.h"
 #include "FrameExport.h"
@@ -141,25 +142,26 @@ int InspectFiles(const cli::Arguments& arguments, Channels& channels) {
       continue;
     }
     try {
-      const charsetguess::ResolvedCodePage page = cli::InspectCodePage(path, arguments.CodePage);
-      const std::optional<taglayout::FileLayout> layout =
-          taglayout::LayOutFile(path, names ? *names : noNames, page.Page);
-      if (!layout) {
+      // Mapped once: a guess of the page reads the same bytes as the layout.
+      const std::optional<taglayout::FileMapping> mapping = taglayout::FileMapping::Open(path);
+      if (!mapping) {
         report(path, cli::ReadFailureCause(path, tagread::kCannotOpen));
         continue;
       }
+      const charsetguess::ResolvedCodePage page = cli::InspectCodePage(path, mapping->Bytes(), arguments.CodePage);
+      const taglayout::Layout layout = taglayout::LayOut(mapping->Bytes(), names ? *names : noNames, page.Page);
       // Named only when it is not the default, as the listing names it.
       const std::string codePage = page.Page.IsLatin1() ? "" : charsetguess::CodePageLabel(page);
       std::string shown;
       if (arguments.Mode == cli::Command::InspectJson) {
-        cli::AppendInspectJson(path, layout->Layout, shown, codePage);
+        cli::AppendInspectJson(path, layout, shown, codePage);
       } else {
         if (!firstTree) shown += '\n';
-        cli::AppendInspectText(path, layout->Layout, shown, lineWidth, codePage);
+        cli::AppendInspectText(path, layout, shown, lineWidth, codePage);
       }
       // Bytes that the file lost while it was read came as zeros: no layout of them passes
       // for the file's.
-      if (layout->Mapping.Cut()) {
+      if (mapping->Cut()) {
         report(path, "the file changed while it was read: it was cut short");
       } else {
         pending += shown;
