@@ -32,20 +32,26 @@ class BytesInputFile final : public tagread::InputFile {
 
 }  // namespace
 
-charsetguess::ResolvedCodePage InspectCodePage(const std::string& path, std::span<const std::uint8_t> bytes,
-                                               tagread::CodePageChoice choice) {
+InspectCodePage::InspectCodePage(tagread::CodePageChoice choice)
+    : Choice(choice),
+      ListPath(tagread::DefaultDeclaredIDListPath()),
+      // The declared list still comes from its file; the tag from the mapped bytes.
+      Reader(ListPath,
+             [this](const std::string& opened) -> std::unique_ptr<tagread::InputFile> {
+               if (opened == BytesPath && opened != ListPath) return std::make_unique<BytesInputFile>(Bytes);
+               return tagread::OpenInputFile(opened);
+             },
+             tagread::BodyRead::ShownBytes, tagread::ListReload::WhenChanged) {}
+
+charsetguess::ResolvedCodePage InspectCodePage::For(const std::string& path, std::span<const std::uint8_t> bytes) {
   tagread::ByteTextList texts;
-  if (choice.Auto) {
-    // The declared list still comes from its file; the tag from the mapped bytes.
-    const std::string listPath = tagread::DefaultDeclaredIDListPath();
-    tagread::TagReader reader(listPath, [&](const std::string& opened) -> std::unique_ptr<tagread::InputFile> {
-      if (opened == path && opened != listPath) return std::make_unique<BytesInputFile>(bytes);
-      return tagread::OpenInputFile(opened);
-    });
-    tagread::RecordList records;
-    reader.ReadTags(path, records, texts);
+  if (Choice.Auto) {
+    BytesPath = path;
+    Bytes = bytes;
+    Records.clear();
+    Reader.ReadTags(path, Records, texts);
   }
-  return charsetguess::ResolveCodePage(choice, texts);
+  return charsetguess::ResolveCodePage(Choice, texts);
 }
 
 }  // namespace cli

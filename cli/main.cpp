@@ -124,6 +124,7 @@ int InspectFiles(const cli::Arguments& arguments, Channels& channels) {
     listFault = "out of memory";
   }
   const taglayout::DeclaredNameLookup noNames;
+  cli::InspectCodePage codePages(arguments.CodePage);
   const std::size_t lineWidth =
       arguments.Wide ? cli::kWholeLines : cli::TerminalColumns(STDOUT_FILENO).value_or(cli::kWholeLines);
   int exitCode = kExitOk;
@@ -148,7 +149,7 @@ int InspectFiles(const cli::Arguments& arguments, Channels& channels) {
         report(path, cli::ReadFailureCause(path, tagread::kCannotOpen));
         continue;
       }
-      const charsetguess::ResolvedCodePage page = cli::InspectCodePage(path, mapping->Bytes(), arguments.CodePage);
+      const charsetguess::ResolvedCodePage page = codePages.For(path, mapping->Bytes());
       const taglayout::Layout layout = taglayout::LayOut(mapping->Bytes(), names ? *names : noNames, page.Page);
       // Named only when it is not the default, as the listing names it.
       const std::string codePage = page.Page.IsLatin1() ? "" : charsetguess::CodePageLabel(page);
