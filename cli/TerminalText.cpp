@@ -196,6 +196,10 @@ std::size_t ValidEscapedWidth(std::string_view text) {
 
 }  // namespace
 
+void AppendEscapedValidControls(std::string_view valid, std::string& out) { AppendEscapedValid(valid, out); }
+
+std::size_t ValidEscapedWidthOf(std::string_view valid) { return ValidEscapedWidth(valid); }
+
 void AppendEscapedControls(std::string_view text, std::string& out) {
   if (IsValidText(text)) return AppendEscapedValid(text, out);
   std::size_t at = 0;
