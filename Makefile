@@ -12,7 +12,7 @@ FUZZ_BUILD ?= build-fuzz
 SANITIZE := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 CONFIGURE = cmake -S . -G "$(GENERATOR)"
 
-.PHONY: all build build-tests asan-build run install test test-asan bench fuzz deb clean
+.PHONY: all build build-tests asan-build run install test test-asan bench bench-build bench-strict fuzz deb clean
 
 all: build
 
@@ -52,12 +52,18 @@ test-asan: asan-build
 	cd $(ASAN_BUILD) && LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 	  bash $(CURDIR)/scripts/run-ctest $(JOBS)
 
-# Each figure beside its floor, with its ratio and target.
-bench:
+bench-build:
 	@bash scripts/install-deps bench
 	$(CONFIGURE) -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DORVALIS_BUILD_TESTS=OFF -DORVALIS_BUILD_BENCH=ON
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
+
+# Each figure beside its floor, with its ratio and target, then those missed; fails only
+# when a benchmark cannot run. bench-strict fails on a missed target too.
+bench: bench-build
 	bash bench/run-benchmarks $(BENCH_BUILD)
+
+bench-strict: bench-build
+	bash bench/run-benchmarks $(BENCH_BUILD) --strict
 
 # Each fuzz target for FUZZ_SECONDS (clang, libFuzzer, ASan, UBSan); any crash fails.
 fuzz: build

@@ -8,8 +8,9 @@
 //     a library of copies of the corpus, each with a byte changed: warm, all jobs against one
 //     (time on the clock, the outputs compared byte for byte); cold, the first files evicted
 //     from the page cache before each run, against cat.
-//   cli_throughput --memory --cli PATH
-//     the peak memory of --json over the 100,000-frame file against what its records hold.
+//   cli_throughput --memory --cli PATH [--lister PATH]
+//     the peak memory of --json over the 100,000-frame file against what its records hold,
+//     and of --inspect --json beside the lister's; each a fresh process under GNU time.
 //   cli_throughput --read-files FILE...   (the I/O floor: reads each file whole, once)
 //   cli_throughput --read-shown FILE...   (the shown-bytes floor)
 #include <unistd.h>
@@ -122,6 +123,8 @@ int CompareWarm(const Options& options) {
       {"orvalis-tags (table) -j 1", With({options.Cli, "-j", "1"}, paths), {}},
       {"orvalis-tags --json --data -j 1", With({options.Cli, "--json", "--data", "-j", "1"}, paths), {}},
       {"TagLib lister", With({options.Lister}, paths), {}},
+      {"orvalis-tags --inspect", With({options.Cli, "--inspect"}, paths), {}},
+      {"orvalis-tags --inspect --charset auto", With({options.Cli, "--inspect", "--charset", "auto"}, paths), {}},
   };
   // One untimed run of each: the programs are paged in, and the listing is checked.
   const std::string listing = folder.Path() + "/listing.jsonl";
@@ -141,13 +144,15 @@ int CompareWarm(const Options& options) {
   std::vector<Figure> figures;
   for (const Program& program : programs) figures.push_back(Summarise(program.Name, program.Runs));
   const Figure &ioFloor = figures[0], &shownFloor = figures[1], &json = figures[2], &table = figures[3],
-               &data = figures[4], &lister = figures[5];
+               &data = figures[4], &lister = figures[5], &inspect = figures[6], &inspectAuto = figures[7];
   bench::PrintRatio("CLI", json, ioFloor);
   std::printf("CLI: TagLib lister / I/O floor %.2f\n", lister.Seconds / ioFloor.Seconds);
-  bool met = bench::PrintTarget("CLI", json, shownFloor, 1.5);
-  met &= bench::PrintTarget("CLI", json, lister, 0.2);
+  bool met = bench::PrintTarget("CLI", json, shownFloor, 1.4);
+  met &= bench::PrintTarget("CLI", json, lister, 0.18);
   met &= bench::PrintTarget("CLI", table, json, 1.2);
   met &= bench::PrintTarget("CLI", data, lister, 1.0);
+  // A guess of the page reads the bytes the layout reads, not the file again.
+  met &= bench::PrintTarget("CLI", inspectAuto, inspect, 1.2);
   return met ? 0 : 1;
 }
 
@@ -201,18 +206,16 @@ int CompareLibrary(const Options& options) {
 
   const std::string jobs = std::to_string(options.Jobs);
   const std::string one = folder.Path() + "/one.jsonl", many = folder.Path() + "/many.jsonl";
-  // Timed with the output to /dev/null, as writing 0.5 GB to a file would time the file
-  // system; one more run of each writes its output for the comparison.
-  RunProcess({options.Cli, "--json", "-r", "-j", "1", root}, one);
-  RunProcess({options.Cli, "--json", "-r", "-j", jobs, root}, many);
-  const bool identical = SameBytes(one, many) && CountLines(one) == all.size();
+  // Into a file, as a listing is kept; the last run of each is compared byte for byte.
   std::vector<double> oneRuns, manyRuns;
   for (int run = 0; run < std::min(options.Runs, 3); ++run) {
-    oneRuns.push_back(RunProcess({options.Cli, "--json", "-r", "-j", "1", root}).WallSeconds);
-    manyRuns.push_back(RunProcess({options.Cli, "--json", "-r", "-j", jobs, root}).WallSeconds);
+    oneRuns.push_back(RunProcess({options.Cli, "--json", "-r", "-j", "1", root}, one).WallSeconds);
+    manyRuns.push_back(RunProcess({options.Cli, "--json", "-r", "-j", jobs, root}, many).WallSeconds);
   }
-  std::printf("Library: %zu files in %zu folders, warm; time on the clock, best of %zu runs, -r over the root.\n",
+  const bool identical = SameBytes(one, many) && CountLines(one) == all.size();
+  std::printf("Library: %zu files in %zu folders, warm; time on the clock, best of %zu runs, -r over the root,\n",
               all.size(), folders.size(), oneRuns.size());
+  std::printf("into a file.\n");
   const Figure single = Summarise("-j 1", oneRuns), parallel = Summarise(("-j " + jobs).c_str(), manyRuns);
   std::printf("Library: output of -j %s %s that of -j 1 (%zu lines)\n", jobs.c_str(),
               identical ? "byte for byte" : "DIFFERS FROM", CountLines(one));
@@ -258,23 +261,33 @@ int CompareMemory(const Options& options) {
   const bench::BenchFolder folder;
   const std::string many = folder.Write("B-many-frames.mp3", bench::ManyFramesImage());
   const std::string none = folder.Write("no-tag.mp3", testsupport::Id3Image().AudioTo(4096).Image);
-  // The children first: until it starts the program, a child counts this process's memory.
+  // Each against the same program on a file without a tag, every one a fresh process.
   const std::string line = folder.Path() + "/line.jsonl";
-  const ProcessCost baseline = RunProcess({options.Cli, "--json", none});
-  const ProcessCost listing = RunProcess({options.Cli, "--json", many}, line);
+  const long baseline = bench::FreshPeakKiB({options.Cli, "--json", none}, folder.Path());
+  const long listing = bench::FreshPeakKiB({options.Cli, "--json", many}, folder.Path(), line);
   tagread::RecordList records;
   tagread::TagReader(tagread::DefaultDeclaredIDListPath(), tagread::OpenInputFileInSmallReads,
                      tagread::BodyRead::ShownBytes)
       .ReadTags(many, records);
   const std::size_t recordBytes = RecordBytes(records);
-  const double growth = static_cast<double>(listing.PeakKiB - baseline.PeakKiB) * 1024;
+  const double growth = static_cast<double>(listing - baseline) * 1024;
   std::printf("B: %zu records holding %.1f MiB; its JSON line %.1f MB; peak RSS %.1f MiB, without a tag %.1f MiB\n",
               records.size(), static_cast<double>(recordBytes) / 1048576, static_cast<double>(bench::ReadWholeFile(line).Size) / 1e6,
-              static_cast<double>(listing.PeakKiB) / 1024, static_cast<double>(baseline.PeakKiB) / 1024);
+              static_cast<double>(listing) / 1024, static_cast<double>(baseline) / 1024);
   const double ratio = growth / static_cast<double>(recordBytes);
-  const bool met = ratio <= 2.0;
+  bool met = ratio <= 2.0;
   std::printf("B: orvalis-tags --json adds %.1f MiB = %.2f x its records (target <= 2.00) %s\n", growth / 1048576, ratio,
               met ? "OK" : "MISSED");
+  if (options.Lister.empty()) return met ? 0 : 1;
+  // The layout's JSON beside the general tag library's lister on the same file.
+  const long inspect = bench::FreshPeakKiB({options.Cli, "--inspect", "--json", many}, folder.Path());
+  const long lister = bench::FreshPeakKiB({options.Lister, many}, folder.Path());
+  const double inspectRatio = static_cast<double>(inspect) / static_cast<double>(lister);
+  const bool inspectMet = inspectRatio <= 2.0;
+  std::printf("B: orvalis-tags --inspect --json peak RSS %.1f MiB, TagLib lister %.1f MiB, ratio %.2f (target <= 2.00) %s\n",
+              static_cast<double>(inspect) / 1024, static_cast<double>(lister) / 1024, inspectRatio,
+              inspectMet ? "OK" : "MISSED");
+  met &= inspectMet;
   return met ? 0 : 1;
 }
 

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <stdexcept>
 
 namespace bench {
@@ -50,6 +51,18 @@ double TimeProcess(const std::vector<std::string>& command, const char* outputPa
 
 Figure Summarise(const char* name, const std::vector<double>& runs) {
   return {name, *std::min_element(runs.begin(), runs.end()), Spread(runs)};
+}
+
+long FreshPeakKiB(const std::vector<std::string>& command, const std::string& scratchFolder,
+                  const std::string& outputPath) {
+  const std::string peakFile = scratchFolder + "/peak-kib.txt";
+  std::vector<std::string> timed = {"/usr/bin/time", "-f", "%M", "-o", peakFile};
+  timed.insert(timed.end(), command.begin(), command.end());
+  RunProcess(timed, outputPath);
+  std::ifstream in(peakFile);
+  long kib = 0;
+  if (!(in >> kib) || kib <= 0) throw std::runtime_error("no peak memory from /usr/bin/time for " + command[0]);
+  return kib;
 }
 
 }  // namespace bench

@@ -20,6 +20,12 @@ struct ProcessCost {
 // std::runtime_error, as it voids the figure.
 ProcessCost RunProcess(const std::vector<std::string>& command, const std::string& outputPath = "/dev/null");
 
+// The peak resident memory of the command, in KiB, run by a fresh small process (GNU
+// time): a child forked from this process would count this process's memory as its own
+// until it starts the program. Raises std::runtime_error when the command fails.
+long FreshPeakKiB(const std::vector<std::string>& command, const std::string& scratchFolder,
+                  const std::string& outputPath = "/dev/null");
+
 // Runs the program with its output sent to outputPath and returns its CPU time (user and
 // system, from wait4); a child that fails raises std::runtime_error, as it voids the figure.
 double TimeProcess(const std::vector<std::string>& command, const char* outputPath = "/dev/null");

@@ -61,7 +61,9 @@ ListedFile FileLister::List(const libraryscan::ListEntry& entry, std::unique_ptr
   }
   OpenedPath = entry.Path;
   Opened = std::move(opened);
-  tagread::RecordList records;
+  // One list for every file: its storage stays from one file to the next.
+  tagread::RecordList& records = Records;
+  records.clear();
   std::optional<tagread::ReadStatus> status;
   std::string codePage;
   try {

@@ -55,6 +55,7 @@ class FileLister {
   std::string OpenedPath;
   std::unique_ptr<tagread::InputFile> Opened;  // handed to the reader when it opens OpenedPath
   tagread::TagReader Reader;
+  tagread::RecordList Records;  // the last file's, kept for its storage
 };
 
 }  // namespace cli

@@ -89,11 +89,13 @@ void AppendEscaped(std::string_view valid, std::string& out) {
   out.resize(static_cast<std::size_t>(p - out.data()));
 }
 
+// A member whose value the reader made, and so is valid UTF-8 already: no check of it.
 void AppendMember(std::string_view name, std::string_view value, std::string& out) {
   out += '"';
   out += name;
-  out += "\":";
-  AppendJsonString(value, out);
+  out += "\":\"";
+  AppendEscaped(value, out);
+  out += '"';
 }
 
 // Room for the line in one allocation, so that it does not grow by copies: texts mostly

@@ -23,7 +23,9 @@ void AppendBase64(std::span<const std::uint8_t> bytes, std::string& out);
 // Appends one line: {"path":...,"status":...,"records":[{"TagName",...,"Attribute"}...]}.
 // A path that is not valid UTF-8 also comes whole as "path_bytes" (base64) after "path".
 // withData adds each record's body as "Data" in base64; a codePage that is not empty comes
-// as "charset" after "status". spill may take the line away in pieces as it grows.
+// as "charset" after "status". spill may take the line away in pieces as it grows. The
+// records' texts and codePage must be valid UTF-8, as the reader and the code pages make
+// them: they are escaped without a check.
 void AppendJsonLine(std::string_view path, int status, const tagread::RecordList& records, bool withData,
                     std::string& out, std::string_view codePage = {}, const TextSpill& spill = {});
 

@@ -14,6 +14,7 @@
 
 #include "FilesAhead.h"
 #include "OrderedOutput.h"
+#include "TerminalText.h"
 
 namespace cli {
 namespace {
@@ -23,6 +24,22 @@ constexpr std::size_t kReadAheadFiles = 64;
 // Files that may be finished ahead of the first one not yet written, per thread: room for a
 // thread that the machine holds back a while without the others waiting for it.
 constexpr std::size_t kFilesInFlightPerThread = 64;
+// Files a thread takes at a time: fewer trips to the shared counter, and a thread's files
+// lie side by side in the output.
+constexpr std::size_t kClaimedAtOnce = 4;
+
+// A file that memory ran out for before its reader took it: reported by its path when there
+// is memory for that, else counted.
+ListedFile OutOfMemory(const std::string& path, std::atomic<std::size_t>& unreported) {
+  ListedFile listed;
+  listed.Failed = true;
+  try {
+    listed.Output.Message = "orvalis-tags: " + EscapeControls(path) + ": out of memory\n";
+  } catch (const std::bad_alloc&) {
+    ++unreported;
+  }
+  return listed;
+}
 
 }  // namespace
 
@@ -32,6 +49,7 @@ ListingOutcome RunListing(const libraryscan::ListEntries& entries, const Listing
   libraryscan::OrderedOutput output(text, messages, std::max(kReadAheadFiles, kFilesInFlightPerThread * threads));
   std::atomic<std::size_t> claimed{0};
   std::atomic<bool> anyFailed{false};
+  std::atomic<std::size_t> unreported{0};  // files that memory ran out for, even for their message
 
   libraryscan::FilesAhead ahead(entries, FillsFor(format));
   for (std::size_t i = 0; i < kReadAheadFiles; ++i) ahead.Prepare(i);
@@ -45,13 +63,22 @@ ListingOutcome RunListing(const libraryscan::ListEntries& entries, const Listing
     }
     FileLister& lister = *made;
     for (;;) {
-      const std::size_t index = claimed.fetch_add(1);
-      if (index >= entries.size() || !output.WaitForRoom(index)) return;
-      ahead.Prepare(index + kReadAheadFiles);
-      ListedFile listed = lister.List(entries[index], ahead.Take(index),
-                                      [&](libraryscan::FileOutput& grown) { output.WriteEarly(index, grown); });
-      if (listed.Failed) anyFailed = true;
-      output.Complete(index, std::move(listed.Output));
+      const std::size_t first = claimed.fetch_add(kClaimedAtOnce);
+      if (first >= entries.size()) return;
+      const std::size_t end = std::min(first + kClaimedAtOnce, entries.size());
+      for (std::size_t index = first; index < end; ++index) {
+        if (!output.WaitForRoom(index)) return;
+        ahead.Prepare(index + kReadAheadFiles);
+        ListedFile listed;
+        try {
+          listed = lister.List(entries[index], ahead.Take(index),
+                               [&](libraryscan::FileOutput& grown) { output.WriteEarly(index, grown); });
+        } catch (const std::bad_alloc&) {
+          listed = OutOfMemory(entries[index].Path, unreported);
+        }
+        if (listed.Failed) anyFailed = true;
+        output.Complete(index, std::move(listed.Output));
+      }
     }
   };
   // A thread the system refuses leaves the work to those that started; the calling one always works.
@@ -71,6 +98,9 @@ ListingOutcome RunListing(const libraryscan::ListEntries& entries, const Listing
     messages.Write("orvalis-tags: out of memory: no thread could read the files\n");
     anyFailed = true;
   }
+  if (unreported > 0)
+    messages.Write("orvalis-tags: out of memory: " + std::to_string(unreported.load()) +
+                   " files could not be listed nor named\n");
   if (refused > 0)
     messages.Write("orvalis-tags: " + std::to_string(refused) + " of " + std::to_string(threads) +
                    " threads could not be started; the files were read by the others\n");

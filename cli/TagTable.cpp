@@ -25,17 +25,18 @@ Row RowOf(const tagread::TagRecord& record) {
 
 RowWidths WidthsOf(const Row& row) {
   RowWidths widths;
-  for (std::size_t column = 0; column < kColumnCount; ++column) widths[column] = EscapedWidth(row[column]);
+  for (std::size_t column = 0; column < kColumnCount; ++column) widths[column] = ValidEscapedWidthOf(row[column]);
   return widths;
 }
 
-// Each text is escaped straight into out, so no cell is ever held apart from the line.
+// Each text is escaped straight into out, so no cell is ever held apart from the line. The
+// heading and the records' texts are valid UTF-8, as the reader makes them.
 void AppendRow(const Row& row, const RowWidths& rowWidths, const RowWidths& widths, std::string& out) {
   // Cells after the last non-empty one get no padding, so no line ends in spaces of ours.
   std::size_t used = kColumnCount;
   while (used > 0 && row[used - 1].empty()) --used;
   for (std::size_t column = 0; column < used; ++column) {
-    AppendEscapedControls(row[column], out);
+    AppendEscapedValidControls(row[column], out);
     if (column + 1 < used) out.append(widths[column] - rowWidths[column] + kColumnGap, ' ');
   }
   out += '\n';

@@ -20,7 +20,7 @@ inline constexpr std::string_view kCodePageLead = "Code page: ";
 // line wider than lineWidth columns is cut to it, its last column an ellipsis; the path's
 // line stays whole, as it names the file. A codePage that is not empty is named in a line
 // of its own after the path's, "Code page: CP932 (guess)". spill may take the table away in
-// pieces as it grows.
+// pieces as it grows. The records' texts must be valid UTF-8, as the reader makes them.
 void AppendTagTable(std::string_view path, const tagread::RecordList& records, std::string& out,
                     std::size_t lineWidth = kWholeLines, std::string_view codePage = {},
                     const TextSpill& spill = {});

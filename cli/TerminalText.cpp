@@ -5,8 +5,10 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 #include "TextConvert.h"
+#include "WideCharacters.h"
 
 namespace cli {
 namespace {
@@ -54,14 +56,6 @@ struct Range {
   char32_t First, Last;
 };
 
-// The East Asian Wide and Fullwidth blocks that occur in tag text, kept short on purpose.
-constexpr Range kWide[] = {
-    {0x1100, 0x115F},   {0x2E80, 0x303E},   {0x3041, 0x33FF},   {0x3400, 0x4DBF},
-    {0x4E00, 0x9FFF},   {0xA000, 0xA4CF},   {0xAC00, 0xD7A3},   {0xF900, 0xFAFF},
-    {0xFE30, 0xFE4F},   {0xFF00, 0xFF60},   {0xFFE0, 0xFFE6},   {0x1F300, 0x1F64F},
-    {0x1F900, 0x1F9FF}, {0x20000, 0x2FFFD}, {0x30000, 0x3FFFD},
-};
-
 constexpr Range kZeroWidth[] = {
     {0x0300, 0x036F}, {0x200B, 0x200F}, {0x20D0, 0x20FF}, {0x3099, 0x309A}, {0xFE00, 0xFE0F},
 };
@@ -78,9 +72,16 @@ std::size_t SequenceLength(char lead) {
   return byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
 }
 
+// True for the characters of East Asian Width W or F, emoji of presentation style among them.
+bool IsWide(char32_t c) {
+  const auto* after = std::upper_bound(std::begin(kWideCharacters), std::end(kWideCharacters), c,
+                                       [](char32_t code, const CharacterRange& range) { return code < range.First; });
+  return after != std::begin(kWideCharacters) && c <= (after - 1)->Last;
+}
+
 // Columns of one character that is not a control.
 std::size_t CharacterWidth(char32_t c) {
-  if (InRanges(kWide, c)) return 2;
+  if (c >= 0x1100 && IsWide(c)) return 2;
   return InRanges(kZeroWidth, c) ? 0 : 1;
 }
 
@@ -194,6 +195,10 @@ std::size_t ValidEscapedWidth(std::string_view text) {
 }
 
 }  // namespace
+
+void AppendEscapedValidControls(std::string_view valid, std::string& out) { AppendEscapedValid(valid, out); }
+
+std::size_t ValidEscapedWidthOf(std::string_view valid) { return ValidEscapedWidth(valid); }
 
 void AppendEscapedControls(std::string_view text, std::string& out) {
   if (IsValidText(text)) return AppendEscapedValid(text, out);

@@ -18,7 +18,13 @@ void AppendEscapedControls(std::string_view text, std::string& out);
 // DisplayWidth(EscapeControls(text)), without building the escaped text.
 std::size_t EscapedWidth(std::string_view text);
 
-// Terminal columns of valid UTF-8 text: East Asian wide and fullwidth characters take two,
+// As AppendEscapedControls and EscapedWidth for text known to be valid UTF-8, as the reader
+// makes every text of a record: no check of it.
+void AppendEscapedValidControls(std::string_view valid, std::string& out);
+std::size_t ValidEscapedWidthOf(std::string_view valid);
+
+// Terminal columns of valid UTF-8 text: East Asian wide and fullwidth characters (emoji of
+// presentation style among them, by the Unicode data in WideCharacters.h) take two,
 // combining marks none, every other character one.
 std::size_t DisplayWidth(std::string_view text);
 

@@ -17,6 +17,7 @@
 #include "CheckRun.h"
 #include "DeclaredNames.h"
 #include "FileLayout.h"
+#include "FileMapping.h"
 #include "FileLister.h"
 #include "FolderWalk.h"
 #include "FrameExport.h"
@@ -175,6 +176,7 @@ int InspectFiles(const cli::Arguments& arguments, Channels& channels) {
     listFault = "out of memory";
   }
   const taglayout::DeclaredNameLookup noNames;
+  cli::InspectCodePage codePages(arguments.CodePage);
   const std::size_t lineWidth =
       arguments.Wide ? cli::kWholeLines : cli::TerminalColumns(STDOUT_FILENO).value_or(cli::kWholeLines);
   int exitCode = kExitOk;
@@ -193,17 +195,19 @@ int InspectFiles(const cli::Arguments& arguments, Channels& channels) {
       continue;
     }
     try {
-      const charsetguess::ResolvedCodePage page = cli::InspectCodePage(path, arguments.CodePage);
-      const std::optional<taglayout::FileLayout> layout = taglayout::LayOutFile(
-          path, names ? *names : noNames, page.Page,
-          arguments.AllNodes ? taglayout::Folding::Whole : taglayout::Folding::Folded);
-      if (!layout) {
+      // Mapped once: a guess of the page reads the same bytes as the layout.
+      const std::optional<taglayout::FileMapping> mapping = taglayout::FileMapping::Open(path);
+      if (!mapping) {
         report(path, cli::ReadFailureCause(path, tagread::kCannotOpen));
         continue;
       }
+      const charsetguess::ResolvedCodePage page = codePages.For(path, mapping->Bytes());
+      const taglayout::Layout layout =
+          taglayout::LayOutFolding(mapping->Bytes(), names ? *names : noNames, page.Page,
+                                   arguments.AllNodes ? taglayout::Folding::Whole : taglayout::Folding::Folded);
       // Bytes that the file lost while it was read came as zeros: no layout of them passes
       // for the file's. The layout is whole before it is shown, so this is known first.
-      if (layout->Mapping.Cut()) {
+      if (mapping->Cut()) {
         report(path, "the file changed while it was read: it was cut short");
         continue;
       }
@@ -215,10 +219,10 @@ int InspectFiles(const cli::Arguments& arguments, Channels& channels) {
                                    text.clear();
                                  }};
       if (arguments.Mode == cli::Command::InspectJson) {
-        cli::AppendInspectJson(path, layout->Layout, pending, codePage, spill);
+        cli::AppendInspectJson(path, layout, pending, codePage, spill);
       } else {
         if (!firstTree) pending += '\n';
-        cli::AppendInspectText(path, layout->Layout, pending, lineWidth, codePage, spill);
+        cli::AppendInspectText(path, layout, pending, lineWidth, codePage, spill);
       }
       firstTree = false;
     } catch (const std::system_error& error) {

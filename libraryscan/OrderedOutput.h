@@ -2,14 +2,13 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstddef>
-#include <mutex>
-#include <optional>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "OutputChannel.h"
+#include "WakeWord.h"
 
 namespace libraryscan {
 
@@ -25,9 +24,12 @@ struct FileOutput {
 };
 
 // Writes each file's output in the files' order, whichever order they are finished in, from
-// any number of threads. Files are numbered from 0; each is completed once. Only the
-// thread that holds the turn to write touches the channels, and never while it holds the
-// lock, so the others go on reading.
+// any number of threads. Files are numbered from 0; each is completed once. A finished file
+// is published in its slot by an atomic flag; whichever thread finds the first unwritten
+// file published takes the turn to write and writes every file ready from there, with no
+// lock held, freeing each output as it goes. A thread sleeps only when the window is full
+// or when its own early text must wait, and is woken alone, when its slot is free or its
+// file is next.
 class OrderedOutput {
  public:
   // window: how many files may be finished ahead of the first one not yet written.
@@ -48,20 +50,31 @@ class OrderedOutput {
   bool Finish();
 
  private:
-  void WriteInTurn(std::unique_lock<std::mutex>& lock);
+  struct Slot {
+    std::atomic<bool> Ready = false;         // Output holds the slot's file, not yet written
+    std::atomic<bool> WaitsForTurn = false;  // its file's thread sleeps on Turn to write early
+    WakeWord Turn;                           // moved when that thread may try again
+    std::atomic<std::uint32_t> WaitForRoom = 0;  // threads of later files asleep on Freed for the slot
+    WakeWord Freed;                          // moved when the slot's file is written
+    FileOutput Output;
+  };
+
+  Slot& SlotOf(std::size_t index) { return Slots[index % Slots.size()]; }
+  bool TakeTurn();
+  void ReleaseTurn();
+  void Fail();
+  void WriteReady();
+  void Advance(Slot& written);
   void Emit(FileOutput& output);
   void Flush();
 
   OutputChannel& Text;
   OutputChannel& Messages;
-  std::mutex Mutex;
-  std::condition_variable Moved;
-  std::vector<std::optional<FileOutput>> Finished;  // file i at i % window
-  // The first file not yet written whole; changed under the lock, read without it too.
+  std::vector<Slot> Slots;  // file i at i % window
+  // The first file not yet written whole; moved only by the thread that holds the turn.
   std::atomic<std::size_t> Next = 0;
-  bool Writing = false;   // a thread holds the turn to write
+  std::atomic<bool> Writing = false;  // a thread holds the turn to write
   std::atomic<bool> TextFailed = false;
-  std::size_t Waiting = 0;  // threads waiting for Moved
   // Touched only by the thread that holds the turn.
   std::string Gathered;
   bool NextBegun = false;    // some of file Next is out already

@@ -18,6 +18,7 @@ namespace {
 constexpr std::uint8_t kCtrlZ = 0x1A;
 // Longer than a tick of any file system's clock, coarse ones included.
 constexpr std::chrono::seconds kSettledAge{2};
+constexpr std::chrono::seconds kCheckInterval{1};
 
 std::uint32_t IDKey(const char* four) {
   return (std::uint32_t{static_cast<std::uint8_t>(four[0])} << 24) |
@@ -69,6 +70,10 @@ DeclaredIDList::DeclaredIDList(std::string path, InputFileOpener opener)
     : Path(std::move(path)), Opener(std::move(opener)) {}
 
 bool DeclaredIDList::LoadWhenChanged() {
+  // A settled list is looked at again only after a while: an edit is seen within it.
+  const auto now = std::chrono::steady_clock::now();
+  if (LoadedFile && now - CheckedAt < kCheckInterval) return true;
+  CheckedAt = now;
   // The stat comes before the read: a change in between makes the next call read again.
   struct stat status {};
   if (stat(Path.c_str(), &status) != 0) return Load();

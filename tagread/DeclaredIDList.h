@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -30,7 +31,8 @@ class DeclaredIDList {
 
   // As Load, but the file is read only when a stat finds it changed since the last load: its
   // device, inode, size, modification or change time. A file modified within the last two
-  // seconds is read every time, as a change within one tick of its clock keeps its times.
+  // seconds is read every time, as a change within one tick of its clock keeps its times;
+  // a settled one is stat'ed at most once a second, so an edit is seen within a second.
   bool LoadWhenChanged();
 
   // The declared name of the four-character id, or "(Unknown ID)".
@@ -52,6 +54,7 @@ class DeclaredIDList {
   std::string Path;
   InputFileOpener Opener;
   std::optional<FileIdentity> LoadedFile;  // what the text was read from, when known and settled
+  std::chrono::steady_clock::time_point CheckedAt;  // the last stat of a settled file
   std::string ListText;
   // The first line of each ID, found by open addressing; the same answers as scanning the
   // text line by line. Each slot names a run of Names; a Key of 0 marks a free slot, since

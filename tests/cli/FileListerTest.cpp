@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <ctime>
 #include <string>
+#include <thread>
 
 #include "FileLister.h"
 #include "Id3Image.h"
@@ -32,8 +34,9 @@ cli::ListingFormat Json() {
 const auto kNoEarlyWrite = [](libraryscan::FileOutput&) { ADD_FAILURE() << "a short line was written early"; };
 
 // One run lists two files; the list is edited between them (its size kept, its times set
-// far apart, as the test also sets them back).
-TEST(FileLister, ListEditedBetweenTwoFilesOfOneRunTakesEffectAtTheNext) {
+// far apart, as the test also sets them back), and a settled list is looked at once a
+// second.
+TEST(FileLister, ListEditedBetweenTwoFilesOfOneRunTakesEffectWithinASecond) {
   const TempFile list(TextBytes("TIT2 Old title\n"), ".txt");
   ModifiedSecondsAgo(list.Path(), 3600);
   const TempFile mp3(Id3Image().V2Header(3).Frame("TIT2", {0x00, 'A'}).PadTo(512));
@@ -41,6 +44,7 @@ TEST(FileLister, ListEditedBetweenTwoFilesOfOneRunTakesEffectAtTheNext) {
   const cli::ListedFile first = lister.List({mp3.Path(), ""}, nullptr, kNoEarlyWrite);
   list.Rewrite(TextBytes("TIT2 New title\n"));
   ModifiedSecondsAgo(list.Path(), 7200);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
   const cli::ListedFile second = lister.List({mp3.Path(), ""}, nullptr, kNoEarlyWrite);
   EXPECT_NE(first.Output.Text.find("\"TagName\":\"[v2.3]Old title\""), std::string::npos) << first.Output.Text;
   EXPECT_NE(second.Output.Text.find("\"TagName\":\"[v2.3]New title\""), std::string::npos) << second.Output.Text;

@@ -214,25 +214,38 @@ TEST(Jobs, OutputIsThatOfOneJobByteForByte) {
   }
   for (const std::vector<std::string>& mode : {std::vector<std::string>{"--json"}, std::vector<std::string>{},
                                                std::vector<std::string>{"--json", "--data"}}) {
-    std::vector<std::string> one = mode, eight = mode;
-    one.push_back("-j1");
-    eight.push_back("--jobs=8");
-    one.insert(one.end(), paths.begin(), paths.end());
-    eight.insert(eight.end(), paths.begin(), paths.end());
-    const RunResult single = RunTool(one), parallel = RunTool(eight);
+    const auto withJobs = [&](const std::string& jobs) {
+      std::vector<std::string> args = mode;
+      args.push_back(jobs);
+      args.insert(args.end(), paths.begin(), paths.end());
+      return args;
+    };
+    const RunResult single = RunTool(withJobs("-j1"));
     EXPECT_EQ(single.ExitCode, 1);
-    EXPECT_EQ(parallel.ExitCode, 1);
-    EXPECT_EQ(parallel.Err, single.Err);
-    EXPECT_EQ(parallel.Out, single.Out);
     EXPECT_EQ(std::count(single.Err.begin(), single.Err.end(), '\n'), 2) << single.Err;
     EXPECT_GT(single.Out.size(), 300u * 1000u);
+    for (const std::string jobs : {"-j4", "--jobs=8", "-j15"}) {
+      const RunResult parallel = RunTool(withJobs(jobs));
+      EXPECT_EQ(parallel.ExitCode, 1) << jobs;
+      EXPECT_EQ(parallel.Err, single.Err) << jobs;
+      EXPECT_TRUE(parallel.Out == single.Out) << jobs;
+      // Into a regular file, where each write is taken whole, as into the pipe.
+      std::vector<std::string> command = {"/bin/sh", "-c", "out=$1; shift; exec \"$@\" > \"$out\"", "sh",
+                                          folder.Join("out.txt"), ORVALIS_TAGS_PATH};
+      const std::vector<std::string> args = withJobs(jobs);
+      command.insert(command.end(), args.begin(), args.end());
+      const RunResult toFile = testsupport::RunProgram(command);
+      EXPECT_EQ(toFile.ExitCode, 1) << jobs;
+      EXPECT_TRUE(ReadText(folder.Join("out.txt")) == single.Out) << jobs;
+    }
   }
 }
 
 bool UnderAddressSanitizer() { return dlsym(RTLD_DEFAULT, "__asan_init") != nullptr; }
 
-// 64 threads' stacks do not fit the address space left: the threads that start read every
-// file, in order, and the refusal is told once.
+// 64 threads' stacks do not fit the address space left: the threads that start read the
+// files, in order, and the refusal is told once. Memory may run short for a file too: it is
+// reported, and the others are listed as one job lists them.
 TEST(Jobs, ThreadsTheSystemRefusesLeaveTheFilesToThoseThatStarted) {
   if (UnderAddressSanitizer()) GTEST_SKIP() << "the sanitizer's shadow memory does not run under an address-space limit";
   const TempFolder folder;
@@ -243,9 +256,23 @@ TEST(Jobs, ThreadsTheSystemRefusesLeaveTheFilesToThoseThatStarted) {
   limits.AddressSpaceLimit = 250000ull * 1024;
   const RunResult run = testsupport::RunProgram({ORVALIS_TAGS_PATH, "--json", "-j64", "-r", folder.Path()}, limits);
   EXPECT_EQ(run.Signal, 0) << run.Err;
-  EXPECT_EQ(run.ExitCode, 0) << run.Err;
-  EXPECT_TRUE(run.Out == single.Out);
   EXPECT_NE(run.Err.find("threads could not be started"), std::string::npos) << run.Err;
+  const std::vector<std::string> all = Lines(single.Out), listed = Lines(run.Out);
+  std::size_t reported = 0;
+  for (std::size_t at = run.Err.find(": out of memory\n"); at != std::string::npos;
+       at = run.Err.find(": out of memory\n", at + 1))
+    ++reported;
+  // Files that not even their message found memory for are counted in one line.
+  const std::string countedText = "orvalis-tags: out of memory: ";
+  if (const std::size_t at = run.Err.find(countedText); at != std::string::npos)
+    reported += std::stoul(run.Err.substr(at + countedText.size()));
+  EXPECT_EQ(run.ExitCode, reported == 0 ? 0 : 1) << run.Err;
+  EXPECT_EQ(listed.size() + reported, all.size()) << run.Err.substr(run.Err.size() > 3000 ? run.Err.size() - 3000 : 0);
+  // Each listed line is one job's line, in one job's order.
+  std::size_t matched = 0;
+  for (const std::string& line : all)
+    if (matched < listed.size() && listed[matched] == line) ++matched;
+  EXPECT_EQ(matched, listed.size());
 }
 
 // Eight processes append to one file at once, as xargs -P runs them: each line leaves in one

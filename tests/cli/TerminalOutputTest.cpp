@@ -70,7 +70,7 @@ TEST(TerminalOutput, WideAndJsonKeepLinesWhole) {
 // multiple of it may wrap around to a short line.
 TEST(TerminalOutput, HugeColumnsOfATerminalWithoutSizeCutNothing) {
   const TempFile mp3(LongValuesMp3());
-  for (const std::string columns : {std::to_string(SIZE_MAX), std::to_string(SIZE_MAX / 8 + 1), std::to_string(SIZE_MAX / 2 + 2)}) {
+  for (const std::string& columns : {std::to_string(SIZE_MAX), std::to_string(SIZE_MAX / 8 + 1), std::to_string(SIZE_MAX / 2 + 2)}) {
     setenv("COLUMNS", columns.c_str(), 1);
     const ProgramRun table = testsupport::RunOnTerminal({ORVALIS_TAGS_PATH, mp3.Path()}, 0);
     EXPECT_EQ(table.ExitCode, 0) << columns << table.Out;

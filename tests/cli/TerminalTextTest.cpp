@@ -73,6 +73,11 @@ INSTANTIATE_TEST_SUITE_P(Texts, DisplayWidthTest, ::testing::Values(
     WidthCase{"IdeographicSpace", "\xe3\x80\x80", 2},
     WidthCase{"CombiningAcute", "e\xcc\x81", 1},
     WidthCase{"Emoji", "\xf0\x9f\x98\x80", 2},
+    WidthCase{"RocketOutsideTheFaceBlocks", "\xf0\x9f\x9a\x80", 2},
+    WidthCase{"UmbrellaWithRainDrops", "\xe2\x98\x94", 2},
+    WidthCase{"Watch", "\xe2\x8c\x9a", 2},
+    WidthCase{"SunWithoutEmojiStyleIsNarrow", "\xe2\x98\x80", 1},
+    WidthCase{"CjkExtensionB", "\xf0\xa0\x80\x80", 2},
     WidthCase{"EscapedControl", "\\x1b", 4}),
   [](const auto& test) { return std::string(test.param.Name); });
 

@@ -184,6 +184,20 @@ TEST(CliReadFault, UnreadableDeclaredListFailsEachFileOfTheListingAndTheInspecto
   }
 }
 
+// The guess of the page reads the mapped bytes the layout reads, not the file again: a read
+// of the file that would fail is never made.
+TEST(CliReadFault, InspectorGuessesThePageWithoutReadingTheFileAgain) {
+  const TempFolder folder;
+  const std::string path = folder.Write("song.mp3", LongTag());
+  const ProgramRun run = RunProgram({kTool, "--inspect", "--json", "--charset", "auto", path},
+                                    WithEnvironment({"LD_PRELOAD=" + kReadFaultShim, "ORVALIS_FAULT_FILE=" + path,
+                                                     "ORVALIS_FAULT_OFFSET=0", SanitizerOptions()}));
+  EXPECT_EQ(run.Signal, 0);
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_EQ(run.Err, "");
+  EXPECT_NE(run.Out.find("\"layout\":"), std::string::npos) << run.Out.substr(0, 200);
+}
+
 TEST(CliExportFault, FailedWriteKeepsTheOldTargetAndLeavesNoTemporary) {
   Bytes picture = {0x00, 'i', 'm', 'a', 'g', 'e', '/', 'j', 'p', 'e', 'g', 0x00, 0x03, 0x00};  // 14 leading bytes
   picture.resize(picture.size() + 200000, 0xAB);

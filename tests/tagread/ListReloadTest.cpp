@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "Id3Image.h"
 #include "InputFile.h"
@@ -29,6 +31,9 @@ void ModifiedSecondsAgo(const std::string& path, std::time_t seconds) {
   const timespec times[2] = {{0, UTIME_OMIT}, {std::time(nullptr) - seconds, 0}};
   ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
 }
+
+// A settled list is looked at once a second; waits for the next look.
+void WaitForTheNextLook() { std::this_thread::sleep_for(std::chrono::milliseconds(1100)); }
 
 // A reader of many files, which counts how often the list is opened.
 struct CountingReader {
@@ -67,13 +72,14 @@ TEST(ListReload, SettledListIsReadOnceForManyFiles) {
 
 // The edit keeps the size; only its times tell it apart (set far apart here, since the test
 // also sets the modification time back).
-TEST(ListReload, EditBetweenTwoFilesTakesEffectAtTheNext) {
+TEST(ListReload, EditBetweenTwoFilesTakesEffectWithinASecond) {
   const TempFile list(TextBytes("TIT2 Old title\n"), ".txt");
   ModifiedSecondsAgo(list.Path(), 3600);
   CountingReader reader(list.Path());
   EXPECT_EQ(reader.FirstName(Song().Path()), "[v2.3]Old title");
   list.Rewrite(TextBytes("TIT2 New title\n"));
   ModifiedSecondsAgo(list.Path(), 7200);
+  WaitForTheNextLook();
   EXPECT_EQ(reader.FirstName(Song().Path()), "[v2.3]New title");
   EXPECT_EQ(reader.FirstName(Song().Path()), "[v2.3]New title");
   EXPECT_EQ(reader.ListOpens, 2);
@@ -89,6 +95,7 @@ TEST(ListReload, ListReplacedByAnotherFileIsReadAgain) {
   const std::string replacement = folder.Write("new.txt", TextBytes("TIT2 Other\n"));
   ModifiedSecondsAgo(replacement, 3600);
   ASSERT_EQ(std::rename(replacement.c_str(), path.c_str()), 0);
+  WaitForTheNextLook();
   EXPECT_EQ(reader.FirstName(Song().Path()), "[v2.3]Other");
 }
 
