@@ -52,7 +52,8 @@ mode_t DefaultNewFileMode() {
   return 0666 & ~mask;
 }
 
-WriteOutcome WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes, mode_t newFileMode) {
+WriteOutcome WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes, mode_t newFileMode,
+                                 const std::function<bool()>& keep) {
   const std::string target = ResolvedTarget(path);
 
   mode_t mode = newFileMode;
@@ -74,6 +75,7 @@ WriteOutcome WriteFileAtomically(const std::string& path, std::span<const std::u
   int error = 0;
   if (!WriteAll(fd, bytes) || fchmod(fd, mode) != 0 || fsync(fd) != 0) error = errno;
   if (close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && keep && !keep()) error = ECANCELED;
   if (error == 0 && rename(tempPath.c_str(), target.c_str()) != 0) error = errno;
   if (error != 0) {
     unlink(tempPath.c_str());

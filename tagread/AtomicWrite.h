@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -29,9 +30,12 @@ mode_t DefaultNewFileMode();
 // or a crash leaves the old file or none, never a part. A target that exists but is not a
 // regular file, or that the user may not write, is refused and left as it is. An existing
 // target keeps its permission bits; a new one gets newFileMode. A symbolic link is followed
-// to the file it names. Every byte is written or the outcome is WriteFailed.
+// to the file it names. Every byte is written or the outcome is WriteFailed. keep, when
+// given, is asked once the bytes are written and synced, before the rename: false leaves the
+// target as it was, and the outcome is WriteFailed with ECANCELED (bytes read from a mapping
+// whose file was cut meanwhile are not the file's).
 WriteOutcome WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
-                                 mode_t newFileMode = DefaultNewFileMode());
+                                 mode_t newFileMode = DefaultNewFileMode(), const std::function<bool()>& keep = {});
 
 // The same for a whole text, as a settings file is written.
 WriteOutcome WriteFileAtomically(const std::string& path, std::string_view text,

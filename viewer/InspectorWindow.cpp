@@ -11,10 +11,12 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -25,6 +27,7 @@
 #include "DeclaredNames.h"
 #include "FramePlacement.h"
 #include "HexView.h"
+#include "LayoutJob.h"
 #include "LayoutTreeModel.h"
 #include "ListRowNodes.h"
 #include "PathFolder.h"
@@ -41,6 +44,9 @@ constexpr QSize kInspectorSize(1000, 680);
 constexpr QSize kInspectorMinimumSize(480, 320);
 constexpr QSize kPreviewSize(160, 160);
 constexpr int kTreeColumnWidths[] = {220, 80, 70};
+// A layout done within this is shown at once; a longer one shows its progress.
+constexpr std::chrono::milliseconds kLayoutMoment(150);
+constexpr std::chrono::milliseconds kLayoutPoll(30);
 
 QString InspectorTitle(const std::string& path) {
   return QStringLiteral("Inspector - ") + QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).fileName();
@@ -87,6 +93,16 @@ void CollectExpanded(const QTreeView& tree, const QModelIndex& index, std::vecto
   paths.push_back(PathOf(index));
   const int rows = tree.model()->rowCount(index);
   for (int row = 0; row < rows; ++row) CollectExpanded(tree, tree.model()->index(row, 0, index), paths);
+}
+
+// One line of the findings list: where, how much it matters, what, how many times.
+QString FindingLine(const taglayout::Finding& finding) {
+  QString line = QStringLiteral("%1: %2: %3")
+                     .arg(QString::number(finding.NodeOffset),
+                          QString::fromLatin1(taglayout::SeverityName(finding.Level).data()),
+                          QString::fromStdString(finding.Text));
+  if (finding.Count > 1) line += QStringLiteral(" (%1 times)").arg(finding.Count);
+  return line;
 }
 
 QString PictureText(const taglayout::PictureDetails& picture) {
@@ -159,6 +175,14 @@ InspectorWindow::InspectorWindow(QWidget* owner, SettingsFile& settings, UserPro
   LayOutAgainButton = new QPushButton(QStringLiteral("Lay out again"));
   LayOutAgainButton->setAutoDefault(false);
   LayOutAgainButton->hide();
+  LayoutProgress = new QProgressBar;
+  LayoutProgress->setRange(0, 0);  // busy: a layout does not know how far it has come
+  LayoutProgress->setFormat(QStringLiteral("Laying out the file..."));
+  LayoutProgress->setTextVisible(true);
+  LayoutProgress->hide();
+  JobPoll = new QTimer(this);
+  JobPoll->setInterval(kLayoutPoll);
+  connect(JobPoll, &QTimer::timeout, this, &InspectorWindow::TakeLayout);
 
   // Named for screen readers, as the main window's controls are.
   Tree->setAccessibleName(QStringLiteral("Layout"));
@@ -199,6 +223,7 @@ InspectorWindow::InspectorWindow(QWidget* owner, SettingsFile& settings, UserPro
   buttons->addWidget(SaveButton);
   // A row of its own above the buttons: the notice wraps rather than widen the window.
   auto* notice = new QHBoxLayout;
+  notice->addWidget(LayoutProgress, 1);
   notice->addWidget(ChangeNotice, 1);
   notice->addWidget(LayOutAgainButton);
   auto* layout = new QVBoxLayout(this);
@@ -221,8 +246,8 @@ InspectorWindow::InspectorWindow(QWidget* owner, SettingsFile& settings, UserPro
     if (Loaded) SelectNode(taglayout::SmallestNodeHolding(Loaded->Layout.Root, offset));
   });
   connect(FindingList, &QListWidget::currentRowChanged, this, [this](int row) {
-    if (Loaded && row >= 0 && static_cast<std::size_t>(row) < Loaded->Layout.Findings.size())
-      SelectNode(Loaded->Layout.Findings[static_cast<std::size_t>(row)].NodePath);
+    if (!Loaded || row < 0 || static_cast<std::size_t>(row) >= FindingRows.size() || FindingRows[row] < 0) return;
+    SelectNode(Loaded->Layout.Findings[static_cast<std::size_t>(FindingRows[row])].NodePath);
   });
   connect(SaveButton, &QPushButton::clicked, this, &InspectorWindow::OnSaveBytes);
   connect(LayOutAgainButton, &QPushButton::clicked, this, [this] { LayOutAgain(LaidOutPage); });
@@ -242,6 +267,13 @@ InspectorWindow::~InspectorWindow() {
 }
 
 void InspectorWindow::Clear() {
+  // A layout still running is dropped: its thread ends alone and frees it.
+  Job.reset();
+  JobPoll->stop();
+  LayoutProgress->hide();
+  PendingRow = -1;
+  AfterLayout = nullptr;
+  FindingRows.clear();
   Model->SetRoot(nullptr);
   Hex->SetBytes({});
   ShowNode(nullptr);
@@ -259,38 +291,90 @@ void InspectorWindow::ShowFile(const std::string& path, const tagread::RecordLis
   Clear();
   LoadedPath = path;
   LaidOutPage = page;
+  Rows = &records;
   setWindowTitle(InspectorTitle(path));
-  QString failure;
   try {
     if (!DeclaredNames) {
       DeclaredNames = taglayout::LoadDeclaredNames(tagread::DefaultDeclaredIDListPath());
       // Without the list a frame is shown without its declared name.
       if (!DeclaredNames) DeclaredNames = [](std::string_view) { return std::string_view(); };
     }
-    if (std::optional<taglayout::FileLayout> laidOut = taglayout::LayOutFile(path, *DeclaredNames, page)) {
-      Loaded = std::make_shared<const taglayout::FileLayout>(std::move(*laidOut));
-    } else {
-      failure = QStringLiteral("The file cannot be opened as a regular file.");
-    }
-  } catch (const std::system_error& error) {
-    failure = QStringLiteral("The file cannot be mapped: %1").arg(QString::fromLocal8Bit(error.what()));
-  } catch (const std::bad_alloc&) {
-    failure = QStringLiteral("Not enough memory to lay out the file.");
-  }
-  if (!Loaded) {
-    ValueText->setPlainText(failure);
+    Job = StartLayoutJob(path, *DeclaredNames, page);
+  } catch (const std::exception& error) {
+    ValueText->setPlainText(QStringLiteral("The file cannot be laid out: %1").arg(QString::fromLocal8Bit(error.what())));
     return;
   }
+  if (Job->WaitFor(kLayoutMoment)) {
+    TakeLayout();
+    return;
+  }
+  LayoutProgress->show();
+  JobPoll->start();
+}
 
+bool InspectorWindow::LayingOut() const { return Job != nullptr; }
+
+void InspectorWindow::TakeLayout() {
+  if (!Job || !Job->Done) return;
+  const std::shared_ptr<LayoutJob> job = std::move(Job);
+  JobPoll->stop();
+  LayoutProgress->hide();
+  try {
+    switch (job->Failure) {
+      case LayoutFailure::None:
+        Loaded = std::make_shared<const taglayout::FileLayout>(std::move(*job->Laid));
+        ShowLayout();
+        break;
+      case LayoutFailure::CannotOpen:
+        ValueText->setPlainText(QStringLiteral("The file cannot be opened as a regular file."));
+        break;
+      case LayoutFailure::CannotMap:
+        ValueText->setPlainText(QStringLiteral("The file cannot be mapped: %1").arg(QString::fromLocal8Bit(job->Error.c_str())));
+        break;
+      case LayoutFailure::OutOfMemory:
+        ValueText->setPlainText(QStringLiteral("Not enough memory to lay out the file."));
+        break;
+    }
+  } catch (const std::bad_alloc&) {
+    Loaded.reset();
+    Model->SetRoot(nullptr);
+    ValueText->setPlainText(QStringLiteral("Not enough memory to show the layout."));
+  }
+}
+
+void InspectorWindow::ShowLayout() {
   const taglayout::Layout& layout = Loaded->Layout;
-  Rows = &records;
-  RowOffsets = ListRowOffsets(records, layout);
+  RowOffsets = ListRowOffsets(*Rows, layout);
   Model->SetRoot(&layout.Root);
   Hex->SetBytes(Loaded->Mapping.Bytes());
-  for (const taglayout::Finding& finding : layout.Findings)
-    FindingList->addItem(QStringLiteral("%1: %2").arg(finding.NodeOffset).arg(QString::fromStdString(finding.Text)));
+  ShowFindings();
   Tree->expand(Model->index(0, 0));
   NoticeCut();
+  if (AfterLayout) std::exchange(AfterLayout, nullptr)();
+  if (PendingRow >= 0) SelectRow(std::exchange(PendingRow, -1));
+}
+
+void InspectorWindow::ShowFindings() {
+  // Faults and warnings about the file first; the notes about how the list reads it apart.
+  const auto& findings = Loaded->Layout.Findings;
+  for (std::size_t i = 0; i < findings.size(); ++i) {
+    if (findings[i].Level == taglayout::Severity::Note) continue;
+    FindingList->addItem(FindingLine(findings[i]));
+    FindingRows.push_back(static_cast<int>(i));
+  }
+  bool headed = false;
+  for (std::size_t i = 0; i < findings.size(); ++i) {
+    if (findings[i].Level != taglayout::Severity::Note) continue;
+    if (!headed) {
+      auto* heading = new QListWidgetItem(QStringLiteral("Notes on how the list reads this file:"));
+      heading->setFlags(Qt::NoItemFlags);
+      FindingList->addItem(heading);
+      FindingRows.push_back(-1);
+      headed = true;
+    }
+    FindingList->addItem(FindingLine(findings[i]));
+    FindingRows.push_back(static_cast<int>(i));
+  }
 }
 
 void InspectorWindow::NoticeCut() {
@@ -300,6 +384,10 @@ void InspectorWindow::NoticeCut() {
 }
 
 void InspectorWindow::SelectRow(int row) {
+  if (Job) {
+    PendingRow = row;
+    return;
+  }
   if (!Loaded || row < 0 || static_cast<std::size_t>(row) >= RowOffsets.size()) return;
   SelectNode(RowNodePath(Loaded->Layout, RowOffsets[static_cast<std::size_t>(row)]));
 }
@@ -329,7 +417,7 @@ void InspectorWindow::ShowCodePage(tagread::CodePageChoice choice, charsetguess:
   CodePageBox->setCurrentIndex(choice.Auto ? static_cast<int>(tagread::kCodePageNames.size())
                                            : static_cast<int>(choice.Page.Position()));
   CodePageShown->setText(QStringLiteral("shown as %1").arg(QString::fromStdString(charsetguess::CodePageLabel(shown))));
-  if (Loaded && shown.Page != LaidOutPage) {
+  if ((Loaded || Job) && shown.Page != LaidOutPage) {
     LayOutAgain(shown.Page);
   } else if (const taglayout::LayoutNode* node = SelectedNode()) {
     ValueText->setPlainText(NodeDescription(*node, RowShowing(*node)));
@@ -346,13 +434,23 @@ void InspectorWindow::LayOutAgain(tagread::CodePage page) {
   const std::uint64_t hexTop = Hex->TopLine();
   const std::string path = LoadedPath;
   const tagread::RecordList& records = *Rows;
+  const int row = PendingRow;
 
+  // Restored once the new layout is shown, now or when its thread is done.
+  std::function<void()> restore = [this, expanded, hadCurrent = current.isValid(), selected, treeTop, hexTop] {
+    for (const std::vector<std::size_t>& open : expanded) Tree->expand(Model->IndexOfPath(open));
+    if (hadCurrent) Tree->setCurrentIndex(Model->IndexOfPath(selected));
+    Tree->doItemsLayout();
+    Tree->verticalScrollBar()->setValue(treeTop);
+    Hex->ScrollToLine(hexTop);
+  };
   ShowFile(path, records, page);
-  for (const std::vector<std::size_t>& open : expanded) Tree->expand(Model->IndexOfPath(open));
-  if (current.isValid()) Tree->setCurrentIndex(Model->IndexOfPath(selected));
-  Tree->doItemsLayout();
-  Tree->verticalScrollBar()->setValue(treeTop);
-  Hex->ScrollToLine(hexTop);
+  if (Job) {
+    AfterLayout = std::move(restore);
+    PendingRow = row;
+  } else if (Loaded) {
+    restore();
+  }
 }
 
 const tagread::TagRecord* InspectorWindow::RowShowing(const taglayout::LayoutNode& node) const {
@@ -380,21 +478,25 @@ void InspectorWindow::ShowPicture(const taglayout::LayoutNode* node) {
 void InspectorWindow::OnSaveBytes() {
   const taglayout::LayoutNode* node = SelectedNode();
   if (node == nullptr) return;
-  // Held through the dialog: a load while it is open lets the window's layout go, not this.
+  // Held through the dialog and the write: a load meanwhile lets the window's layout go,
+  // not this.
   const std::shared_ptr<const taglayout::FileLayout> layout = Loaded;
   const std::span<const std::uint8_t> bytes = node->Bytes;
   const tagread::SaveDialogChoice anyFile{"*", {{"All File(*.*)", "*.*"}}};
-  const std::optional<std::string> chosen = Prompts.AskSavePath(this, anyFile, FolderOf(LoadedPath));
-  if (!chosen) return;
-  // Copied out of the mapping before it is judged: bytes that a cut took read as zeros, and
-  // zeros must not be saved as the file's.
-  const std::vector<std::uint8_t> copy(bytes.begin(), bytes.end());
-  if (layout->Mapping.Cut()) {
-    NoticeCut();
-    Prompts.ShowMessage(this, QStringLiteral("The file changed while it was shown: lay it out again to save its bytes."));
-    return;
+  try {
+    const std::optional<std::string> chosen = Prompts.AskSavePath(this, anyFile, FolderOf(LoadedPath));
+    if (!chosen) return;
+    // Written straight from the mapping. Bytes that a cut took read as zeros, and zeros
+    // must not be saved as the file's: a cut seen before the written file takes the chosen
+    // one's place leaves the chosen one as it was.
+    const bool written = WriteChosenFile(Prompts, *chosen, bytes, [&layout] { return !layout->Mapping.Cut(); });
+    if (!written && layout->Mapping.Cut())
+      Prompts.ShowMessage(this, QStringLiteral("The file changed while it was shown: lay it out again to save its bytes."));
+  } catch (const std::system_error& error) {
+    Prompts.ShowMessage(this, QStringLiteral("The bytes could not be saved: %1").arg(QString::fromLocal8Bit(error.what())));
+  } catch (const std::bad_alloc&) {
+    Prompts.ShowMessage(this, QStringLiteral("Not enough memory to save the bytes."));
   }
-  WriteChosenFile(Prompts, *chosen, copy);
   NoticeCut();
 }
 

@@ -3,6 +3,7 @@
 
 #include <QDialog>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -21,7 +22,9 @@ class QComboBox;
 class QLabel;
 class QListWidget;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
+class QTimer;
 class QTreeView;
 
 namespace viewer {
@@ -29,6 +32,7 @@ namespace viewer {
 class FramePlacement;
 class HexView;
 class LayoutTreeModel;
+struct LayoutJob;
 
 inline constexpr std::string_view kInspectorWindowSection = "InspectorWindow";
 
@@ -47,8 +51,13 @@ class InspectorWindow : public QDialog {
   // the same file, which SelectRow selects by and the value pane quotes: they stay alive,
   // and change only in their texts, until the next call or Clear. A file that cannot be
   // mapped shows nothing but why.
-  // Its texts stored byte for byte are shown in page.
+  // Its texts stored byte for byte are shown in page. The layout runs on a thread of its
+  // own: one done within a moment is shown before this returns, a longer one shows its
+  // progress and is shown when done, unless another file or Clear came first.
   void ShowFile(const std::string& path, const tagread::RecordList& records, tagread::CodePage page);
+
+  // Whether a layout is still running for the window.
+  bool LayingOut() const;
 
   // Lets the file go: nothing shown, nothing mapped.
   void Clear();
@@ -91,6 +100,8 @@ class InspectorWindow : public QDialog {
   // button that lays it out again.
   QLabel* ChangeNotice = nullptr;
   QPushButton* LayOutAgainButton = nullptr;
+  // Shown while a layout takes longer than a moment.
+  QProgressBar* LayoutProgress = nullptr;
 
  signals:
   // The user chose another code page for the texts stored byte for byte.
@@ -103,6 +114,10 @@ class InspectorWindow : public QDialog {
  private:
   // Shows the change notice when the mapping was cut.
   void NoticeCut();
+  // Shows the layout of job when it is still the one asked for; drops it otherwise.
+  void TakeLayout();
+  void ShowLayout();
+  void ShowFindings();
   void ShowNode(const taglayout::LayoutNode* node);
   void LayOutAgain(tagread::CodePage page);
   void ShowPicture(const taglayout::LayoutNode* node);
@@ -122,6 +137,14 @@ class InspectorWindow : public QDialog {
   tagread::CodePage LaidOutPage;
   const tagread::RecordList* Rows = nullptr;
   std::vector<std::uint64_t> RowOffsets;
+  // The layout running, shared with its thread, which may outlive the window; a timer looks
+  // for its end. What to select once it is shown.
+  std::shared_ptr<LayoutJob> Job;
+  QTimer* JobPoll = nullptr;
+  int PendingRow = -1;
+  std::function<void()> AfterLayout;
+  // The finding that each row of FindingList shows; -1 for the heading of the notes.
+  std::vector<int> FindingRows;
 };
 
 }  // namespace viewer

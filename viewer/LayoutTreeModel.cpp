@@ -21,6 +21,9 @@ QString ValueLine(std::string_view value) {
   QString line = QString::fromUtf8(value.substr(0, kShownValueLength * 4));
   const qsizetype end = line.indexOf(QLatin1Char('\n'));
   if (end >= 0) line.truncate(end);
+  // Separators that a line would break at, shown as their escapes.
+  line.replace(QChar(0x2028), QStringLiteral("\\u2028"));
+  line.replace(QChar(0x2029), QStringLiteral("\\u2029"));
   if (line.size() > kShownValueLength) line.truncate(kShownValueLength);
   return line;
 }
@@ -83,7 +86,7 @@ QVariant LayoutTreeModel::data(const QModelIndex& index, int role) const {
   const taglayout::LayoutNode* node = NodeOf(index);
   if (node == nullptr) return {};
   switch (static_cast<Column>(index.column())) {
-    case Column::Label:  return QString::fromStdString(node->Label);
+    case Column::Label:  return ValueLine(node->Label);
     case Column::Offset: return QString::number(node->Offset);
     case Column::Length: return QString::number(node->Length);
     case Column::Value:  return ValueLine(node->Value);
