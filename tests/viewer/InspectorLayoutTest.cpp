@@ -1,0 +1,130 @@
+// SPDX-License-Identifier: MIT
+// The inspector's layout on its thread: shown at once when quick, with progress when not,
+// dropped when another file or the window's closing comes first.
+#include <QListWidget>
+#include <QProgressBar>
+#include <QTreeView>
+#include <QtTest>
+
+#include <memory>
+
+#include "FakePrompts.h"
+#include "InspectorWindow.h"
+#include "LayoutTreeModel.h"
+#include "SettingsFile.h"
+#include "TempFile.h"
+#include "ViewerFixtures.h"
+
+using testsupport::TempFile;
+using testsupport::TempFolder;
+using viewer::InspectorWindow;
+using namespace viewertest;
+
+namespace {
+
+// One ID3v2.4 text frame of millions of empty values: a layout that takes a while.
+Bytes SlowImage() {
+  constexpr std::uint32_t kBody = 24 << 20;
+  Bytes image = Id3Image().V2Header(4, 0, kBody + 10).Raw("TIT2").Syncsafe32(kBody).Byte(0).Byte(0).bytes();
+  image.resize(image.size() + kBody, 0);  // encoding 0, then a terminator for each value
+  return image;
+}
+
+// Long enough for a layout on a thread under the sanitizers.
+constexpr int kLayoutTimeout = 60000;
+
+}  // namespace
+
+class InspectorLayoutTest : public QObject {
+  Q_OBJECT
+
+ private:
+  const taglayout::LayoutNode* Root() const {
+    const auto* model = static_cast<const viewer::LayoutTreeModel*>(Window->Tree->model());
+    return model->NodeOf(model->index(0, 0));
+  }
+
+  std::unique_ptr<TempFolder> Folder;
+  std::unique_ptr<viewer::SettingsFile> Settings;
+  std::unique_ptr<FakePrompts> Prompts;
+  std::unique_ptr<InspectorWindow> Window;
+  const tagread::RecordList NoRows;
+
+ private slots:
+  void init() {
+    Folder = std::make_unique<TempFolder>();
+    Settings = std::make_unique<viewer::SettingsFile>(Folder->Join("orvalis.ini"));
+    Prompts = std::make_unique<FakePrompts>();
+    Window = std::make_unique<InspectorWindow>(nullptr, *Settings, *Prompts, false);
+  }
+  void cleanup() {
+    Window.reset();
+    Prompts.reset();
+    Settings.reset();
+    Folder.reset();
+  }
+
+  void QuickLayoutIsShownAtOnce() {
+    const TempFile file(StandardImage());
+    Window->ShowFile(file.Path(), NoRows, {});
+    QVERIFY(!Window->LayingOut());
+    QVERIFY(Window->LayoutProgress->isHidden());
+    QVERIFY(Root() != nullptr);
+  }
+
+  void SlowLayoutShowsProgressThenTheTree() {
+    const Bytes image = SlowImage();
+    const TempFile file(image);
+    Window->ShowFile(file.Path(), NoRows, {});
+    QVERIFY(Window->LayingOut());
+    QVERIFY(!Window->LayoutProgress->isHidden());
+    QVERIFY(Root() == nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(!Window->LayingOut(), kLayoutTimeout);
+    QVERIFY(Window->LayoutProgress->isHidden());
+    QVERIFY(Root() != nullptr);
+    QCOMPARE(Root()->Length, quint64{image.size()});
+  }
+
+  void SlowLayoutIsDroppedForTheNextFile() {
+    const TempFile slow(SlowImage());
+    const Bytes quickImage = StandardImage();
+    const TempFile quick(quickImage);
+    Window->ShowFile(slow.Path(), NoRows, {});
+    QVERIFY(Window->LayingOut());
+    Window->ShowFile(quick.Path(), NoRows, {});
+    QVERIFY(!Window->LayingOut());
+    const quint64 shown = Root()->Length;
+    // Long enough for the dropped layout to be done, had it been kept.
+    QTest::qWait(3000);
+    QCOMPARE(Root()->Length, shown);
+    QCOMPARE(shown, quint64{quickImage.size()});
+  }
+
+  void SlowLayoutIsDroppedWhenTheWindowCloses() {
+    const TempFile slow(SlowImage());
+    Window->show();
+    Window->ShowFile(slow.Path(), NoRows, {});
+    QVERIFY(Window->LayingOut());
+    Window->done(0);
+    QVERIFY(!Window->LayingOut());
+    QTest::qWait(3000);
+    QVERIFY(Root() == nullptr);
+  }
+
+  void NotesAboutTheListStandApartFromFaults() {
+    // Shorter than the list reads (a note), with bytes of nothing after the tag (a fault).
+    const TempFile file(Id3Image().V2Header(3, 0, 12).Frame("TIT2", {0x00, 'A'}).Fill(20, 'x').bytes());
+    Window->ShowFile(file.Path(), NoRows, {});
+    const QListWidget& list = *Window->FindingList;
+    QVERIFY(list.count() >= 3);
+    QVERIFY(!list.item(0)->text().contains(": note: "));
+    const int heading = list.count() - 2;
+    QCOMPARE(list.item(heading)->text(), QStringLiteral("Notes on how the list reads this file:"));
+    QCOMPARE(list.item(heading)->flags(), Qt::NoItemFlags);
+    QVERIFY(list.item(heading + 1)->text().contains(": note: the list reads no file shorter"));
+    for (int row = 0; row < heading; ++row) QVERIFY(!list.item(row)->text().contains(": note: "));
+  }
+};
+
+QTEST_MAIN(InspectorLayoutTest)
+#include "InspectorLayoutTest.moc"
