@@ -2,6 +2,7 @@
 #include "InspectorWindow.h"
 
 #include <QBuffer>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
@@ -175,6 +176,12 @@ InspectorWindow::InspectorWindow(QWidget* owner, SettingsFile& settings, UserPro
   LayOutAgainButton = new QPushButton(QStringLiteral("Lay out again"));
   LayOutAgainButton->setAutoDefault(false);
   LayOutAgainButton->hide();
+  HexOffsetsBox = new QCheckBox(QStringLiteral("Hex offsets"));
+  HexOffsetsBox->setChecked(Model->HexOffsets());
+  connect(HexOffsetsBox, &QCheckBox::toggled, Model, &LayoutTreeModel::SetHexOffsets);
+  connect(Hex, &HexView::CopyTooLarge, this, [this](std::uint64_t length) {
+    Prompts.ShowMessage(this, QStringLiteral("%1 bytes are too many to copy as hex: Save bytes... writes them to a file.").arg(length));
+  });
   LayoutProgress = new QProgressBar;
   LayoutProgress->setRange(0, 0);  // busy: a layout does not know how far it has come
   LayoutProgress->setFormat(QStringLiteral("Laying out the file..."));
@@ -219,6 +226,7 @@ InspectorWindow::InspectorWindow(QWidget* owner, SettingsFile& settings, UserPro
   buttons->addWidget(new QLabel(QStringLiteral("Code page:")));
   buttons->addWidget(CodePageBox);
   buttons->addWidget(CodePageShown);
+  buttons->addWidget(HexOffsetsBox);
   buttons->addStretch();
   buttons->addWidget(SaveButton);
   // A row of its own above the buttons: the notice wraps rather than widen the window.

@@ -18,6 +18,7 @@
 #include "TagRecord.h"
 #include "UserPrompts.h"
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QListWidget;
@@ -100,6 +101,8 @@ class InspectorWindow : public QDialog {
   // button that lays it out again.
   QLabel* ChangeNotice = nullptr;
   QPushButton* LayOutAgainButton = nullptr;
+  // Offsets in the tree as hex (checked, the default) or decimal.
+  QCheckBox* HexOffsetsBox = nullptr;
   // Shown while a layout takes longer than a moment.
   QProgressBar* LayoutProgress = nullptr;
 

@@ -39,6 +39,14 @@ void LayoutTreeModel::SetRoot(const taglayout::LayoutNode* root) {
   endResetModel();
 }
 
+void LayoutTreeModel::SetHexOffsets(bool hex) {
+  if (hex == Hex) return;
+  // Every shown offset changes, while the rows and their nodes stay.
+  emit layoutAboutToBeChanged();
+  Hex = hex;
+  emit layoutChanged();
+}
+
 const taglayout::LayoutNode* LayoutTreeModel::NodeOf(const QModelIndex& index) const {
   if (!index.isValid() || Root == nullptr) return nullptr;
   const auto* holder = static_cast<const taglayout::LayoutNode*>(index.internalPointer());
@@ -87,7 +95,8 @@ QVariant LayoutTreeModel::data(const QModelIndex& index, int role) const {
   if (node == nullptr) return {};
   switch (static_cast<Column>(index.column())) {
     case Column::Label:  return ValueLine(node->Label);
-    case Column::Offset: return QString::number(node->Offset);
+    case Column::Offset:
+      return Hex ? QStringLiteral("0x") + QString::number(node->Offset, 16).toUpper() : QString::number(node->Offset);
     case Column::Length: return QString::number(node->Length);
     case Column::Value:  return ValueLine(node->Value);
     case Column::Count:  break;

@@ -24,6 +24,10 @@ class LayoutTreeModel : public QAbstractItemModel {
   // nullptr shows nothing.
   void SetRoot(const taglayout::LayoutNode* root);
 
+  // Offsets in hex ("0x1A2B", the default) or in decimal.
+  void SetHexOffsets(bool hex);
+  bool HexOffsets() const { return Hex; }
+
   // The node a row shows; nullptr for an invalid index.
   const taglayout::LayoutNode* NodeOf(const QModelIndex& index) const;
 
@@ -48,6 +52,7 @@ class LayoutTreeModel : public QAbstractItemModel {
   };
 
   const taglayout::LayoutNode* Root = nullptr;
+  bool Hex = true;
   mutable std::unordered_map<const taglayout::LayoutNode*, RowOfNode> Rows;
 };
 

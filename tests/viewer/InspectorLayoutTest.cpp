@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The inspector's layout on its thread: shown at once when quick, with progress when not,
 // dropped when another file or the window's closing comes first.
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QTreeView>
@@ -9,6 +11,7 @@
 #include <memory>
 
 #include "FakePrompts.h"
+#include "HexView.h"
 #include "InspectorWindow.h"
 #include "LayoutTreeModel.h"
 #include "SettingsFile.h"
@@ -109,6 +112,42 @@ class InspectorLayoutTest : public QObject {
     QVERIFY(!Window->LayingOut());
     QTest::qWait(3000);
     QVERIFY(Root() == nullptr);
+  }
+
+  void HexViewServesTheKeyboard() {
+    // A tag of one frame, TIT2 "Hello" at 10, its text at 21; then bytes of nothing.
+    const Bytes image = Id3Image().V2Header(3, 0, 16).Frame("TIT2", {0x00, 'H', 'e', 'l', 'l', 'o'}).PadTo(600).bytes();
+    const TempFile file(image);
+    Window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Window.get()));
+    Window->ShowFile(file.Path(), NoRows, {});
+    viewer::HexView& hex = *Window->Hex;
+    Window->Tree->setFocus();
+    QTest::keyClick(Window.get(), Qt::Key_Tab);
+    QTRY_VERIFY(hex.hasFocus());
+    QCOMPARE(hex.Cursor(), std::uint64_t{0});
+    // Right, Down: byte 17. Up, Left back; Page Down a screenful of lines on.
+    QTest::keyClick(&hex, Qt::Key_Right);
+    QTest::keyClick(&hex, Qt::Key_Down);
+    QCOMPARE(hex.Cursor(), std::uint64_t{17});
+    QTest::keyClick(&hex, Qt::Key_Up);
+    QTest::keyClick(&hex, Qt::Key_Left);
+    QCOMPARE(hex.Cursor(), std::uint64_t{0});
+    QTest::keyClick(&hex, Qt::Key_PageDown);
+    QCOMPARE(hex.Cursor(), std::uint64_t(hex.VisibleLineCount()) * viewer::HexView::kBytesPerLine);
+    QTest::keyClick(&hex, Qt::Key_PageUp);
+    QCOMPARE(hex.Cursor(), std::uint64_t{0});
+    QTest::keyClick(&hex, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(hex.Cursor(), std::uint64_t{image.size() - 1});
+    // Enter selects the smallest node holding the cursor: byte 21 is the text of TIT2.
+    hex.MoveCursor(21);
+    QTest::keyClick(&hex, Qt::Key_Return);
+    const taglayout::LayoutNode* selected = Window->SelectedNode();
+    QVERIFY(selected != nullptr);
+    QCOMPARE(selected->Offset, std::uint64_t{21});
+    QCOMPARE(hex.MarkedOffset(), std::uint64_t{21});
+    QTest::keyClick(&hex, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("48 65 6C 6C 6F"));  // "Hello"
   }
 
   void NotesAboutTheListStandApartFromFaults() {
