@@ -258,6 +258,7 @@ InspectorWindow::InspectorWindow(QWidget* owner, SettingsFile& settings, UserPro
     SelectNode(Loaded->Layout.Findings[static_cast<std::size_t>(FindingRows[row])].NodePath);
   });
   connect(SaveButton, &QPushButton::clicked, this, &InspectorWindow::OnSaveBytes);
+  connect(Tree, &QTreeView::activated, this, &InspectorWindow::ExpandFolded);
   connect(LayOutAgainButton, &QPushButton::clicked, this, [this] { LayOutAgain(LaidOutPage); });
   Hex->viewport()->installEventFilter(this);
   // Only the user's choice: activated is not raised when ShowCodePage sets the box.
@@ -283,6 +284,8 @@ void InspectorWindow::Clear() {
   AfterLayout = nullptr;
   FindingRows.clear();
   Model->SetRoot(nullptr);
+  Unfolded.clear();
+  Expansions.clear();
   Hex->SetBytes({});
   ShowNode(nullptr);
   FindingList->clear();
@@ -480,6 +483,44 @@ void InspectorWindow::ShowPicture(const taglayout::LayoutNode* node) {
     Preview->setPixmap(QPixmap::fromImage(image));
   }
   PictureCaption->setText(caption);
+  NoticeCut();
+}
+
+void InspectorWindow::ExpandFolded(const QModelIndex& index) {
+  const taglayout::LayoutNode* node = Model->NodeOf(index);
+  const taglayout::LayoutNode* parent = Model->NodeOf(index.parent());
+  if (!Loaded || node == nullptr || parent == nullptr || node->Kind != taglayout::NodeKind::More) return;
+  // Where the node stands in its own layout: given when it was unfolded itself, else among
+  // its parent's children, in the layout of the nearest unfolded row above it.
+  FoldOrigin origin{parent, 0, {}};
+  if (const auto unfolded = Unfolded.find(node); unfolded != Unfolded.end()) {
+    origin = unfolded->second;
+  } else {
+    origin.Index = static_cast<std::size_t>(node - parent->Children.data());
+    for (QModelIndex above = index.parent(); above.isValid(); above = above.parent()) {
+      if (const auto found = Unfolded.find(Model->NodeOf(above)); found != Unfolded.end()) {
+        origin.Windows = found->second.Windows;
+        break;
+      }
+    }
+  }
+  if (origin.Index >= origin.Parent->Children.size() || &origin.Parent->Children[origin.Index] != node) return;
+  try {
+    std::optional<taglayout::Expansion> expansion = taglayout::ExpandFolded(
+        Loaded->Mapping.Bytes(), *DeclaredNames, LaidOutPage, *origin.Parent, origin.Index, origin.Windows);
+    if (!expansion) return;
+    const taglayout::Expansion& kept = Expansions.emplace_back(std::move(*expansion));
+    const taglayout::LayoutNode* expandedParent = taglayout::NodeAt(kept.Whole.Root, kept.ParentPath);
+    std::vector<const taglayout::LayoutNode*> nodes;
+    for (std::size_t i = kept.Begin; i < kept.End; ++i) {
+      nodes.push_back(&expandedParent->Children[i]);
+      Unfolded.emplace(nodes.back(), FoldOrigin{expandedParent, i, kept.Windows});
+    }
+    Model->ReplaceRow(index.parent(), index.row(), nodes);
+    Tree->setCurrentIndex(Model->index(index.row(), 0, index.parent()));
+  } catch (const std::bad_alloc&) {
+    Prompts.ShowMessage(this, QStringLiteral("Not enough memory to unfold the nodes."));
+  }
   NoticeCut();
 }
 

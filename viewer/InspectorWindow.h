@@ -3,6 +3,8 @@
 
 #include <QDialog>
 #include <cstdint>
+#include <deque>
+#include <unordered_map>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -77,6 +79,11 @@ class InspectorWindow : public QDialog {
   // The node selected in the tree; nullptr when none.
   const taglayout::LayoutNode* SelectedNode() const;
 
+  // A folded node ("1,500 more frames") at index is replaced by the next thousand nodes it
+  // stands for, laid out again from the bytes, and a folded node for the rest. Activating
+  // the row (Enter, a double-click) does it.
+  void ExpandFolded(const QModelIndex& index);
+
   // "Save bytes...": the selected node's stored bytes to a chosen file.
   void OnSaveBytes();
 
@@ -148,6 +155,15 @@ class InspectorWindow : public QDialog {
   std::function<void()> AfterLayout;
   // The finding that each row of FindingList shows; -1 for the heading of the notes.
   std::vector<int> FindingRows;
+  // The layouts that unfolded nodes come from, and what each unfolded node needs to be
+  // expanded again: the parent and index it has in its layout and the windows of that layout.
+  struct FoldOrigin {
+    const taglayout::LayoutNode* Parent;
+    std::size_t Index;
+    std::vector<taglayout::FoldWindow> Windows;
+  };
+  std::deque<taglayout::Expansion> Expansions;
+  std::unordered_map<const taglayout::LayoutNode*, FoldOrigin> Unfolded;
 };
 
 }  // namespace viewer

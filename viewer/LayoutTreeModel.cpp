@@ -13,10 +13,6 @@ constexpr const char* kHeadings[] = {"Node", "Offset", "Length", "Value"};
 // The tree shows the start of a value on one line; the pane below the tree shows it whole.
 constexpr qsizetype kShownValueLength = 120;
 
-int ChildCount(const taglayout::LayoutNode& node) {
-  return static_cast<int>(std::min<std::size_t>(node.Children.size(), INT_MAX));
-}
-
 QString ValueLine(std::string_view value) {
   QString line = QString::fromUtf8(value.substr(0, kShownValueLength * 4));
   const qsizetype end = line.indexOf(QLatin1Char('\n'));
@@ -36,7 +32,44 @@ void LayoutTreeModel::SetRoot(const taglayout::LayoutNode* root) {
   beginResetModel();
   Root = root;
   Rows.clear();
+  Replaced.clear();
   endResetModel();
+}
+
+int LayoutTreeModel::ChildCount(const taglayout::LayoutNode& node) const {
+  const auto replaced = Replaced.find(&node);
+  const std::size_t count = replaced != Replaced.end() ? replaced->second.size() : node.Children.size();
+  return static_cast<int>(std::min<std::size_t>(count, INT_MAX));
+}
+
+const taglayout::LayoutNode* LayoutTreeModel::Child(const taglayout::LayoutNode& node, int row) const {
+  const auto replaced = Replaced.find(&node);
+  if (replaced != Replaced.end()) return replaced->second[static_cast<std::size_t>(row)];
+  return &node.Children[static_cast<std::size_t>(row)];
+}
+
+void LayoutTreeModel::ReplaceRow(const QModelIndex& parent, int row, const std::vector<const taglayout::LayoutNode*>& nodes) {
+  const taglayout::LayoutNode* holder = NodeOf(parent);
+  if (holder == nullptr || parent.column() != 0 || row < 0 || row >= ChildCount(*holder) || nodes.empty()) return;
+  std::vector<const taglayout::LayoutNode*> rows;
+  for (int i = 0; i < ChildCount(*holder); ++i) rows.push_back(Child(*holder, i));
+  // The rows noted for the children after it move with them.
+  const auto moveRowsAfter = [&](int from, int by) {
+    for (auto& [node, place] : Rows)
+      if (place.Holder == holder && place.Row >= from) place.Row += by;
+  };
+  beginRemoveRows(parent, row, row);
+  Rows.erase(rows[static_cast<std::size_t>(row)]);
+  rows.erase(rows.begin() + row);
+  Replaced[holder] = rows;
+  moveRowsAfter(row + 1, -1);
+  endRemoveRows();
+  const int count = static_cast<int>(nodes.size());
+  beginInsertRows(parent, row, row + count - 1);
+  rows.insert(rows.begin() + row, nodes.begin(), nodes.end());
+  Replaced[holder] = std::move(rows);
+  moveRowsAfter(row, count);
+  endInsertRows();
 }
 
 void LayoutTreeModel::SetHexOffsets(bool hex) {
@@ -50,14 +83,21 @@ void LayoutTreeModel::SetHexOffsets(bool hex) {
 const taglayout::LayoutNode* LayoutTreeModel::NodeOf(const QModelIndex& index) const {
   if (!index.isValid() || Root == nullptr) return nullptr;
   const auto* holder = static_cast<const taglayout::LayoutNode*>(index.internalPointer());
-  return holder == nullptr ? Root : &holder->Children[static_cast<std::size_t>(index.row())];
+  return holder == nullptr ? Root : Child(*holder, index.row());
 }
 
 QModelIndex LayoutTreeModel::IndexOfPath(std::span<const std::size_t> nodePath) const {
   QModelIndex at = index(0, 0);
   for (const std::size_t child : nodePath) {
-    if (!at.isValid() || child >= static_cast<std::size_t>(rowCount(at))) return {};
-    at = index(static_cast<int>(child), 0, at);
+    const taglayout::LayoutNode* node = NodeOf(at);
+    if (node == nullptr || child >= node->Children.size()) return {};
+    int row = static_cast<int>(child);
+    if (const auto replaced = Replaced.find(node); replaced != Replaced.end()) {
+      const auto found = std::find(replaced->second.begin(), replaced->second.end(), &node->Children[child]);
+      if (found == replaced->second.end()) return {};
+      row = static_cast<int>(found - replaced->second.begin());
+    }
+    at = index(row, 0, at);
   }
   return at;
 }

@@ -3,6 +3,7 @@
 // dropped when another file or the window's closing comes first.
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QAbstractItemModelTester>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QTreeView>
@@ -148,6 +149,33 @@ class InspectorLayoutTest : public QObject {
     QCOMPARE(hex.MarkedOffset(), std::uint64_t{21});
     QTest::keyClick(&hex, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("48 65 6C 6C 6F"));  // "Hello"
+  }
+
+  void FoldedRowsUnfoldAThousandAtATime() {
+    // 2,500 empty tags: a thousand rows, then one for the 1,500 folded.
+    Bytes image;
+    for (int i = 0; i < 2500; ++i) image = Id3Image().Append(image).V2Header(4).bytes();
+    const TempFile file(image);
+    Window->ShowFile(file.Path(), NoRows, {});
+    auto* model = static_cast<viewer::LayoutTreeModel*>(Window->Tree->model());
+    QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    const QModelIndex root = model->index(0, 0);
+    QCOMPARE(model->rowCount(root), 1001);
+    QCOMPARE(model->NodeOf(model->index(1000, 0, root))->Label, std::string("1,500 more ID3v2 tags"));
+    Window->ExpandFolded(model->index(1000, 0, root));
+    QCOMPARE(model->rowCount(root), 2001);
+    QCOMPARE(model->NodeOf(model->index(2000, 0, root))->Label, std::string("500 more ID3v2 tags"));
+    Window->ExpandFolded(model->index(2000, 0, root));
+    QCOMPARE(model->rowCount(root), 2500);
+    for (int row = 0; row < 2500; ++row) {
+      const taglayout::LayoutNode* tag = model->NodeOf(model->index(row, 0, root));
+      QCOMPARE(tag->Kind, taglayout::NodeKind::Id3v2);
+      QCOMPARE(tag->Offset, std::uint64_t(row) * 10);
+    }
+    // An unfolded tag opens like any other.
+    const QModelIndex late = model->index(2400, 0, root);
+    QCOMPARE(model->rowCount(late), 1);
+    QCOMPARE(model->parent(model->index(0, 0, late)), late);
   }
 
   void NotesAboutTheListStandApartFromFaults() {
