@@ -98,7 +98,7 @@ constexpr OptionRow kOptions[] = {
      "with --charset, \"charset\" before \"layout\". Siblings past the first thousand in a row "
      "fold into one node of kind \"more\" (\"2,096,152 more values\") with their \"count\"; "
      "a finding repeated in them is one finding with its \"count\"."},
-    {OptionName::All, "all", 0, "", "with --inspect: every node, none folded"},
+    {OptionName::All, "all", 0, "", "with --inspect: every node, none folded; memory grows with the nodes"},
     {OptionName::Recursive, "recursive", 'r', "",
      "list the files in each FILE that is a folder, and in its folders: those named *.mp3 "
      "(any case)"},
