@@ -189,7 +189,10 @@ InspectorWindow::InspectorWindow(QWidget* owner, SettingsFile& settings, UserPro
   LayoutProgress->hide();
   JobPoll = new QTimer(this);
   JobPoll->setInterval(kLayoutPoll);
-  connect(JobPoll, &QTimer::timeout, this, &InspectorWindow::TakeLayout);
+  connect(JobPoll, &QTimer::timeout, this, [this] {
+    TakeLayout();
+    TakeUnfolded();
+  });
 
   // Named for screen readers, as the main window's controls are.
   Tree->setAccessibleName(QStringLiteral("Layout"));
@@ -278,6 +281,8 @@ InspectorWindow::~InspectorWindow() {
 void InspectorWindow::Clear() {
   // A layout still running is dropped: its thread ends alone and frees it.
   Job.reset();
+  UnfoldJob.reset();
+  UnfoldNode = nullptr;
   JobPoll->stop();
   LayoutProgress->hide();
   PendingRow = -1;
@@ -323,7 +328,7 @@ void InspectorWindow::ShowFile(const std::string& path, const tagread::RecordLis
   JobPoll->start();
 }
 
-bool InspectorWindow::LayingOut() const { return Job != nullptr; }
+bool InspectorWindow::LayingOut() const { return Job != nullptr || UnfoldJob != nullptr; }
 
 void InspectorWindow::TakeLayout() {
   if (!Job || !Job->Done) return;
@@ -504,20 +509,53 @@ void InspectorWindow::ExpandFolded(const QModelIndex& index) {
       }
     }
   }
-  if (origin.Index >= origin.Parent->Children.size() || &origin.Parent->Children[origin.Index] != node) return;
+  if (UnfoldJob || origin.Index >= origin.Parent->Children.size() || &origin.Parent->Children[origin.Index] != node) return;
   try {
-    std::optional<taglayout::Expansion> expansion = taglayout::ExpandFolded(
-        Loaded->Mapping.Bytes(), *DeclaredNames, LaidOutPage, *origin.Parent, origin.Index, origin.Windows);
-    if (!expansion) return;
-    const taglayout::Expansion& kept = Expansions.emplace_back(std::move(*expansion));
+    const std::optional<taglayout::FoldedRun> run = taglayout::FoldedRunAt(*origin.Parent, origin.Index, origin.Windows);
+    if (!run) return;
+    UnfoldJob = StartUnfoldJob(Loaded, *DeclaredNames, LaidOutPage, *run);
+  } catch (const std::exception& error) {
+    Prompts.ShowMessage(this, QStringLiteral("The nodes cannot be unfolded: %1").arg(QString::fromLocal8Bit(error.what())));
+    return;
+  }
+  UnfoldRow = index;
+  UnfoldNode = node;
+  if (UnfoldJob->WaitFor(kLayoutMoment)) {
+    TakeUnfolded();
+    return;
+  }
+  LayoutProgress->show();
+  JobPoll->start();
+}
+
+void InspectorWindow::TakeUnfolded() {
+  if (!UnfoldJob || !UnfoldJob->Done) return;
+  const std::shared_ptr<LayoutJob> job = std::move(UnfoldJob);
+  if (!Job) {
+    JobPoll->stop();
+    LayoutProgress->hide();
+  }
+  // The row must still show the node it was asked for: a load or another unfolding may have
+  // changed the rows meanwhile.
+  const QModelIndex row = UnfoldRow;
+  if (!row.isValid() || Model->NodeOf(row) != std::exchange(UnfoldNode, nullptr)) return;
+  if (job->Failure == LayoutFailure::OutOfMemory) {
+    Prompts.ShowMessage(this, QStringLiteral("Not enough memory to unfold the nodes."));
+    return;
+  }
+  if (!job->Unfolded) return;
+  try {
+    const taglayout::Expansion& kept = Expansions.emplace_back(std::move(*job->Unfolded));
     const taglayout::LayoutNode* expandedParent = taglayout::NodeAt(kept.Whole.Root, kept.ParentPath);
     std::vector<const taglayout::LayoutNode*> nodes;
     for (std::size_t i = kept.Begin; i < kept.End; ++i) {
       nodes.push_back(&expandedParent->Children[i]);
       Unfolded.emplace(nodes.back(), FoldOrigin{expandedParent, i, kept.Windows});
     }
-    Model->ReplaceRow(index.parent(), index.row(), nodes);
-    Tree->setCurrentIndex(Model->index(index.row(), 0, index.parent()));
+    const QModelIndex parent = row.parent();
+    const int at = row.row();
+    Model->ReplaceRow(parent, at, nodes);
+    Tree->setCurrentIndex(Model->index(at, 0, parent));
   } catch (const std::bad_alloc&) {
     Prompts.ShowMessage(this, QStringLiteral("Not enough memory to unfold the nodes."));
   }

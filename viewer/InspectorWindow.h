@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPersistentModelIndex>
 #include <cstdint>
 #include <deque>
 #include <unordered_map>
@@ -59,7 +60,7 @@ class InspectorWindow : public QDialog {
   // progress and is shown when done, unless another file or Clear came first.
   void ShowFile(const std::string& path, const tagread::RecordList& records, tagread::CodePage page);
 
-  // Whether a layout is still running for the window.
+  // Whether a layout, or the unfolding of a folded node, is still running for the window.
   bool LayingOut() const;
 
   // Lets the file go: nothing shown, nothing mapped.
@@ -81,7 +82,9 @@ class InspectorWindow : public QDialog {
 
   // A folded node ("1,500 more frames") at index is replaced by the next thousand nodes it
   // stands for, laid out again from the bytes, and a folded node for the rest. Activating
-  // the row (Enter, a double-click) does it.
+  // the row (Enter, a double-click) does it. Like a layout it runs on a thread: shown at
+  // once when quick, else when done, unless another file, Clear or a change of the rows
+  // came first.
   void ExpandFolded(const QModelIndex& index);
 
   // "Save bytes...": the selected node's stored bytes to a chosen file.
@@ -126,6 +129,7 @@ class InspectorWindow : public QDialog {
   void NoticeCut();
   // Shows the layout of job when it is still the one asked for; drops it otherwise.
   void TakeLayout();
+  void TakeUnfolded();
   void ShowLayout();
   void ShowFindings();
   void ShowNode(const taglayout::LayoutNode* node);
@@ -163,6 +167,10 @@ class InspectorWindow : public QDialog {
     std::vector<taglayout::FoldWindow> Windows;
   };
   std::deque<taglayout::Expansion> Expansions;
+  // The unfolding running, and the row it replaces.
+  std::shared_ptr<LayoutJob> UnfoldJob;
+  QPersistentModelIndex UnfoldRow;
+  const taglayout::LayoutNode* UnfoldNode = nullptr;
   std::unordered_map<const taglayout::LayoutNode*, FoldOrigin> Unfolded;
 };
 

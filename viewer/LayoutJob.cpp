@@ -9,18 +9,16 @@ namespace viewer {
 namespace {
 
 // The thread's body: no exception may leave it, so each outcome is caught and kept.
-void Run(LayoutJob& job, const std::string& path, const taglayout::DeclaredNameLookup& declaredName,
-         tagread::CodePage page) {
+template <typename Work>
+void Run(LayoutJob& job, Work work) {
   try {
-    if (std::optional<taglayout::FileLayout> laid = taglayout::LayOutFile(path, declaredName, page))
-      job.Laid.emplace(std::move(*laid));
-    else
-      job.Failure = LayoutFailure::CannotOpen;
+    work();
   } catch (const std::system_error& error) {
     job.Failure = LayoutFailure::CannotMap;
     job.Error = error.what();
   } catch (const std::bad_alloc&) {
     job.Laid.reset();
+    job.Unfolded.reset();
     job.Failure = LayoutFailure::OutOfMemory;
   }
   {
@@ -28,6 +26,18 @@ void Run(LayoutJob& job, const std::string& path, const taglayout::DeclaredNameL
     job.Done = true;
   }
   job.Finished.notify_all();
+}
+
+// Runs work on a thread of its own; where no thread can be started, here and now.
+template <typename Work>
+std::shared_ptr<LayoutJob> Start(Work work) {
+  auto job = std::make_shared<LayoutJob>();
+  try {
+    std::thread([job, work] { Run(*job, [&] { work(*job); }); }).detach();
+  } catch (const std::system_error&) {
+    Run(*job, [&] { work(*job); });
+  }
+  return job;
 }
 
 }  // namespace
@@ -39,14 +49,21 @@ bool LayoutJob::WaitFor(std::chrono::milliseconds timeout) {
 
 std::shared_ptr<LayoutJob> StartLayoutJob(const std::string& path, const taglayout::DeclaredNameLookup& declaredName,
                                           tagread::CodePage page) {
-  auto job = std::make_shared<LayoutJob>();
-  try {
-    std::thread([job, path, declaredName, page] { Run(*job, path, declaredName, page); }).detach();
-  } catch (const std::system_error&) {
-    // No thread to be had: the layout runs here, as it would have there.
-    Run(*job, path, declaredName, page);
-  }
-  return job;
+  return Start([path, declaredName, page](LayoutJob& job) {
+    if (std::optional<taglayout::FileLayout> laid = taglayout::LayOutFile(path, declaredName, page))
+      job.Laid.emplace(std::move(*laid));
+    else
+      job.Failure = LayoutFailure::CannotOpen;
+  });
+}
+
+std::shared_ptr<LayoutJob> StartUnfoldJob(std::shared_ptr<const taglayout::FileLayout> file,
+                                          const taglayout::DeclaredNameLookup& declaredName, tagread::CodePage page,
+                                          taglayout::FoldedRun run) {
+  return Start([file, declaredName, page, run](LayoutJob& job) {
+    if (std::optional<taglayout::Expansion> unfolded = taglayout::ExpandFolded(file->Mapping.Bytes(), declaredName, page, run))
+      job.Unfolded.emplace(std::move(*unfolded));
+  });
 }
 
 }  // namespace viewer

@@ -178,6 +178,32 @@ class InspectorLayoutTest : public QObject {
     QCOMPARE(model->parent(model->index(0, 0, late)), late);
   }
 
+  void SlowUnfoldingRunsOnItsThreadAndIsDroppedForTheNextFile() {
+    const Bytes image = SlowImage();
+    const TempFile slow(image);
+    const TempFile quick(StandardImage());
+    Window->ShowFile(slow.Path(), NoRows, {});
+    QTRY_VERIFY_WITH_TIMEOUT(!Window->LayingOut(), kLayoutTimeout);
+    auto* model = static_cast<viewer::LayoutTreeModel*>(Window->Tree->model());
+    // The frame's header, its encoding, 998 values, then the rest folded.
+    const QModelIndex frame = model->IndexOfPath(std::vector<std::size_t>{0, 1});
+    QCOMPARE(model->rowCount(frame), 1001);
+    Window->ExpandFolded(model->index(1000, 0, frame));
+    QVERIFY(Window->LayingOut());
+    QVERIFY(!Window->LayoutProgress->isHidden());
+    QTRY_VERIFY_WITH_TIMEOUT(!Window->LayingOut(), kLayoutTimeout);
+    QCOMPARE(model->rowCount(frame), 2001);
+    QCOMPARE(model->NodeOf(model->index(1000, 0, frame))->Offset, model->NodeOf(model->index(999, 0, frame))->Offset + 1);
+
+    Window->ExpandFolded(model->index(2000, 0, frame));
+    QVERIFY(Window->LayingOut());
+    Window->ShowFile(quick.Path(), NoRows, {});
+    QVERIFY(!Window->LayingOut());
+    QTest::qWait(3000);
+    QVERIFY(Window->LayoutProgress->isHidden());
+    QCOMPARE(Root()->Length, quint64{StandardImage().size()});
+  }
+
   void NotesAboutTheListStandApartFromFaults() {
     // Shorter than the list reads (a note), with bytes of nothing after the tag (a fault).
     const TempFile file(Id3Image().V2Header(3, 0, 12).Frame("TIT2", {0x00, 'A'}).Fill(20, 'x').bytes());
