@@ -254,7 +254,11 @@ InspectorWindow::InspectorWindow(QWidget* owner, SettingsFile& settings, UserPro
   connect(Tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& current) { ShowNode(Model->NodeOf(current)); });
   connect(Hex, &HexView::ByteClicked, this, [this](std::uint64_t offset) {
-    if (Loaded) SelectNode(taglayout::SmallestNodeHolding(Loaded->Layout.Root, offset));
+    if (!Loaded) return;
+    // Found among the rows shown, so that a byte of an unfolded node selects it.
+    const QModelIndex holding = Model->IndexHolding(offset);
+    Tree->setCurrentIndex(holding);
+    Tree->scrollTo(holding);
   });
   connect(FindingList, &QListWidget::currentRowChanged, this, [this](int row) {
     if (!Loaded || row < 0 || static_cast<std::size_t>(row) >= FindingRows.size() || FindingRows[row] < 0) return;

@@ -102,6 +102,28 @@ QModelIndex LayoutTreeModel::IndexOfPath(std::span<const std::size_t> nodePath) 
   return at;
 }
 
+QModelIndex LayoutTreeModel::IndexHolding(std::uint64_t offset) const {
+  QModelIndex at = index(0, 0);
+  for (const taglayout::LayoutNode* node = NodeOf(at); node != nullptr;) {
+    // The rows are in file order and apart, so only the last one starting at or before
+    // offset can hold it.
+    int low = 0, high = ChildCount(*node);
+    while (low < high) {
+      const int middle = low + (high - low) / 2;
+      if (Child(*node, middle)->Offset <= offset)
+        low = middle + 1;
+      else
+        high = middle;
+    }
+    if (low == 0) break;
+    const taglayout::LayoutNode* child = Child(*node, low - 1);
+    if (offset - child->Offset >= child->Length) break;
+    at = index(low - 1, 0, at);
+    node = child;
+  }
+  return at;
+}
+
 QModelIndex LayoutTreeModel::index(int row, int column, const QModelIndex& parent) const {
   if (Root == nullptr || row < 0 || column < 0 || column >= static_cast<int>(Column::Count)) return {};
   if (!parent.isValid()) return row == 0 ? createIndex(0, column, nullptr) : QModelIndex();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QAbstractItemModel>
+#include <cstdint>
 #include <span>
 #include <unordered_map>
 #include <vector>
@@ -40,6 +41,10 @@ class LayoutTreeModel : public QAbstractItemModel {
   // invalid when the path leads nowhere. The path counts the layout's own children, also
   // where rows were replaced.
   QModelIndex IndexOfPath(std::span<const std::size_t> nodePath) const;
+
+  // The row of the smallest node shown that holds the byte at offset, unfolded rows
+  // included; the root's row when no child holds it, invalid without a root.
+  QModelIndex IndexHolding(std::uint64_t offset) const;
 
   QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
   QModelIndex parent(const QModelIndex& child) const override;

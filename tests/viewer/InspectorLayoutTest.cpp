@@ -172,10 +172,15 @@ class InspectorLayoutTest : public QObject {
       QCOMPARE(tag->Kind, taglayout::NodeKind::Id3v2);
       QCOMPARE(tag->Offset, std::uint64_t(row) * 10);
     }
-    // An unfolded tag opens like any other.
+    // An unfolded tag opens like any other, and a byte of it selects its node.
     const QModelIndex late = model->index(2400, 0, root);
     QCOMPARE(model->rowCount(late), 1);
     QCOMPARE(model->parent(model->index(0, 0, late)), late);
+    Window->Hex->MoveCursor(24005);
+    QTest::keyClick(Window->Hex, Qt::Key_Return);
+    QVERIFY(Window->SelectedNode() != nullptr);
+    QCOMPARE(Window->SelectedNode()->Offset, std::uint64_t{24005});
+    QCOMPARE(Window->SelectedNode()->Label, std::string("flags"));
   }
 
   void SlowUnfoldingRunsOnItsThreadAndIsDroppedForTheNextFile() {
