@@ -45,8 +45,6 @@ constexpr QSize kInspectorSize(1000, 680);
 constexpr QSize kInspectorMinimumSize(480, 320);
 constexpr QSize kPreviewSize(160, 160);
 constexpr int kTreeColumnWidths[] = {220, 80, 70};
-// A layout done within this is shown at once; a longer one shows its progress.
-constexpr std::chrono::milliseconds kLayoutMoment(150);
 constexpr std::chrono::milliseconds kLayoutPoll(30);
 
 QString InspectorTitle(const std::string& path) {
@@ -324,7 +322,7 @@ void InspectorWindow::ShowFile(const std::string& path, const tagread::RecordLis
     ValueText->setPlainText(QStringLiteral("The file cannot be laid out: %1").arg(QString::fromLocal8Bit(error.what())));
     return;
   }
-  if (Job->WaitFor(kLayoutMoment)) {
+  if (Job->WaitFor(LayoutMoment)) {
     TakeLayout();
     return;
   }
@@ -524,7 +522,7 @@ void InspectorWindow::ExpandFolded(const QModelIndex& index) {
   }
   UnfoldRow = index;
   UnfoldNode = node;
-  if (UnfoldJob->WaitFor(kLayoutMoment)) {
+  if (UnfoldJob->WaitFor(LayoutMoment)) {
     TakeUnfolded();
     return;
   }

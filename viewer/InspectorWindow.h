@@ -3,6 +3,7 @@
 
 #include <QDialog>
 #include <QPersistentModelIndex>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <unordered_map>
@@ -62,6 +63,9 @@ class InspectorWindow : public QDialog {
 
   // Whether a layout, or the unfolding of a folded node, is still running for the window.
   bool LayingOut() const;
+
+  // How long a layout or an unfolding is waited for before its progress shows.
+  std::chrono::milliseconds LayoutMoment{150};
 
   // Lets the file go: nothing shown, nothing mapped.
   void Clear();

@@ -26,9 +26,10 @@ using namespace viewertest;
 
 namespace {
 
-// One ID3v2.4 text frame of millions of empty values: a layout that takes a while.
+// One ID3v2.4 text frame of a million empty values: a layout that takes a while, more than
+// the moment that the tests give it.
 Bytes SlowImage() {
-  constexpr std::uint32_t kBody = 24 << 20;
+  constexpr std::uint32_t kBody = 1 << 20;
   Bytes image = Id3Image().V2Header(4, 0, kBody + 10).Raw("TIT2").Syncsafe32(kBody).Byte(0).Byte(0).bytes();
   image.resize(image.size() + kBody, 0);  // encoding 0, then a terminator for each value
   return image;
@@ -36,6 +37,10 @@ Bytes SlowImage() {
 
 // Long enough for a layout on a thread under the sanitizers.
 constexpr int kLayoutTimeout = 60000;
+// No wait for a layout that the test wants on its thread; every wait for one it wants shown
+// at once.
+constexpr std::chrono::milliseconds kNoMoment(0);
+constexpr std::chrono::milliseconds kWholeMoment(kLayoutTimeout);
 
 }  // namespace
 
@@ -60,6 +65,7 @@ class InspectorLayoutTest : public QObject {
     Settings = std::make_unique<viewer::SettingsFile>(Folder->Join("orvalis.ini"));
     Prompts = std::make_unique<FakePrompts>();
     Window = std::make_unique<InspectorWindow>(nullptr, *Settings, *Prompts, false);
+    Window->LayoutMoment = kWholeMoment;
   }
   void cleanup() {
     Window.reset();
@@ -77,6 +83,7 @@ class InspectorLayoutTest : public QObject {
   }
 
   void SlowLayoutShowsProgressThenTheTree() {
+    Window->LayoutMoment = kNoMoment;
     const Bytes image = SlowImage();
     const TempFile file(image);
     Window->ShowFile(file.Path(), NoRows, {});
@@ -90,28 +97,31 @@ class InspectorLayoutTest : public QObject {
   }
 
   void SlowLayoutIsDroppedForTheNextFile() {
+    Window->LayoutMoment = kNoMoment;
     const TempFile slow(SlowImage());
     const Bytes quickImage = StandardImage();
     const TempFile quick(quickImage);
     Window->ShowFile(slow.Path(), NoRows, {});
     QVERIFY(Window->LayingOut());
+    Window->LayoutMoment = kWholeMoment;
     Window->ShowFile(quick.Path(), NoRows, {});
     QVERIFY(!Window->LayingOut());
     const quint64 shown = Root()->Length;
     // Long enough for the dropped layout to be done, had it been kept.
-    QTest::qWait(3000);
+    QTest::qWait(1000);
     QCOMPARE(Root()->Length, shown);
     QCOMPARE(shown, quint64{quickImage.size()});
   }
 
   void SlowLayoutIsDroppedWhenTheWindowCloses() {
+    Window->LayoutMoment = kNoMoment;
     const TempFile slow(SlowImage());
     Window->show();
     Window->ShowFile(slow.Path(), NoRows, {});
     QVERIFY(Window->LayingOut());
     Window->done(0);
     QVERIFY(!Window->LayingOut());
-    QTest::qWait(3000);
+    QTest::qWait(1000);
     QVERIFY(Root() == nullptr);
   }
 
@@ -188,7 +198,8 @@ class InspectorLayoutTest : public QObject {
     const TempFile slow(image);
     const TempFile quick(StandardImage());
     Window->ShowFile(slow.Path(), NoRows, {});
-    QTRY_VERIFY_WITH_TIMEOUT(!Window->LayingOut(), kLayoutTimeout);
+    QVERIFY(!Window->LayingOut());
+    Window->LayoutMoment = kNoMoment;
     auto* model = static_cast<viewer::LayoutTreeModel*>(Window->Tree->model());
     // The frame's header, its encoding, 998 values, then the rest folded.
     const QModelIndex frame = model->IndexOfPath(std::vector<std::size_t>{0, 1});
@@ -202,9 +213,10 @@ class InspectorLayoutTest : public QObject {
 
     Window->ExpandFolded(model->index(2000, 0, frame));
     QVERIFY(Window->LayingOut());
+    Window->LayoutMoment = kWholeMoment;
     Window->ShowFile(quick.Path(), NoRows, {});
     QVERIFY(!Window->LayingOut());
-    QTest::qWait(3000);
+    QTest::qWait(1000);
     QVERIFY(Window->LayoutProgress->isHidden());
     QCOMPARE(Root()->Length, quint64{StandardImage().size()});
   }
