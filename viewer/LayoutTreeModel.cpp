@@ -93,7 +93,11 @@ QModelIndex LayoutTreeModel::IndexOfPath(std::span<const std::size_t> nodePath) 
     if (node == nullptr || child >= node->Children.size()) return {};
     int row = static_cast<int>(child);
     if (const auto replaced = Replaced.find(node); replaced != Replaced.end()) {
-      const auto found = std::find(replaced->second.begin(), replaced->second.end(), &node->Children[child]);
+      // A folded node that was unfolded stands for the first node it gave, at its offset.
+      const taglayout::LayoutNode* wanted = &node->Children[child];
+      const auto found = std::find_if(replaced->second.begin(), replaced->second.end(), [&](const taglayout::LayoutNode* shown) {
+        return shown == wanted || (wanted->Kind == taglayout::NodeKind::More && shown->Offset == wanted->Offset);
+      });
       if (found == replaced->second.end()) return {};
       row = static_cast<int>(found - replaced->second.begin());
     }

@@ -39,7 +39,7 @@ class LayoutTreeModel : public QAbstractItemModel {
 
   // The row of the node that nodePath names from the root (an empty path is the root);
   // invalid when the path leads nowhere. The path counts the layout's own children, also
-  // where rows were replaced.
+  // where rows were replaced; a folded node that was unfolded leads to the first node it gave.
   QModelIndex IndexOfPath(std::span<const std::size_t> nodePath) const;
 
   // The row of the smallest node shown that holds the byte at offset, unfolded rows

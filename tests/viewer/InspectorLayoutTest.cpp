@@ -174,6 +174,9 @@ class InspectorLayoutTest : public QObject {
     QCOMPARE(model->NodeOf(model->index(1000, 0, root))->Label, std::string("1,500 more ID3v2 tags"));
     Window->ExpandFolded(model->index(1000, 0, root));
     QCOMPARE(model->rowCount(root), 2001);
+    // The path of the folded node now leads to the first node it gave.
+    QCOMPARE(model->NodeOf(model->IndexOfPath(std::vector<std::size_t>{1000}))->Offset, std::uint64_t{10000});
+    QCOMPARE(model->NodeOf(model->IndexOfPath(std::vector<std::size_t>{1000}))->Kind, taglayout::NodeKind::Id3v2);
     QCOMPARE(model->NodeOf(model->index(2000, 0, root))->Label, std::string("500 more ID3v2 tags"));
     Window->ExpandFolded(model->index(2000, 0, root));
     QCOMPARE(model->rowCount(root), 2500);
