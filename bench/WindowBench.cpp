@@ -2,7 +2,8 @@
 // Loading B into the main window until its rows are ready, beside ReadTags alone on the same
 // file in the same process, and the longest single step of scrolling through its rows.
 // Then the inspector: opened on one 16 MiB picture frame, its memory and its hex view scrolled
-// through, and following the list's selection on B. Runs on the offscreen platform, so the
+// through, following the list's selection on B, and laying out 16 MiB files of one thing
+// repeated. Runs on the offscreen platform, so the
 // figures need no display. Loads are compared by the
 // CPU time of the window's thread (the file is warm, nothing waits for a disk); scroll steps
 // are wall time, what a user would feel.
@@ -26,6 +27,7 @@
 
 #include "BenchFolder.h"
 #include "BenchImages.h"
+#include "DegenerateImages.h"
 #include "HexView.h"
 #include "InspectorWindow.h"
 #include "MainDialog.h"
@@ -199,6 +201,52 @@ bool RunInspectorOnLargePicture(const bench::BenchFolder& folder, viewer::MainDi
   return openMet && memoryMet && smooth;
 }
 
+// V, T, F: the inspector opened on 16 MiB of empty values, of empty tags and of empty
+// frames, until its layout (on its own thread) is shown, and the longest wait between two
+// turns of the event loop meanwhile: the window stays responsive. The memory it adds is
+// the peak beyond what the process held before (the list's rows of the file included),
+// less the mapping's pages brought in.
+bool RunInspectorOnDegenerateFiles(const bench::BenchFolder& folder, viewer::MainDialog& dialog) {
+  struct Shape {
+    const char* Fixture;
+    bench::Bytes (*Image)(std::size_t);
+  };
+  const Shape shapes[] = {{"V", bench::ManyEmptyValuesImage}, {"T", bench::ManyEmptyTagsImage},
+                          {"F", bench::ManyEmptyFramesImage}};
+  bool met = true;
+  for (const Shape& shape : shapes) {
+    const std::string path = folder.Write(std::string(shape.Fixture) + "-degenerate.mp3", shape.Image(16 << 20));
+    dialog.LoadFile(path);
+    ResetPeakMemory();
+    const std::uint64_t before = StatusBytes("VmRSS:");
+    const std::uint64_t fileBefore = StatusBytes("RssFile:");
+    const Clock::time_point start = Clock::now();
+    dialog.OpenInspector(0);
+    // Opening waits a moment for a quick layout: that wait is a turn too.
+    double longestTurn = SecondsSince(start);
+    while (Inspector(dialog).LayingOut()) {
+      const Clock::time_point turn = Clock::now();
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+      longestTurn = std::max(longestTurn, SecondsSince(turn));
+    }
+    PaintInspector(Inspector(dialog));
+    const double shown = SecondsSince(start);
+    const std::uint64_t peak = StatusBytes("VmHWM:");
+    const std::uint64_t mapped = StatusBytes("RssFile:") - fileBefore;
+    const double added = (static_cast<double>(peak) - static_cast<double>(before) - static_cast<double>(mapped)) / (1 << 20);
+    Inspector(dialog).close();
+    const bool memoryMet = added <= 64;
+    const bool responsive = longestTurn <= 0.2;
+    std::printf("%s: inspector on 16 MiB of %s: shown after %s, longest turn of the event loop %s (target <= 200 ms) %s, "
+                "memory beyond the mapping %.1f MiB (target <= 64 MiB) %s\n",
+                shape.Fixture, shape.Fixture[0] == 'V' ? "empty values" : shape.Fixture[0] == 'T' ? "empty tags" : "empty frames",
+                bench::FormatSeconds(shown).c_str(), bench::FormatSeconds(longestTurn).c_str(), responsive ? "OK" : "MISSED",
+                added, memoryMet ? "OK" : "MISSED");
+    met &= memoryMet && responsive;
+  }
+  return met;
+}
+
 // B: with the inspector open, each change of the list's selection until both windows have
 // painted it, the inspector at the row's frame; rows spread over the list, then row by row.
 bool RunInspectorFollowingTheList(viewer::MainDialog& dialog) {
@@ -267,7 +315,8 @@ int Run() {
               smooth ? "OK" : "MISSED");
   const bool follows = RunInspectorFollowingTheList(dialog);
   const bool inspector = RunInspectorOnLargePicture(folder, dialog, kRuns);
-  return met && smooth && follows && inspector ? 0 : 1;
+  const bool degenerate = RunInspectorOnDegenerateFiles(folder, dialog);
+  return met && smooth && follows && inspector && degenerate ? 0 : 1;
 }
 
 }  // namespace

@@ -66,23 +66,32 @@ void AppendEscaped(std::string_view valid, std::string& out) {
   const std::size_t start = out.size();
   out.resize(start + 6 * valid.size() + sizeof EscapedByte::Text);  // every byte escaped, plus one whole entry
   char* p = out.data() + start;
-  unsigned previous = 0;
+  unsigned previous = 0, beforePrevious = 0;
   std::size_t i = 0;
   while (i < valid.size()) {
     if (valid.size() - i >= 8 && IsPlainAscii(valid.data() + i)) {
       std::memcpy(p, valid.data() + i, 8);
       p += 8;
       i += 8;
-      previous = 0;
+      previous = beforePrevious = 0;
       continue;
     }
     for (const std::size_t stop = std::min(valid.size(), i + 8); i < stop; ++i) {
       const auto c = static_cast<unsigned char>(valid[i]);
+      // U+2028 and U+2029 (E2 80 A8/A9) end a line for some readers of JSON lines.
+      if (beforePrevious == 0xE2 && previous == 0x80 && (c == 0xA8 || c == 0xA9)) {
+        p -= 2;
+        std::memcpy(p, c == 0xA8 ? "\\u2028" : "\\u2029", 6);
+        p += 6;
+        previous = beforePrevious = 0;
+        continue;
+      }
       const unsigned c1 = unsigned{previous == 0xC2} & unsigned{c < 0xA0};
       const EscapedByte& escaped = kEscapes[c + 128 * c1];  // 0x80..0x9F move to 256..287
       p -= c1;
       std::memcpy(p, escaped.Text, sizeof escaped.Text);
       p += escaped.Length;
+      beforePrevious = previous;
       previous = c;
     }
   }

@@ -36,10 +36,12 @@ Shown ShowFile(const std::string& path, const PlayersFormat& format, const tagla
   try {
     const readerviews::HelperOutcome helper = readerviews::RunHelper(format.Helper, path);
     if (!helper.Error.empty()) return fail(helper.Error);
-    const charsetguess::ResolvedCodePage page = InspectCodePage(path, format.CodePage);
-    const std::optional<taglayout::FileLayout> layout = taglayout::LayOutFile(path, names, page.Page);
-    if (!layout) return fail(ReadFailureCause(path, tagread::kCannotOpen));
-    const std::optional<readerviews::PlayersEvidence> evidence = readerviews::BuildEvidence(helper.Report, layout->Layout);
+    const std::optional<taglayout::FileMapping> mapping = taglayout::FileMapping::Open(path);
+    if (!mapping) return fail(ReadFailureCause(path, tagread::kCannotOpen));
+    InspectCodePage codePages(format.CodePage);
+    const charsetguess::ResolvedCodePage page = codePages.For(path, mapping->Bytes());
+    const taglayout::Layout layout = taglayout::LayOut(mapping->Bytes(), names, page.Page);
+    const std::optional<readerviews::PlayersEvidence> evidence = readerviews::BuildEvidence(helper.Report, layout);
     if (!evidence) return fail("the readers' helper gave no readable report");
     if (format.Json)
       readerviews::AppendPlayersJson(path, *evidence, shown.Out);

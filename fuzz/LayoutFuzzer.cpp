@@ -4,7 +4,9 @@
 // nodes that exist, and the same layout for the same bytes. AddressSanitizer sees any read
 // outside the input, which is its own exact-size allocation. Laid out again in a code page
 // that the last byte picks, the tree keeps its shape: a page changes values alone. What
-// compressed frames inflate to stays within the one cap of the layout.
+// compressed frames inflate to stays within the one cap of the layout. The nodes stay within
+// their budget: no node holds more children than a fold lets through, and the whole tree no
+// more than a few nodes for each byte.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -27,6 +29,18 @@ using fuzz::Require;
 std::string_view Name(std::string_view id) {
   static std::set<std::string, std::less<>> names;
   return *names.insert("name " + std::string(id)).first;
+}
+
+// A header of ten bytes is six nodes, the most that so few bytes make; the rest is room.
+constexpr std::size_t kNodesPerByte = 4;
+constexpr std::size_t kNodesBeyond = 64;
+
+// The nodes in node's tree; fails once a node holds more children than folding lets through.
+std::size_t CountNodes(const taglayout::LayoutNode& node) {
+  Require(node.Children.size() <= taglayout::kMostChildren + 1, "folding bounds a node's children");
+  std::size_t count = 1;
+  for (const taglayout::LayoutNode& child : node.Children) count += CountNodes(child);
+  return count;
 }
 
 void CheckNode(const taglayout::LayoutNode& node, std::span<const std::uint8_t> bytes) {
@@ -72,6 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckNode(layout.Root, bytes);
   Require(InflatedBeyondStored(layout.Root) <= taglayout::kInflateCap && layout.Store->InflatedBytes <= taglayout::kInflateCap,
           "inflation stays within its cap");
+  Require(CountNodes(layout.Root) <= kNodesBeyond + kNodesPerByte * size, "the nodes stay within their budget");
   for (const taglayout::Finding& finding : layout.Findings) {
     const taglayout::LayoutNode* node = taglayout::NodeAt(layout.Root, finding.NodePath);
     Require(node != nullptr && node->Offset == finding.NodeOffset, "a finding points at its node");

@@ -114,35 +114,40 @@ Layout LayOutFolding(std::span<const std::uint8_t> bytes, const DeclaredNameLook
   return layout;
 }
 
-std::optional<Expansion> ExpandFolded(std::span<const std::uint8_t> bytes, const DeclaredNameLookup& declaredName,
-                                      tagread::CodePage page, const LayoutNode& parent, std::size_t index,
-                                      std::span<const FoldWindow> windows) {
+std::optional<FoldedRun> FoldedRunAt(const LayoutNode& parent, std::size_t index, std::span<const FoldWindow> windows) {
   if (index >= parent.Children.size() || parent.Children[index].Kind != NodeKind::More) return std::nullopt;
-  const LayoutNode& more = parent.Children[index];
   // The siblings before it, each More node for as many as it folds: the first one it folds.
   std::uint64_t first = 0;
   for (std::size_t i = 0; i < index; ++i)
     first += parent.Children[i].Kind == NodeKind::More ? parent.Children[i].FoldedCount : 1;
-  std::vector<FoldWindow> shown(windows.begin(), windows.end());
-  shown.push_back({parent.Kind, parent.Offset, first});
+  const LayoutNode& more = parent.Children[index];
+  return FoldedRun{{parent.Kind, parent.Offset, first}, more.Offset, more.Length, {windows.begin(), windows.end()}};
+}
+
+std::optional<Expansion> ExpandFolded(std::span<const std::uint8_t> bytes, const DeclaredNameLookup& declaredName,
+                                      tagread::CodePage page, const FoldedRun& run) {
+  std::vector<FoldWindow> shown = run.Ancestors;
+  shown.push_back(run.Window);
   Expansion expansion{LayOutFolding(bytes, declaredName, page, Folding::Folded, shown), {}, 0, 0, shown};
+  const NodeKind parentKind = run.Window.ParentKind;
+  const std::uint64_t parentOffset = run.Window.ParentOffset;
 
   // Down to the parent: at each level, the child that holds its offset, until one is it.
   const LayoutNode* node = &expansion.Whole.Root;
-  while (node->Kind != parent.Kind || node->Offset != parent.Offset) {
+  while (node->Kind != parentKind || node->Offset != parentOffset) {
     const auto& children = node->Children;
     const auto holder = std::find_if(children.begin(), children.end(), [&](const LayoutNode& child) {
-      return child.Kind != NodeKind::More && child.Offset <= parent.Offset && parent.Offset - child.Offset < child.Length;
+      return child.Kind != NodeKind::More && child.Offset <= parentOffset && parentOffset - child.Offset < child.Length;
     });
     if (holder == children.end()) return std::nullopt;
     expansion.ParentPath.push_back(static_cast<std::size_t>(holder - children.begin()));
     node = &*holder;
   }
-  const std::uint64_t end = more.Offset + more.Length;
+  const std::uint64_t end = run.Offset + run.Length;
   const auto& children = node->Children;
   // The children before the window are folded into a More node that ends where it starts.
   std::size_t at = 0;
-  while (at < children.size() && children[at].Offset < more.Offset) ++at;
+  while (at < children.size() && children[at].Offset < run.Offset) ++at;
   expansion.Begin = at;
   while (at < children.size() && children[at].Offset < end) ++at;
   expansion.End = at;

@@ -50,12 +50,24 @@ struct Expansion {
   std::vector<FoldWindow> Windows;      // the windows that show these nodes
 };
 
-// Expands the More node at index among parent's children. windows are those that made parent
-// visible (empty for a node of a layout that LayOut made); nullopt when the node at index is
-// no More node or the bytes no longer give the parent.
+// What laying out a More node again needs to know of it, apart from the layout it is in, so
+// that a thread may expand it while that layout goes.
+struct FoldedRun {
+  FoldWindow Window;                 // its parent, and the first sibling it folds
+  std::uint64_t Offset = 0;          // its stretch of the file
+  std::uint64_t Length = 0;
+  std::vector<FoldWindow> Ancestors;  // the windows that made its parent visible
+};
+
+// The run of the More node at index among parent's children; windows are those that made
+// parent visible (empty for a node of a layout that LayOut made). nullopt when the node at
+// index is no More node.
+std::optional<FoldedRun> FoldedRunAt(const LayoutNode& parent, std::size_t index, std::span<const FoldWindow> windows);
+
+// Expands the run from the bytes it was laid out from; nullopt when they no longer give its
+// parent.
 std::optional<Expansion> ExpandFolded(std::span<const std::uint8_t> bytes, const DeclaredNameLookup& declaredName,
-                                      tagread::CodePage page, const LayoutNode& parent, std::size_t index,
-                                      std::span<const FoldWindow> windows);
+                                      tagread::CodePage page, const FoldedRun& run);
 
 // Maps the file and lays it out; nullopt when it cannot be mapped (see FileMapping::Open).
 std::optional<FileLayout> LayOutFile(const std::string& path, const DeclaredNameLookup& declaredName,

@@ -18,6 +18,11 @@ struct ListStop {
   FindingKind Kind = kinds::kListWalkStops;
 };
 
+// Where the list's walk takes its first frame: after the ID3v2 header and, when its flag is
+// set, the extended header as the reader skips it, whatever the tag's size says; nullopt
+// when the list reads no frames of the file.
+std::optional<std::uint64_t> ListFirstFrame(std::span<const std::uint8_t> file);
+
 // The list's walk over the ID3v2 tag at the start of the file, as the reader does it (a
 // ten-byte header each, IDs of the characters 0x30 to 0x5A, a frame that the file holds in
 // full, no regard for the tag's size); nullopt when the list reads no ID3v2 frames at all.

@@ -69,7 +69,7 @@ WriteOutcome Failed(WriteResult result, int error) { return {result, error}; }
 }  // namespace
 
 WriteOutcome WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
-                                 std::optional<mode_t> newFileMode) {
+                                 std::optional<mode_t> newFileMode, const std::function<bool()>& keep) {
   const std::string target = ResolvedTarget(path);
 
   // A mode that is given is set whole; the usual one is what the kernel makes of 0666.
@@ -92,6 +92,7 @@ WriteOutcome WriteFileAtomically(const std::string& path, std::span<const std::u
   int error = 0;
   if (!WriteAll(fd, bytes) || (mode && fchmod(fd, *mode) != 0) || fsync(fd) != 0) error = errno;
   if (close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && keep && !keep()) error = ECANCELED;
   if (error == 0 && rename(tempPath.c_str(), target.c_str()) != 0) error = errno;
   if (error != 0) {
     unlink(tempPath.c_str());

@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -28,9 +29,13 @@ struct WriteOutcome {
 // regular file, or that the user may not write, is refused and left as it is. An existing
 // target keeps its permission bits; a new one gets newFileMode, or without one 0666 less the
 // umask, which the kernel applies as it creates the file. A symbolic link is followed
-// to the file it names. Every byte is written or the outcome is WriteFailed.
+// to the file it names. Every byte is written or the outcome is WriteFailed. keep, when
+// given, is asked once the bytes are written and synced, before the rename: false leaves the
+// target as it was, and the outcome is WriteFailed with ECANCELED (bytes read from a mapping
+// whose file was cut meanwhile are not the file's).
 WriteOutcome WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
-                                 std::optional<mode_t> newFileMode = std::nullopt);
+                                 std::optional<mode_t> newFileMode = std::nullopt,
+                                 const std::function<bool()>& keep = {});
 
 // The same for a whole text, as a settings file is written.
 WriteOutcome WriteFileAtomically(const std::string& path, std::string_view text,

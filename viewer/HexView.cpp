@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "HexView.h"
 
+#include <QClipboard>
 #include <QFontDatabase>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -29,6 +32,7 @@ HexView::HexView(QWidget* parent) : QAbstractScrollArea(parent) {
   for (char c = 0x20; c < 0x7F; ++c) printable += QLatin1Char(c);
   const QList<quint32> glyphs = RawFont.glyphIndexesForString(printable);
   for (qsizetype i = 0; i < glyphs.size() && i < 0x7F - 0x20; ++i) Glyphs[static_cast<std::size_t>(0x20 + i)] = glyphs[i];
+  setFocusPolicy(Qt::StrongFocus);
   viewport()->setBackgroundRole(QPalette::Base);
   viewport()->setAutoFillBackground(true);
   UpdateScrollBars();
@@ -37,6 +41,7 @@ HexView::HexView(QWidget* parent) : QAbstractScrollArea(parent) {
 void HexView::SetBytes(std::span<const std::uint8_t> bytes) {
   Bytes = bytes;
   HighlightStart = HighlightEnd = 0;
+  CursorOffset = 0;
   UpdateScrollBars();
   verticalScrollBar()->setValue(0);
   horizontalScrollBar()->setValue(0);
@@ -136,6 +141,14 @@ void HexView::paintEvent(QPaintEvent*) {
     const std::uint64_t first = line * kBytesPerLine;
     const int count = static_cast<int>(std::min<std::uint64_t>(kBytesPerLine, Bytes.size() - first));
 
+    // The cursor, framed in both columns while the view has the focus.
+    if (hasFocus() && CursorOffset >= first && CursorOffset < first + static_cast<std::uint64_t>(count)) {
+      const int at = static_cast<int>(CursorOffset - first);
+      painter.setPen(textColour);
+      painter.drawRect(left + HexCell(at) * CharWidth, y, 2 * CharWidth - 1, LineHeight - 1);
+      painter.drawRect(left + (TextColumn() + at) * CharWidth, y, CharWidth - 1, LineHeight - 1);
+    }
+
     // The marked bytes of this line, as a run of cells in each column.
     const std::uint64_t markFrom = std::max(HighlightStart, first);
     const std::uint64_t markTo = std::min(HighlightEnd, first + static_cast<std::uint64_t>(count));
@@ -192,7 +205,62 @@ std::optional<std::uint64_t> HexView::OffsetAt(const QPoint& point) const {
 
 void HexView::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return QAbstractScrollArea::mousePressEvent(event);
-  if (const std::optional<std::uint64_t> offset = OffsetAt(event->position().toPoint())) emit ByteClicked(*offset);
+  setFocus(Qt::MouseFocusReason);
+  if (const std::optional<std::uint64_t> offset = OffsetAt(event->position().toPoint())) {
+    MoveCursor(*offset);
+    emit ByteClicked(*offset);
+  }
+}
+
+void HexView::MoveCursor(std::uint64_t offset) {
+  CursorOffset = Bytes.empty() ? 0 : std::min<std::uint64_t>(offset, Bytes.size() - 1);
+  const std::uint64_t line = CursorOffset / kBytesPerLine;
+  const std::uint64_t top = TopLine();
+  const auto visible = static_cast<std::uint64_t>(VisibleLineCount());
+  if (line < top)
+    ScrollToLine(line);
+  else if (line >= top + visible)
+    ScrollToLine(line - visible + 1);
+  viewport()->update();
+}
+
+QString HexView::MarkedHex() const {
+  QString text;
+  text.reserve(static_cast<qsizetype>(3 * MarkedLength()));
+  for (std::uint64_t at = HighlightStart; at < HighlightEnd; ++at) {
+    if (at > HighlightStart) text += QLatin1Char(' ');
+    text += QLatin1Char(kHexDigits[Bytes[at] >> 4]);
+    text += QLatin1Char(kHexDigits[Bytes[at] & 0xF]);
+  }
+  return text;
+}
+
+void HexView::keyPressEvent(QKeyEvent* event) {
+  if (event->matches(QKeySequence::Copy)) {
+    if (MarkedLength() > kLargestCopy)
+      emit CopyTooLarge(MarkedLength());
+    else
+      QGuiApplication::clipboard()->setText(MarkedHex());
+    return;
+  }
+  const auto page = static_cast<std::uint64_t>(VisibleLineCount()) * kBytesPerLine;
+  const std::uint64_t at = CursorOffset;
+  const bool toEnds = event->modifiers() & Qt::ControlModifier;
+  switch (event->key()) {
+    case Qt::Key_Left: MoveCursor(at > 0 ? at - 1 : 0); return;
+    case Qt::Key_Right: MoveCursor(at + 1); return;
+    case Qt::Key_Up: MoveCursor(at >= kBytesPerLine ? at - kBytesPerLine : at); return;
+    case Qt::Key_Down: MoveCursor(at + kBytesPerLine < Bytes.size() ? at + kBytesPerLine : at); return;
+    case Qt::Key_PageUp: MoveCursor(at >= page ? at - page : at % kBytesPerLine); return;
+    case Qt::Key_PageDown: MoveCursor(at + page < Bytes.size() ? at + page : at); return;
+    case Qt::Key_Home: MoveCursor(toEnds ? 0 : at - at % kBytesPerLine); return;
+    case Qt::Key_End: MoveCursor(toEnds ? Bytes.size() : at - at % kBytesPerLine + kBytesPerLine - 1); return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (!Bytes.empty()) emit ByteClicked(CursorOffset);
+      return;
+    default: QAbstractScrollArea::keyPressEvent(event);
+  }
 }
 
 }  // namespace viewer

@@ -2,6 +2,7 @@
 #include "InspectorWindow.h"
 
 #include <QBuffer>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDropEvent>
 #include <QFile>
@@ -12,10 +13,12 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -29,6 +32,7 @@
 #include "DroppedFile.h"
 #include "FramePlacement.h"
 #include "HexView.h"
+#include "LayoutJob.h"
 #include "LayoutTreeModel.h"
 #include "ListRowNodes.h"
 #include "PathFolder.h"
@@ -50,6 +54,7 @@ constexpr int kTreeColumnWidths[] = {180, 64, 56};
 
 // What the value pane says while it has nothing to show.
 QString NothingLoadedText() { return QStringLiteral("No file is loaded: open one in the main window, or drop one here."); }
+constexpr std::chrono::milliseconds kLayoutPoll(30);
 
 QString InspectorTitle(const std::string& path) {
   return QStringLiteral("Inspector - ") + QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).fileName();
@@ -97,6 +102,16 @@ void CollectExpanded(const QTreeView& tree, const QModelIndex& index, std::vecto
   paths.push_back(PathOf(index));
   const int rows = tree.model()->rowCount(index);
   for (int row = 0; row < rows; ++row) CollectExpanded(tree, tree.model()->index(row, 0, index), paths);
+}
+
+// One line of the findings list: where, how much it matters, what, how many times.
+QString FindingLine(const taglayout::Finding& finding) {
+  QString line = QStringLiteral("%1: %2: %3")
+                     .arg(QString::number(finding.NodeOffset),
+                          QString::fromLatin1(taglayout::SeverityName(finding.Level).data()),
+                          QString::fromStdString(finding.Text));
+  if (finding.Count > 1) line += QStringLiteral(" (%1 times)").arg(finding.Count);
+  return line;
 }
 
 QString PictureText(const taglayout::PictureDetails& picture) {
@@ -157,27 +172,6 @@ NodeSaveChoice SaveChoiceFor(const taglayout::LayoutNode& node) {
   return {{"*", {anyFile}}, name + ".bin"};
 }
 
-// A layout and the declared names it was made with, which its frames' names view into.
-struct NamedLayout {
-  taglayout::DeclaredNameLookup Names;
-  std::optional<taglayout::FileLayout> File;
-};
-
-// The file laid out with the declared-name list as it is now, read at each load as the
-// list's rows are, so the two never name a frame differently; nullptr when the file cannot
-// be mapped.
-std::shared_ptr<const taglayout::FileLayout> LayOutWithDeclaredNames(const std::string& path, tagread::CodePage page) {
-  auto named = std::make_shared<NamedLayout>();
-  std::optional<taglayout::DeclaredNameLookup> names = taglayout::LoadDeclaredNames(tagread::DefaultDeclaredIDListPath());
-  // Without the list a frame is shown without its declared name.
-  named->Names = names ? std::move(*names) : [](std::string_view) { return std::string_view(); };
-  std::optional<taglayout::FileLayout> laidOut = taglayout::LayOutFile(path, named->Names, page);
-  if (!laidOut) return nullptr;
-  named->File.emplace(std::move(*laidOut));
-  const taglayout::FileLayout* file = &*named->File;
-  return std::shared_ptr<const taglayout::FileLayout>(std::move(named), file);
-}
-
 }  // namespace
 
 InspectorWindow::InspectorWindow(QWidget* owner, SettingsFile& settings, UserPrompts& prompts, bool placesWindows)
@@ -229,6 +223,23 @@ InspectorWindow::InspectorWindow(QWidget* owner, SettingsFile& settings, UserPro
   LayOutAgainButton = new QPushButton(QStringLiteral("&Lay out again"));
   LayOutAgainButton->setAutoDefault(false);
   LayOutAgainButton->hide();
+  HexOffsetsBox = new QCheckBox(QStringLiteral("Hex offsets"));
+  HexOffsetsBox->setChecked(Model->HexOffsets());
+  connect(HexOffsetsBox, &QCheckBox::toggled, Model, &LayoutTreeModel::SetHexOffsets);
+  connect(Hex, &HexView::CopyTooLarge, this, [this](std::uint64_t length) {
+    Prompts.ShowMessage(this, QStringLiteral("%1 bytes are too many to copy as hex: Save bytes... writes them to a file.").arg(length));
+  });
+  LayoutProgress = new QProgressBar;
+  LayoutProgress->setRange(0, 0);  // busy: a layout does not know how far it has come
+  LayoutProgress->setFormat(QStringLiteral("Laying out the file..."));
+  LayoutProgress->setTextVisible(true);
+  LayoutProgress->hide();
+  JobPoll = new QTimer(this);
+  JobPoll->setInterval(kLayoutPoll);
+  connect(JobPoll, &QTimer::timeout, this, [this] {
+    TakeLayout();
+    TakeUnfolded();
+  });
 
   // Named for screen readers, as the main window's controls are.
   Tree->setAccessibleName(QStringLiteral("Layout"));
@@ -269,10 +280,12 @@ InspectorWindow::InspectorWindow(QWidget* owner, SettingsFile& settings, UserPro
   buttons->addWidget(codePageLabel);
   buttons->addWidget(CodePageBox);
   buttons->addWidget(CodePageShown);
+  buttons->addWidget(HexOffsetsBox);
   buttons->addStretch();
   buttons->addWidget(SaveButton);
   // A row of its own above the buttons: the notice wraps rather than widen the window.
   auto* notice = new QHBoxLayout;
+  notice->addWidget(LayoutProgress, 1);
   notice->addWidget(ChangeNotice, 1);
   notice->addWidget(LayOutAgainButton);
   auto* layout = new QVBoxLayout(this);
@@ -294,13 +307,18 @@ InspectorWindow::InspectorWindow(QWidget* owner, SettingsFile& settings, UserPro
   connect(Tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& current) { ShowNode(Model->NodeOf(current)); });
   connect(Hex, &HexView::ByteClicked, this, [this](std::uint64_t offset) {
-    if (Loaded) SelectNode(taglayout::SmallestNodeHolding(Loaded->Layout.Root, offset));
+    if (!Loaded) return;
+    // Found among the rows shown, so that a byte of an unfolded node selects it.
+    const QModelIndex holding = Model->IndexHolding(offset);
+    Tree->setCurrentIndex(holding);
+    Tree->scrollTo(holding);
   });
   // By the selection, not the current row: the list makes its first finding current when
   // Tab brings the focus, and taking the focus must never change what Save bytes writes.
   connect(FindingList, &QListWidget::itemSelectionChanged, this, &InspectorWindow::SelectFindingsNode);
   connect(SaveButton, &QPushButton::clicked, this, &InspectorWindow::OnSaveBytes);
   connect(Players, &PlayersView::NodeChosen, this, [this](const std::vector<std::size_t>& path) { SelectNode(path); });
+  connect(Tree, &QTreeView::activated, this, &InspectorWindow::ExpandFolded);
   connect(LayOutAgainButton, &QPushButton::clicked, this, [this] { LayOutAgain(LaidOutPage); });
   Hex->viewport()->installEventFilter(this);
   // Only the user's choice: activated is not raised when ShowCodePage sets the box.
@@ -318,7 +336,18 @@ InspectorWindow::~InspectorWindow() {
 }
 
 void InspectorWindow::Clear() {
+  // A layout still running is dropped: its thread ends alone and frees it.
+  Job.reset();
+  UnfoldJob.reset();
+  UnfoldNode = nullptr;
+  JobPoll->stop();
+  LayoutProgress->hide();
+  PendingRow = -1;
+  AfterLayout = nullptr;
+  FindingRows.clear();
   Model->SetRoot(nullptr);
+  Unfolded.clear();
+  Expansions.clear();
   Hex->SetBytes({});
   ShowNode(nullptr);
   FindingList->clear();
@@ -337,35 +366,93 @@ void InspectorWindow::ShowFile(const std::string& path, const tagread::RecordLis
   Clear();
   LoadedPath = path;
   LaidOutPage = page;
+  Rows = &records;
   setWindowTitle(InspectorTitle(path));
-  QString failure;
   try {
-    if (std::shared_ptr<const taglayout::FileLayout> laidOut = LayOutWithDeclaredNames(path, page)) {
-      Loaded = std::move(laidOut);
-    } else {
-      failure = QStringLiteral("The file cannot be opened as a regular file.");
-    }
-  } catch (const std::system_error& error) {
-    failure = QStringLiteral("The file cannot be mapped: %1").arg(QString::fromLocal8Bit(error.what()));
-  } catch (const std::bad_alloc&) {
-    failure = QStringLiteral("Not enough memory to lay out the file.");
-  }
-  if (!Loaded) {
-    ValueText->setPlainText(failure);
+    // Read at each load, as the list reads them; the names of the layout shown stay alive
+    // until the new layout takes its place.
+    PendingNames = taglayout::LoadDeclaredNames(tagread::DefaultDeclaredIDListPath());
+    // Without the list a frame is shown without its declared name.
+    if (!PendingNames) PendingNames = [](std::string_view) { return std::string_view(); };
+    Job = StartLayoutJob(path, *PendingNames, page);
+  } catch (const std::exception& error) {
+    ValueText->setPlainText(QStringLiteral("The file cannot be laid out: %1").arg(QString::fromLocal8Bit(error.what())));
     return;
   }
+  if (Job->WaitFor(LayoutMoment)) {
+    TakeLayout();
+    return;
+  }
+  LayoutProgress->show();
+  JobPoll->start();
+}
 
+bool InspectorWindow::LayingOut() const { return Job != nullptr || UnfoldJob != nullptr; }
+
+void InspectorWindow::TakeLayout() {
+  if (!Job || !Job->Done) return;
+  const std::shared_ptr<LayoutJob> job = std::move(Job);
+  JobPoll->stop();
+  LayoutProgress->hide();
+  try {
+    switch (job->Failure) {
+      case LayoutFailure::None:
+        Loaded = std::make_shared<const taglayout::FileLayout>(std::move(*job->Laid));
+        DeclaredNames = std::move(PendingNames);
+        ShowLayout();
+        break;
+      case LayoutFailure::CannotOpen:
+        ValueText->setPlainText(QStringLiteral("The file cannot be opened as a regular file."));
+        break;
+      case LayoutFailure::CannotMap:
+        ValueText->setPlainText(QStringLiteral("The file cannot be mapped: %1").arg(QString::fromLocal8Bit(job->Error.c_str())));
+        break;
+      case LayoutFailure::OutOfMemory:
+        ValueText->setPlainText(QStringLiteral("Not enough memory to lay out the file."));
+        break;
+    }
+  } catch (const std::bad_alloc&) {
+    Loaded.reset();
+    Model->SetRoot(nullptr);
+    ValueText->setPlainText(QStringLiteral("Not enough memory to show the layout."));
+  }
+}
+
+void InspectorWindow::ShowLayout() {
   const taglayout::Layout& layout = Loaded->Layout;
-  Rows = &records;
-  RowOffsets = ListRowOffsets(records, layout);
+  RowOffsets = ListRowOffsets(*Rows, layout);
   Model->SetRoot(&layout.Root);
   Hex->SetBytes(Loaded->Mapping.Bytes());
-  for (const taglayout::Finding& finding : layout.Findings)
-    FindingList->addItem(QStringLiteral("%1: %2").arg(finding.NodeOffset).arg(QString::fromStdString(finding.Text)));
+  ShowFindings();
   Tree->expand(Model->index(0, 0));
-  Players->ShowFile(path, Loaded);
+  Players->ShowFile(LoadedPath, Loaded);
   ValueText->setPlaceholderText(QStringLiteral("Select a node in the tree, or a byte in the hex view."));
   NoticeCut();
+  if (AfterLayout) std::exchange(AfterLayout, nullptr)();
+  if (PendingRow >= 0) SelectRow(std::exchange(PendingRow, -1));
+}
+
+void InspectorWindow::ShowFindings() {
+  // Faults and warnings about the file first; the notes about how the list reads it apart.
+  const auto& findings = Loaded->Layout.Findings;
+  for (std::size_t i = 0; i < findings.size(); ++i) {
+    if (findings[i].Level == taglayout::Severity::Note) continue;
+    FindingList->addItem(FindingLine(findings[i]));
+    FindingRows.push_back(static_cast<int>(i));
+  }
+  bool headed = false;
+  for (std::size_t i = 0; i < findings.size(); ++i) {
+    if (findings[i].Level != taglayout::Severity::Note) continue;
+    if (!headed) {
+      auto* heading = new QListWidgetItem(QStringLiteral("Notes on how the list reads this file:"));
+      heading->setFlags(Qt::NoItemFlags);
+      FindingList->addItem(heading);
+      FindingRows.push_back(-1);
+      headed = true;
+    }
+    FindingList->addItem(FindingLine(findings[i]));
+    FindingRows.push_back(static_cast<int>(i));
+  }
 }
 
 void InspectorWindow::NoticeCut() {
@@ -377,12 +464,17 @@ void InspectorWindow::NoticeCut() {
 void InspectorWindow::SelectFindingsNode() {
   const QList<QListWidgetItem*> chosen = FindingList->selectedItems();
   if (!Loaded || chosen.isEmpty()) return;
+  // A row is a finding, or the heading of the notes (-1).
   const int row = FindingList->row(chosen.first());
-  if (row >= 0 && static_cast<std::size_t>(row) < Loaded->Layout.Findings.size())
-    SelectNode(Loaded->Layout.Findings[static_cast<std::size_t>(row)].NodePath);
+  if (row < 0 || static_cast<std::size_t>(row) >= FindingRows.size() || FindingRows[row] < 0) return;
+  SelectNode(Loaded->Layout.Findings[static_cast<std::size_t>(FindingRows[row])].NodePath);
 }
 
 void InspectorWindow::SelectRow(int row) {
+  if (Job) {
+    PendingRow = row;
+    return;
+  }
   if (!Loaded || row < 0 || static_cast<std::size_t>(row) >= RowOffsets.size()) return;
   SelectNode(RowNodePath(Loaded->Layout, RowOffsets[static_cast<std::size_t>(row)]));
 }
@@ -412,7 +504,7 @@ void InspectorWindow::ShowCodePage(tagread::CodePageChoice choice, charsetguess:
   CodePageBox->setCurrentIndex(choice.Auto ? static_cast<int>(tagread::kCodePageNames.size())
                                            : static_cast<int>(choice.Page.Position()));
   CodePageShown->setText(QStringLiteral("shown as %1").arg(QString::fromStdString(charsetguess::CodePageLabel(shown))));
-  if (Loaded && shown.Page != LaidOutPage) {
+  if ((Loaded || Job) && shown.Page != LaidOutPage) {
     LayOutAgain(shown.Page);
   } else if (const taglayout::LayoutNode* node = SelectedNode()) {
     ValueText->setPlainText(NodeDescription(*node, RowShowing(*node)));
@@ -429,13 +521,23 @@ void InspectorWindow::LayOutAgain(tagread::CodePage page) {
   const std::uint64_t hexTop = Hex->TopLine();
   const std::string path = LoadedPath;
   const tagread::RecordList& records = *Rows;
+  const int row = PendingRow;
 
+  // Restored once the new layout is shown, now or when its thread is done.
+  std::function<void()> restore = [this, expanded, hadCurrent = current.isValid(), selected, treeTop, hexTop] {
+    for (const std::vector<std::size_t>& open : expanded) Tree->expand(Model->IndexOfPath(open));
+    if (hadCurrent) Tree->setCurrentIndex(Model->IndexOfPath(selected));
+    Tree->doItemsLayout();
+    Tree->verticalScrollBar()->setValue(treeTop);
+    Hex->ScrollToLine(hexTop);
+  };
   ShowFile(path, records, page);
-  for (const std::vector<std::size_t>& open : expanded) Tree->expand(Model->IndexOfPath(open));
-  if (current.isValid()) Tree->setCurrentIndex(Model->IndexOfPath(selected));
-  Tree->doItemsLayout();
-  Tree->verticalScrollBar()->setValue(treeTop);
-  Hex->ScrollToLine(hexTop);
+  if (Job) {
+    AfterLayout = std::move(restore);
+    PendingRow = row;
+  } else if (Loaded) {
+    restore();
+  }
 }
 
 const tagread::TagRecord* InspectorWindow::RowShowing(const taglayout::LayoutNode& node) const {
@@ -468,23 +570,98 @@ bool InspectorWindow::RefuseCutFile() {
   return true;
 }
 
+void InspectorWindow::ExpandFolded(const QModelIndex& index) {
+  const taglayout::LayoutNode* node = Model->NodeOf(index);
+  const taglayout::LayoutNode* parent = Model->NodeOf(index.parent());
+  if (!Loaded || node == nullptr || parent == nullptr || node->Kind != taglayout::NodeKind::More) return;
+  // Where the node stands in its own layout: given when it was unfolded itself, else among
+  // its parent's children, in the layout of the nearest unfolded row above it.
+  FoldOrigin origin{parent, 0, {}};
+  if (const auto unfolded = Unfolded.find(node); unfolded != Unfolded.end()) {
+    origin = unfolded->second;
+  } else {
+    origin.Index = static_cast<std::size_t>(node - parent->Children.data());
+    for (QModelIndex above = index.parent(); above.isValid(); above = above.parent()) {
+      if (const auto found = Unfolded.find(Model->NodeOf(above)); found != Unfolded.end()) {
+        origin.Windows = found->second.Windows;
+        break;
+      }
+    }
+  }
+  if (UnfoldJob || origin.Index >= origin.Parent->Children.size() || &origin.Parent->Children[origin.Index] != node) return;
+  try {
+    const std::optional<taglayout::FoldedRun> run = taglayout::FoldedRunAt(*origin.Parent, origin.Index, origin.Windows);
+    if (!run) return;
+    UnfoldJob = StartUnfoldJob(Loaded, *DeclaredNames, LaidOutPage, *run);
+  } catch (const std::exception& error) {
+    Prompts.ShowMessage(this, QStringLiteral("The nodes cannot be unfolded: %1").arg(QString::fromLocal8Bit(error.what())));
+    return;
+  }
+  UnfoldRow = index;
+  UnfoldNode = node;
+  if (UnfoldJob->WaitFor(LayoutMoment)) {
+    TakeUnfolded();
+    return;
+  }
+  LayoutProgress->show();
+  JobPoll->start();
+}
+
+void InspectorWindow::TakeUnfolded() {
+  if (!UnfoldJob || !UnfoldJob->Done) return;
+  const std::shared_ptr<LayoutJob> job = std::move(UnfoldJob);
+  if (!Job) {
+    JobPoll->stop();
+    LayoutProgress->hide();
+  }
+  // The row must still show the node it was asked for: a load or another unfolding may have
+  // changed the rows meanwhile.
+  const QModelIndex row = UnfoldRow;
+  if (!row.isValid() || Model->NodeOf(row) != std::exchange(UnfoldNode, nullptr)) return;
+  if (job->Failure == LayoutFailure::OutOfMemory) {
+    Prompts.ShowMessage(this, QStringLiteral("Not enough memory to unfold the nodes."));
+    return;
+  }
+  if (!job->Unfolded) return;
+  try {
+    const taglayout::Expansion& kept = Expansions.emplace_back(std::move(*job->Unfolded));
+    const taglayout::LayoutNode* expandedParent = taglayout::NodeAt(kept.Whole.Root, kept.ParentPath);
+    std::vector<const taglayout::LayoutNode*> nodes;
+    for (std::size_t i = kept.Begin; i < kept.End; ++i) {
+      nodes.push_back(&expandedParent->Children[i]);
+      Unfolded.emplace(nodes.back(), FoldOrigin{expandedParent, i, kept.Windows});
+    }
+    const QModelIndex parent = row.parent();
+    const int at = row.row();
+    Model->ReplaceRow(parent, at, nodes);
+    Tree->setCurrentIndex(Model->index(at, 0, parent));
+  } catch (const std::bad_alloc&) {
+    Prompts.ShowMessage(this, QStringLiteral("Not enough memory to unfold the nodes."));
+  }
+  NoticeCut();
+}
+
 void InspectorWindow::OnSaveBytes() {
   const taglayout::LayoutNode* node = SelectedNode();
   if (node == nullptr || RefuseCutFile()) return;
-  // Held through the dialog: a load while it is open lets the window's layout go, not this.
+  // Held through the dialog and the write: a load meanwhile lets the window's layout go,
+  // not this.
   const std::shared_ptr<const taglayout::FileLayout> layout = Loaded;
   const std::span<const std::uint8_t> bytes = node->Bytes;
-  const std::optional<std::string> chosen = AskSaveBytesPath(*node);
-  if (!chosen) return;
-  // Copied out of the mapping before it is judged: bytes that a cut took read as zeros, and
-  // zeros must not be saved as the file's.
-  const std::vector<std::uint8_t> copy(bytes.begin(), bytes.end());
-  if (layout->Mapping.Cut()) {
-    NoticeCut();
-    Prompts.ShowMessage(this, QStringLiteral("The file changed while it was shown: lay it out again to save its bytes."));
-    return;
+  try {
+    const std::optional<std::string> chosen = AskSaveBytesPath(*node);
+    if (!chosen) return;
+    // Written straight from the mapping. Bytes that a cut took read as zeros, and zeros
+    // must not be saved as the file's: a cut seen before the written file takes the chosen
+    // one's place leaves the chosen one as it was.
+    const bool written = WriteChosenFile(Prompts, *chosen, bytes, [&layout] { return !layout->Mapping.Cut(); });
+    if (!written && layout->Mapping.Cut())
+      Prompts.ShowMessage(this, QStringLiteral("The file changed while it was shown: lay it out again to save its bytes."));
+  } catch (const std::system_error& error) {
+    Prompts.ShowMessage(this, QStringLiteral("The bytes could not be saved: %1").arg(QString::fromLocal8Bit(error.what())));
+  } catch (const std::bad_alloc&) {
+    Prompts.ShowMessage(this, QStringLiteral("Not enough memory to save the bytes."));
   }
-  WriteChosenFile(Prompts, *chosen, copy);
   NoticeCut();
 }
 

@@ -2,7 +2,12 @@
 #pragma once
 
 #include <QDialog>
+#include <QPersistentModelIndex>
+#include <chrono>
 #include <cstdint>
+#include <deque>
+#include <unordered_map>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -17,11 +22,14 @@
 #include "TagRecord.h"
 #include "UserPrompts.h"
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QListWidget;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
+class QTimer;
 class QTreeView;
 
 namespace viewer {
@@ -30,6 +38,7 @@ class FramePlacement;
 class HexView;
 class LayoutTreeModel;
 class PlayersView;
+struct LayoutJob;
 
 inline constexpr std::string_view kInspectorWindowSection = "InspectorWindow";
 
@@ -48,8 +57,16 @@ class InspectorWindow : public QDialog {
   // the same file, which SelectRow selects by and the value pane quotes: they stay alive,
   // and change only in their texts, until the next call or Clear. A file that cannot be
   // mapped shows nothing but why.
-  // Its texts stored byte for byte are shown in page.
+  // Its texts stored byte for byte are shown in page. The layout runs on a thread of its
+  // own: one done within a moment is shown before this returns, a longer one shows its
+  // progress and is shown when done, unless another file or Clear came first.
   void ShowFile(const std::string& path, const tagread::RecordList& records, tagread::CodePage page);
+
+  // Whether a layout, or the unfolding of a folded node, is still running for the window.
+  bool LayingOut() const;
+
+  // How long a layout or an unfolding is waited for before its progress shows.
+  std::chrono::milliseconds LayoutMoment{150};
 
   // Lets the file go: nothing shown, nothing mapped.
   void Clear();
@@ -67,6 +84,13 @@ class InspectorWindow : public QDialog {
 
   // The node selected in the tree; nullptr when none.
   const taglayout::LayoutNode* SelectedNode() const;
+
+  // A folded node ("1,500 more frames") at index is replaced by the next thousand nodes it
+  // stands for, laid out again from the bytes, and a folded node for the rest. Activating
+  // the row (Enter, a double-click) does it. Like a layout it runs on a thread: shown at
+  // once when quick, else when done, unless another file, Clear or a change of the rows
+  // came first.
+  void ExpandFolded(const QModelIndex& index);
 
   // "Save bytes...": the selected node's stored bytes to a chosen file.
   void OnSaveBytes();
@@ -111,6 +135,14 @@ class InspectorWindow : public QDialog {
   QPushButton* LayOutAgainButton = nullptr;
   // What the players' libraries show, filled in the background.
   PlayersView* Players = nullptr;
+  // The declared names of the layout shown, read at each load, and those of the layout
+  // under way: its frames' names view into them.
+  std::optional<taglayout::DeclaredNameLookup> DeclaredNames;
+  std::optional<taglayout::DeclaredNameLookup> PendingNames;
+  // Offsets in the tree as hex (checked, the default) or decimal.
+  QCheckBox* HexOffsetsBox = nullptr;
+  // Shown while a layout takes longer than a moment.
+  QProgressBar* LayoutProgress = nullptr;
 
   // Shows the change notice when the mapping was cut.
   void NoticeCut();
@@ -120,6 +152,11 @@ class InspectorWindow : public QDialog {
   // The save dialog for the node, in the folder of the last save of this window (the
   // loaded file's at first), the name and type suggested for the node.
   std::optional<std::string> AskSaveBytesPath(const taglayout::LayoutNode& node);
+  // Shows the layout of job when it is still the one asked for; drops it otherwise.
+  void TakeLayout();
+  void TakeUnfolded();
+  void ShowLayout();
+  void ShowFindings();
   void ShowNode(const taglayout::LayoutNode* node);
   // The node of the finding the user selected.
   void SelectFindingsNode();
@@ -143,6 +180,27 @@ class InspectorWindow : public QDialog {
   tagread::CodePage LaidOutPage;
   const tagread::RecordList* Rows = nullptr;
   std::vector<std::uint64_t> RowOffsets;
+  // The layout running, shared with its thread, which may outlive the window; a timer looks
+  // for its end. What to select once it is shown.
+  std::shared_ptr<LayoutJob> Job;
+  QTimer* JobPoll = nullptr;
+  int PendingRow = -1;
+  std::function<void()> AfterLayout;
+  // The finding that each row of FindingList shows; -1 for the heading of the notes.
+  std::vector<int> FindingRows;
+  // The layouts that unfolded nodes come from, and what each unfolded node needs to be
+  // expanded again: the parent and index it has in its layout and the windows of that layout.
+  struct FoldOrigin {
+    const taglayout::LayoutNode* Parent;
+    std::size_t Index;
+    std::vector<taglayout::FoldWindow> Windows;
+  };
+  std::deque<taglayout::Expansion> Expansions;
+  // The unfolding running, and the row it replaces.
+  std::shared_ptr<LayoutJob> UnfoldJob;
+  QPersistentModelIndex UnfoldRow;
+  const taglayout::LayoutNode* UnfoldNode = nullptr;
+  std::unordered_map<const taglayout::LayoutNode*, FoldOrigin> Unfolded;
 };
 
 }  // namespace viewer

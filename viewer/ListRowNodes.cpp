@@ -4,6 +4,8 @@
 #include <charconv>
 #include <string_view>
 
+#include "ListWalk.h"
+
 namespace viewer {
 namespace {
 
@@ -24,19 +26,6 @@ std::uint64_t Id3v1FieldOffset(std::string_view tagName) {
   return 0;
 }
 
-// The first byte after the headers of the tag at the start of the file; 0 without a tag there.
-std::uint64_t FirstFrameOffset(const taglayout::LayoutNode& root) {
-  if (root.Children.empty()) return 0;
-  const taglayout::LayoutNode& tag = root.Children.front();
-  if (tag.Kind != taglayout::NodeKind::Id3v2 || tag.Offset != 0) return 0;
-  std::uint64_t offset = tag.Offset;
-  for (const taglayout::LayoutNode& child : tag.Children) {
-    if (child.Kind != taglayout::NodeKind::Header && child.Kind != taglayout::NodeKind::ExtendedHeader) break;
-    offset = child.Offset + child.Length;
-  }
-  return offset;
-}
-
 std::uint64_t DeclaredSize(const std::string& sizeText) {
   std::uint64_t size = 0;
   std::from_chars(sizeText.data(), sizeText.data() + sizeText.size(), size);
@@ -48,7 +37,8 @@ std::uint64_t DeclaredSize(const std::string& sizeText) {
 std::vector<std::uint64_t> ListRowOffsets(const tagread::RecordList& records, const taglayout::Layout& layout) {
   const std::uint64_t fileLength = layout.Root.Length;
   const std::uint64_t id3v1Block = fileLength >= kId3v1Size ? fileLength - kId3v1Size : 0;
-  std::uint64_t frame = FirstFrameOffset(layout.Root);
+  // The list takes its frames as its own walk finds them, which the tag's nodes need not show.
+  std::uint64_t frame = taglayout::ListFirstFrame(layout.Store->Bytes).value_or(0);
   std::vector<std::uint64_t> offsets;
   offsets.reserve(records.size());
   for (const tagread::TagRecord& record : records) {

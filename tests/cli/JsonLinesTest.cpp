@@ -41,6 +41,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, JsonStringTest, ::testing::Values(
     JsonStringCase{"NoBreakSpaceStays", "\xc2\xa0", "\"\xc2\xa0\""},
     JsonStringCase{"SecondBytesOfOtherLeadsStay", "\xc3\x80\xc3\x9f\xe2\x80\x94", "\"\xc3\x80\xc3\x9f\xe2\x80\x94\""},
     JsonStringCase{"C1BetweenOthers", "a\xc2\x80\xc3\x80\xc2\x9f\xc2\xa0\"", R"j("a\u0080)j" "\xc3\x80" R"j(\u009f)j" "\xc2\xa0" R"j(\"")j"},
+    JsonStringCase{"LineAndParagraphSeparatorsEscaped", "a\xe2\x80\xa8" "b\xe2\x80\xa9", R"j("a\u2028b\u2029")j"},
+    JsonStringCase{"SeparatorsAfterEightPlainBytes", "12345678\xe2\x80\xa8\xe2\x80\xa7", R"j("12345678\u2028)j" "\xe2\x80\xa7\""},
     JsonStringCase{"InvalidByteBecomesReplacement", "a\xff" "b", "\"a\xef\xbf\xbd" "b\""},
     JsonStringCase{"TruncatedSequenceBecomesOneReplacement", "\xe6\x97", "\"\xef\xbf\xbd\""},
     JsonStringCase{"InvalidByteBesideQuote", "\xfe\"", "\"\xef\xbf\xbd\\\"\""}),

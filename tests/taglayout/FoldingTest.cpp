@@ -105,7 +105,9 @@ TEST_P(FoldingTest, ExpandingAThousandAtATimeGivesEveryNodeOfTheWholeLayout) {
   std::vector<taglayout::FoldWindow> windows;
   for (int round = 0; parent; ++round) {
     ASSERT_LT(round, 5);
-    std::optional<Expansion> next = taglayout::ExpandFolded(c.Image, TestName, {}, *parent, index, windows);
+    const std::optional<taglayout::FoldedRun> run = taglayout::FoldedRunAt(*parent, index, windows);
+    ASSERT_TRUE(run);
+    std::optional<Expansion> next = taglayout::ExpandFolded(c.Image, TestName, {}, *run);
     ASSERT_TRUE(next);
     const Expansion* expansion = &expansions.emplace_back(std::move(*next));
     const LayoutNode& expanded = *taglayout::NodeAt(expansion->Whole.Root, expansion->ParentPath);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QCheckBox>
+#include <QProgressBar>
 #include <QTableWidget>
 
 #include "InspectorWindow.h"
@@ -24,6 +26,8 @@ class InspectorWindowAccess {
   QLabel* CodePageShown() const { return Window.CodePageShown; }
   QLabel* ChangeNotice() const { return Window.ChangeNotice; }
   QPushButton* LayOutAgainButton() const { return Window.LayOutAgainButton; }
+  QProgressBar* LayoutProgress() const { return Window.LayoutProgress; }
+  QCheckBox* HexOffsetsBox() const { return Window.HexOffsetsBox; }
   QTableWidget* PlayersTable() const { return Window.Players->findChild<QTableWidget*>(); }
 
  private:

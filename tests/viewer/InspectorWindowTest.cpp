@@ -361,7 +361,8 @@ class InspectorWindowTest : public QObject, MainWindowFixture {
     QVERIFY(QTest::qWaitForWindowActive(&Inspector()));
     Controls().Tree()->setFocus(Qt::OtherFocusReason);
     const std::vector<QWidget*> order = {Controls().Hex(),          Controls().ValueText(),   Controls().FindingList(),
-                                         Controls().PlayersTable(), Controls().CodePageBox(), Controls().SaveButton()};
+                                         Controls().PlayersTable(), Controls().CodePageBox(), Controls().HexOffsetsBox(),
+                                         Controls().SaveButton()};
     for (QWidget* next : order) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
       QCOMPARE(QApplication::focusWidget(), next);
@@ -372,7 +373,7 @@ class InspectorWindowTest : public QObject, MainWindowFixture {
     QTest::keyClick(Controls().SaveButton(), Qt::Key_Space);
     QCOMPARE(ReadText(target), std::string(image.begin() + 10, image.begin() + 10 + selectedLength));
     // The keyboard in the findings list still selects their nodes.
-    for (int back = 0; back < 3; ++back) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    for (int back = 0; back < 4; ++back) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
     QCOMPARE(QApplication::focusWidget(), Controls().FindingList());
     QTest::keyClick(Controls().FindingList(), Qt::Key_Down);
     QCOMPARE(Selected()->Kind, taglayout::NodeKind::Unknown);

@@ -84,7 +84,7 @@ class LayoutTreeModelTest : public QObject {
     model.SetRoot(&layout.Root);
     const QModelIndex root = model.index(0, 0);
     QCOMPARE(root.data().toString(), QStringLiteral("file"));
-    QCOMPARE(model.index(0, 1).data().toString(), QStringLiteral("0"));
+    QCOMPARE(model.index(0, 1).data().toString(), QStringLiteral("0x0"));
     QCOMPARE(model.index(0, 2).data().toString(), QString::number(bytes.size()));
     QCOMPARE(model.index(0, 3).data().toString(), QStringLiteral("first line"));
     QCOMPARE(model.index(0, 3, root).data().toString(), QString(120, QLatin1Char('v')));
@@ -95,6 +95,21 @@ class LayoutTreeModelTest : public QObject {
     // Only the first column holds children.
     QCOMPARE(model.rowCount(model.index(0, 1)), 0);
     QVERIFY(!model.IndexOfPath(std::vector<std::size_t>{99}).isValid());
+  }
+
+  void OffsetsInHexOrDecimalAndSeparatorsEscaped() {
+    const Bytes bytes = SmallImage();
+    taglayout::Layout layout = SmallLayout(bytes);
+    layout.Root.Children[0].Offset = 0x1A2B;
+    layout.Root.Children[0].Value = "a\u2028b\u2029c";
+    LayoutTreeModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.SetRoot(&layout.Root);
+    const QModelIndex child = model.index(0, 1, model.index(0, 0));
+    QCOMPARE(child.data().toString(), QStringLiteral("0x1A2B"));
+    model.SetHexOffsets(false);
+    QCOMPARE(model.index(0, 1, model.index(0, 0)).data().toString(), QStringLiteral("6699"));
+    QCOMPARE(model.index(0, 3, model.index(0, 0)).data().toString(), QStringLiteral("a\\u2028b\\u2029c"));
   }
 };
 

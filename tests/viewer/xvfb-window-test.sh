@@ -434,7 +434,7 @@ case_usable() {
 
 # The inspector's first opening lays its whole frame on the screen and is restored exactly
 # the next time; a node is then saved by the keyboard alone: Home and seven Downs select the
-# TIT2 frame of the sample, Ctrl+I opens the inspector at it, six Tabs reach Save bytes.
+# TIT2 frame of the sample, Ctrl+I opens the inspector at it, seven Tabs reach Save bytes.
 case_inspector() {
   [ -n "$mp3" ] || return 0
   rm -f "$work/orvalis.ini" "$work/node.bin"
@@ -457,7 +457,7 @@ case_inspector() {
     first_frame="$l $t $r $b"
     import -window root "$out/openbox-${screen_width}x$screen_height-scale$scale-inspector-$opening.png"
     if [ "$opening" = first ]; then
-      xdotool key Tab Tab Tab Tab Tab Tab space
+      xdotool key Tab Tab Tab Tab Tab Tab Tab space
       timeout 20 xdotool search --sync --onlyvisible --name '^Save As$' >/dev/null || fail "inspector: Space on Save bytes showed no save dialog"
       sleep 0.3
       xdotool type --delay 10 "$work/node.bin"

@@ -1,0 +1,95 @@
+// SPDX-License-Identifier: MIT
+// orvalis-tags --inspect --json on files of 4, 16 and 100 MiB made of one thing repeated
+// (empty values, empty tags, empty frames), beside --json on the same file: its peak memory
+// beyond the file, which it maps and reads whole, and its time. Warm page cache; the best
+// wall time of three runs, output to /dev/null. --json reads little of the first two shapes
+// (one frame's header, the first tag), where the layout must read every byte.
+//   degenerate_inspect_bench --cli PATH
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "BenchFolder.h"
+#include "DegenerateImages.h"
+#include "ExePath.h"
+#include "ProcessTime.h"
+#include "TargetLine.h"
+
+namespace {
+
+constexpr int kRuns = 3;
+constexpr double kMemoryTargetMiB = 64;
+constexpr double kTimeTarget = 5.0;
+
+struct Measured {
+  bench::Figure Time;
+  long PeakKiB = 0;
+};
+
+Measured Measure(const char* name, const std::vector<std::string>& command) {
+  std::vector<double> runs;
+  long peak = 0;
+  for (int run = 0; run < kRuns; ++run) {
+    const bench::ProcessCost cost = bench::RunProcess(command);
+    runs.push_back(cost.WallSeconds);
+    peak = std::max(peak, cost.PeakKiB);
+  }
+  return {bench::Summarise(name, runs), peak};
+}
+
+int Run(const std::string& cli) {
+  const char* const shapes[] = {"values", "tags", "frames"};
+  bool met = true;
+  const bench::BenchFolder folder;
+  for (const std::size_t mib : {4, 16, 100}) {
+    for (const char* shape : shapes) {
+      const std::string fixture = std::string(shape) + "-" + std::to_string(mib);
+      // Written by a child of its own: a child's peak counts the pages of the process it was
+      // forked from, so this one never holds a file.
+      const std::string path = folder.Path() + "/" + fixture + ".mp3";
+      bench::RunProcess({tagread::ExecutablePath(), "--write", shape, std::to_string(mib), path});
+      const double fileSize = static_cast<double>(std::filesystem::file_size(path));
+      const Measured json = Measure("--json", {cli, "--json", path});
+      const Measured inspect = Measure("--inspect --json", {cli, "--inspect", "--json", path});
+      const double beyond = (static_cast<double>(inspect.PeakKiB) * 1024 - fileSize) / (1 << 20);
+      const bool memoryMet = beyond <= kMemoryTargetMiB;
+      std::printf("%s: --inspect --json peak %.1f MiB, %.1f MiB beyond the file (target <= %.0f MiB) %s; --json peak %.1f MiB\n",
+                  fixture.c_str(), static_cast<double>(inspect.PeakKiB) / 1024, beyond, kMemoryTargetMiB,
+                  memoryMet ? "OK" : "MISSED", static_cast<double>(json.PeakKiB) / 1024);
+      met &= memoryMet;
+      met &= bench::PrintTarget(fixture, inspect.Time, json.Time, kTimeTarget);
+      std::fflush(stdout);
+      std::remove(path.c_str());
+    }
+  }
+  return met ? 0 : 1;
+}
+
+}  // namespace
+
+// The child that writes one file: --write SHAPE MIB PATH.
+int WriteImage(const std::string& shape, std::size_t mib, const std::string& path) {
+  const bench::Bytes image = shape == "values" ? bench::ManyEmptyValuesImage(mib << 20)
+                             : shape == "tags" ? bench::ManyEmptyTagsImage(mib << 20)
+                                               : bench::ManyEmptyFramesImage(mib << 20);
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+  return out.good() ? 0 : 2;
+}
+
+int main(int argc, char** argv) {
+  if (argc == 5 && std::string(argv[1]) == "--write") return WriteImage(argv[2], std::stoul(argv[3]), argv[4]);
+  if (argc != 3 || std::string(argv[1]) != "--cli") {
+    std::fprintf(stderr, "usage: degenerate_inspect_bench --cli PATH\n");
+    return 2;
+  }
+  try {
+    return Run(argv[2]);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "degenerate_inspect_bench: %s\n", e.what());
+    return 2;
+  }
+}
