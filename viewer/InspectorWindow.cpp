@@ -18,6 +18,7 @@
 #include <QSplitter>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <malloc.h>
 #include <algorithm>
 #include <new>
 #include <system_error>
@@ -523,6 +524,8 @@ void InspectorWindow::dropEvent(QDropEvent* event) {
 
 void InspectorWindow::done(int result) {
   Clear();
+  // A large layout is many small blocks; freed, they stay with the process until trimmed.
+  malloc_trim(0);
   QDialog::done(result);
 }
 
