@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTreeView>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QLabel>
 #include <cerrno>
 #include <cstring>
 #include <new>
