@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <malloc.h>
 #include <algorithm>
 #include <new>
 #include <system_error>
@@ -304,8 +305,11 @@ InspectorWindow::InspectorWindow(QWidget* owner, SettingsFile& settings, UserPro
     Placement->CentreUnlessRestored();
   }
 
-  connect(Tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
-          [this](const QModelIndex& current) { ShowNode(Model->NodeOf(current)); });
+  // A row made current without being selected is the view's answer to Tab, not the user's
+  // choice: it shows nothing and Save bytes does not take it.
+  connect(Tree->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
+    ShowNode(Tree->selectionModel()->isSelected(current) ? Model->NodeOf(current) : nullptr);
+  });
   connect(Hex, &HexView::ByteClicked, this, [this](std::uint64_t offset) {
     if (!Loaded) return;
     // Found among the rows shown, so that a byte of an unfolded node selects it.
@@ -486,7 +490,10 @@ void InspectorWindow::SelectNode(std::span<const std::size_t> nodePath) {
   Tree->scrollTo(index);
 }
 
-const taglayout::LayoutNode* InspectorWindow::SelectedNode() const { return Model->NodeOf(Tree->currentIndex()); }
+const taglayout::LayoutNode* InspectorWindow::SelectedNode() const {
+  const QModelIndex current = Tree->currentIndex();
+  return Tree->selectionModel()->isSelected(current) ? Model->NodeOf(current) : nullptr;
+}
 
 void InspectorWindow::ShowNode(const taglayout::LayoutNode* node) {
   SaveButton->setEnabled(node != nullptr);
@@ -706,6 +713,8 @@ void InspectorWindow::dropEvent(QDropEvent* event) {
 
 void InspectorWindow::done(int result) {
   Clear();
+  // A large layout is many small blocks; freed, they stay with the process until trimmed.
+  malloc_trim(0);
   QDialog::done(result);
 }
 

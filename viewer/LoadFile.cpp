@@ -1,7 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTreeView>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <new>
 #include <system_error>
 
@@ -16,6 +23,35 @@ namespace {
 // Faults that the reader raises name what failed in the same kind of box.
 QString FaultMessage(const char* what) {
   return QStringLiteral("タグの読み込み中にエラーが発生しました: %1").arg(QString::fromLocal8Bit(what));
+}
+
+// Why the reader could not open the file, asked again of the system as orvalis-tags asks:
+// the reader tells only that it failed. A FIFO or device is looked at, never waited on.
+QString CannotOpenCause(const std::string& path) {
+  struct stat status {};
+  if (stat(path.c_str(), &status) != 0) return QString::fromLocal8Bit(std::strerror(errno));
+  if (S_ISDIR(status.st_mode)) return QString::fromLocal8Bit(std::strerror(EISDIR));
+  if (!S_ISREG(status.st_mode)) return QStringLiteral("not a regular file");
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return QString::fromLocal8Bit(std::strerror(errno));
+  close(fd);
+  return QStringLiteral("cannot be opened");
+}
+
+// The box's text for a read that ended with status: the fixed text, then the path and why,
+// as orvalis-tags says it.
+QString StatusMessage(const std::string& path, tagread::ReadStatus status) {
+  QString text = QString::fromStdString(tagread::LoadErrorText(status));
+  QString cause;
+  switch (status) {
+    case tagread::kCannotOpen: cause = CannotOpenCause(path); break;
+    case tagread::kFileTooShort: cause = QStringLiteral("shorter than 512 bytes"); break;
+    case tagread::kNoDeclaredIDList: cause = QStringLiteral("no readable DeclaredIDList.txt beside the program"); break;
+    case tagread::kExtendedHeaderTooLarge: cause = QStringLiteral("ID3v2 extended header over 1024 bytes"); break;
+    case tagread::kReadOk: break;
+  }
+  if (!cause.isEmpty()) text += QStringLiteral("\n\n%1: %2").arg(QFile::decodeName(QByteArray::fromStdString(path)), cause);
+  return text;
 }
 
 }  // namespace
@@ -49,7 +85,7 @@ void MainDialog::LoadFile(const std::string& path) {
   } catch (const std::exception& error) {
     fault = FaultMessage(error.what());
   }
-  if (status != tagread::kReadOk) Prompts.ShowMessage(this, QString::fromStdString(tagread::LoadErrorText(status)));
+  if (status != tagread::kReadOk) Prompts.ShowMessage(this, StatusMessage(path, status));
   if (!fault.isEmpty()) Prompts.ShowMessage(this, fault);
 
   // Set only now: a load begun while the box above was open is overtaken by this one.
@@ -62,6 +98,8 @@ void MainDialog::LoadFile(const std::string& path) {
   // A reset keeps the scroll position of the rows before it.
   TagList->scrollToTop();
   PathEdit->setText(QFile::decodeName(QByteArray::fromStdString(PathText)));
+  // A file read without fault that holds no tag says so where its rows would be.
+  NoTagNotice->setVisible(Records.empty() && status == tagread::kReadOk && fault.isEmpty());
   InspectorFollowsLoad();
   update();
 }

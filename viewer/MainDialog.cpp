@@ -7,6 +7,7 @@
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMimeData>
 #include <QResizeEvent>
 #include <QShortcut>
@@ -75,6 +76,11 @@ MainDialog::MainDialog(SettingsFile& settings, UserPrompts& prompts, bool places
   for (int column = 0; column < static_cast<int>(std::size(kColumnWidths)); ++column)
     TagList->setColumnWidth(column, kColumnWidths[column]);
   TagList->setItemDelegate(new CutCellDelegate(TagList));
+  NoTagNotice = new QLabel(QStringLiteral("No ID3v1 or ID3v2 tag in this file: it is not an MP3 file, or one without tags."),
+                           TagList->viewport());
+  NoTagNotice->setWordWrap(true);
+  NoTagNotice->setAlignment(Qt::AlignCenter);
+  NoTagNotice->hide();
   PageBar = new CodePageBar(this);
   connect(PageBar, &CodePageBar::Latin1Chosen, this, [this] { ChooseCodePage(tagread::CodePageChoice()); });
 
@@ -164,6 +170,8 @@ bool MainDialog::eventFilter(QObject* watched, QEvent* event) {
     }
     return true;
   }
+  if (watched == TagList->viewport() && event->type() == QEvent::Resize)
+    NoTagNotice->setGeometry(TagList->viewport()->rect().adjusted(10, 10, -10, -10));
   if (watched == TagList && event->type() == QEvent::KeyPress && OnListKey(static_cast<const QKeyEvent&>(*event)))
     return true;
   return QDialog::eventFilter(watched, event);

@@ -21,6 +21,7 @@
 
 class QContextMenuEvent;
 class QKeyEvent;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTreeView;
@@ -125,6 +126,8 @@ class MainDialog : public QDialog {
   // Below the list whenever the texts are shown in another page than ISO-8859-1.
   CodePageBar* PageBar = nullptr;
   LibraryWindow* LibraryView = nullptr;  // once opened
+  // In the list's empty viewport after a load that found no tag.
+  QLabel* NoTagNotice = nullptr;
 
   // How the texts that files store byte for byte are shown, from the settings at start.
   tagread::CodePageChoice TextChoice;

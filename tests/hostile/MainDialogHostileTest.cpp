@@ -468,7 +468,10 @@ class MainDialogHostileTest : public QObject {
     QVERIFY2(!blocked, "the load waited for a writer of the FIFO");
 
     QCOMPARE(Prompts->Messages.size(), status != 0 ? std::size_t{1} : std::size_t{0});
-    if (status != 0) QCOMPARE(Prompts->Messages[0], Status(status));
+    // The fixed text, then the path and why.
+    if (status != 0)
+      QVERIFY2(Prompts->Messages[0].startsWith(Status(status) + QStringLiteral("\n\n") + QString::fromStdString(path) + ": "),
+               qPrintable(Prompts->Messages[0]));
     QCOMPARE(Rows(), rows);
     QCOMPARE(Window().PathEdit()->text(), QString::fromStdString(path));
     ExpectRowsAreRecords();

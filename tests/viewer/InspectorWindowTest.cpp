@@ -377,6 +377,17 @@ class InspectorWindowTest : public QObject, MainWindowFixture {
     QCOMPARE(QApplication::focusWidget(), Controls().FindingList());
     QTest::keyClick(Controls().FindingList(), Qt::Key_Down);
     QCOMPARE(Selected()->Kind, taglayout::NodeKind::Unknown);
+    // Tab into a tree with nothing selected selects nothing either.
+    Dialog->LoadFile(file.Path());
+    QVERIFY(Selected() == nullptr);
+    Controls().Hex()->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(Controls().Hex(), Qt::Key_Tab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), Controls().Tree());
+    QVERIFY(Selected() == nullptr);
+    QVERIFY(!Controls().SaveButton()->isEnabled());
+    QTest::keyClick(Controls().Tree(), Qt::Key_Down);  // the keys then choose
+    QVERIFY(Selected() != nullptr);
+    QVERIFY(Controls().SaveButton()->isEnabled());
   }
 
   // The picture preview

@@ -2,6 +2,7 @@
 #include "MainDialog.h"
 
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
@@ -208,7 +209,10 @@ class MainDialogTest : public QObject, MainWindowFixture {
     Dialog->LoadFile(path);
 
     QCOMPARE(Prompts->Messages.size(), std::size_t{1});
-    QCOMPARE(Prompts->Messages[0], Status(status));
+    // The fixed text, then the path and why, as orvalis-tags says it.
+    QVERIFY2(Prompts->Messages[0].startsWith(Status(status) + QStringLiteral("\n\n") + QString::fromStdString(path) + ": "),
+             qPrintable(Prompts->Messages[0]));
+    QVERIFY(Window().TagList()->viewport()->findChild<QLabel*>()->isHidden());  // no "no tag" notice
     QCOMPARE(rowsDuringBox, 0);
     QCOMPARE(pathDuringBox, QString::fromStdString(previous.Path()));
     QCOMPARE(Rows(), rows);
@@ -336,7 +340,8 @@ class MainDialogTest : public QObject, MainWindowFixture {
     // The source must not wait on a box that waits on the user.
     QVERIFY(Prompts->Messages.empty());
     QTRY_COMPARE(Prompts->Messages.size(), std::size_t{1});
-    QCOMPARE(Prompts->Messages[0], Status(tagread::kCannotOpen));
+    QVERIFY(Prompts->Messages[0].startsWith(Status(tagread::kCannotOpen)));
+    QVERIFY(Prompts->Messages[0].endsWith(QStringLiteral(": Is a directory")));
   }
 
   void DroppedNameThatIsNotUtf8ArrivesIntact() {
@@ -608,7 +613,22 @@ class MainDialogTest : public QObject, MainWindowFixture {
     Make().LoadSoon(Folder->Join("missing.mp3"));
     Dialog->show();
     QTRY_COMPARE(Prompts->Messages.size(), std::size_t{1});
-    QCOMPARE(Prompts->Messages[0], Status(tagread::kCannotOpen));
+    QCOMPARE(Prompts->Messages[0], Status(tagread::kCannotOpen) + QStringLiteral("\n\n%1: No such file or directory")
+                                                                     .arg(QString::fromStdString(Folder->Join("missing.mp3"))));
+  }
+
+  void FileWithoutATagSaysSoInTheList() {
+    const TempFile tagless(Bytes(4096, 0x20));  // no ID3v1 block, no ID3v2 header
+    const TempFile tagged(StandardImage());
+    MakeShown().LoadFile(tagless.Path());
+    QCOMPARE(Rows(), 0);
+    QVERIFY(Prompts->Messages.empty());
+    const auto* notice = Window().TagList()->viewport()->findChild<QLabel*>();
+    QVERIFY(notice != nullptr && notice->isVisible());
+    QVERIFY(notice->text().startsWith(QStringLiteral("No ID3v1 or ID3v2 tag")));
+    QVERIFY(Window().TagList()->viewport()->rect().contains(notice->geometry()));
+    Dialog->LoadFile(tagged.Path());
+    QVERIFY(notice->isHidden());
   }
 
   // Export
