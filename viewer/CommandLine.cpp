@@ -36,13 +36,14 @@ StartRequest RequestOf(const std::vector<std::string>& arguments) {
 }
 
 std::string_view UsageText() {
-  return "Usage: orvalis [FILE]\n"
+  return "Usage: orvalis [FILE | FOLDER]\n"
          "       orvalis -- FILE\n"
          "       orvalis --help | --version\n"
          "\n"
          "Shows the ID3v1 fields and ID3v2 frames of an MP3 file in a window: the FILE\n"
          "named, one chosen with \"Open File...\", or one dropped on the window. A\n"
-         "double-click on a row, or Ctrl+I, opens the inspector.\n"
+         "double-click on a row, or Ctrl+I, opens the inspector. A FOLDER, or Ctrl+L,\n"
+         "opens the library window: every MP3 file in it with its problems counted.\n"
          "\n"
          "  -h, --help     this text\n"
          "  -V, --version  the program's version and licence\n"

@@ -30,9 +30,12 @@ for program in "${@:2}"; do
   page="$1/$(basename "$program").1"
   # The options --help lists, one a line, not the words of its prose.
   in_help=$("$program" --help | grep -E '^ +(-[a-zA-Z], )?--[a-z]' | long_options)
-  in_page=$(man -E UTF-8 -l "$page" 2>/dev/null | long_options)
+  rendered=$(man -E UTF-8 -l "$page" 2>/dev/null)
+  in_page=$(long_options <<<"$rendered")
+  # The options the page's OPTIONS section describes, not other programs' it names.
+  in_options=$(awk '/^[A-Z]/ { options = ($0 == "OPTIONS") } options' <<<"$rendered" | long_options)
   missing=$(comm -23 <(echo "$in_help") <(echo "$in_page"))
-  extra=$(comm -13 <(echo "$in_help") <(echo "$in_page"))
+  extra=$(comm -13 <(echo "$in_help") <(echo "$in_options"))
   [[ -z $missing ]] || fail "$page: options of --help that the page lacks: $missing"
   [[ -z $extra ]] || fail "$page: options that --help lacks: $extra"
 done
