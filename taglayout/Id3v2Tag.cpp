@@ -499,9 +499,10 @@ Draft TagWalker::Frame(std::size_t position, std::size_t headerLength, std::uint
     frame.Add(NodeKind::Field, encrypted ? "encrypted data" : "compressed data", dataOffset,
               data.FileOffset(data.size()) - dataOffset, std::to_string(data.size()) + " bytes, not decoded");
   } else {
+    std::uint64_t storedLength = LayoutStore::kNoNodeLimit;
     if (compressed) {
       const std::uint64_t dataOffset = data.FileOffset(0);
-      const std::uint64_t storedLength = data.FileOffset(data.size()) - dataOffset;
+      storedLength = data.FileOffset(data.size()) - dataOffset;
       if (frame.Node.DecodedBytes.empty())
         frame.Node.DecodedBytes.assign(b.begin() + static_cast<std::ptrdiff_t>(position), b.begin() + static_cast<std::ptrdiff_t>(at));
       else
@@ -510,6 +511,7 @@ Draft TagWalker::Frame(std::size_t position, std::size_t headerLength, std::uint
       data = {std::span<const std::uint8_t>(frame.Node.DecodedBytes).subspan(at - position), dataOffset, nullptr,
               {storedLength, inflated.Bytes.size(), 0}};
     }
+    const InflatedFieldsScope bound(*Tag.Store, storedLength);
     FrameContent content = AddFrameFields(frame, details->ID, Version, data, Page, EmbeddedWalk());
     frame.Node.Value = std::move(content.Value);
     if (content.EmptyText) frame.Flag(kinds::kEmptyText, "an empty text frame");
