@@ -4,7 +4,8 @@
 // nodes that exist, and the same layout for the same bytes. AddressSanitizer sees any read
 // outside the input, which is its own exact-size allocation. Laid out again in a code page
 // that the last byte picks, the tree keeps its shape: a page changes values alone. What
-// compressed frames inflate to stays within the one cap of the layout.
+// compressed frames inflate to stays within the one cap of the layout, and the nodes within
+// a budget of the input's size.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -50,6 +51,16 @@ std::uint64_t InflatedBeyondStored(const taglayout::LayoutNode& node) {
   return beyond;
 }
 
+std::uint64_t NodeCount(const taglayout::LayoutNode& node) {
+  std::uint64_t count = 1;
+  for (const taglayout::LayoutNode& child : node.Children) count += NodeCount(child);
+  return count;
+}
+
+// Folding keeps a parent's children within kMostChildren and a compressed frame's fields
+// within its stored bytes; past a fixed few, a node costs the file half a byte at least.
+std::uint64_t NodeBudget(std::size_t size) { return taglayout::kMostChildren + 2 * std::uint64_t{size}; }
+
 void CheckSame(const taglayout::LayoutNode& a, const taglayout::LayoutNode& b) {
   Require(a.Kind == b.Kind && a.Label == b.Label && a.Offset == b.Offset && a.Length == b.Length && a.Value == b.Value &&
               a.DecodedBytes == b.DecodedBytes && a.Children.size() == b.Children.size(),
@@ -70,6 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const taglayout::Layout layout = taglayout::LayOut(bytes, Name);
   Require(layout.Root.Offset == 0 && layout.Root.Length == size, "the root is the whole input");
   CheckNode(layout.Root, bytes);
+  Require(NodeCount(layout.Root) <= NodeBudget(size), "the nodes stay within their budget");
   Require(InflatedBeyondStored(layout.Root) <= taglayout::kInflateCap && layout.Store->InflatedBytes <= taglayout::kInflateCap,
           "inflation stays within its cap");
   for (const taglayout::Finding& finding : layout.Findings) {
