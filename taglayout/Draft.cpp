@@ -91,7 +91,9 @@ void Draft::FlagChild(std::size_t index, FindingKind kind, std::string text) {
 void Draft::Finish() { CloseMore(); }
 
 void Draft::CountShown() const {
-  if (Store->InflatedNodesLeft != LayoutStore::kNoNodeLimit) --Store->InflatedNodesLeft;
+  // A child built inside a folded sibling is given back with it and never shows.
+  if (Store->InflatedNodesLeft != LayoutStore::kNoNodeLimit && Store->NodeResource == &Store->Memory)
+    --Store->InflatedNodesLeft;
 }
 
 void Draft::CloseMore() {
