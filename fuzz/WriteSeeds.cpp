@@ -15,6 +15,7 @@
 #include "SettingsFileInput.h"
 #include "CharsetText.h"
 #include "Id3Image.h"
+#include "MpegFrames.h"
 
 namespace {
 
@@ -257,6 +258,63 @@ std::vector<std::pair<std::string, Bytes>> CodePageTexts() {
   return inputs;
 }
 
+// A frame of the given header bytes, its side information and data zero.
+Bytes MpegFrame(std::uint8_t b1, std::uint8_t b2, std::uint8_t b3, std::size_t length) {
+  Bytes frame(length, 0);
+  frame[0] = 0xFF;
+  frame[1] = b1;
+  frame[2] = b2;
+  frame[3] = b3;
+  return frame;
+}
+
+Bytes Repeat(const Bytes& part, int count) {
+  Bytes all;
+  for (int i = 0; i < count; ++i) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+// The first frame of a mono stream holding an Info header that counts frames, and a LAME tag.
+Bytes InfoFrame(std::uint8_t frames) {
+  Bytes frame = testsupport::MpegFrames(1);
+  const Bytes info = Join({{'I', 'n', 'f', 'o', 0, 0, 0, 3, 0, 0, 0, frames, 0, 0, 0x10, 0},
+                           {'L', 'A', 'M', 'E', '3', '.', '1', '0', '0', 0x24, 0xA0},
+                           Bytes(12, 0),
+                           {0x24, 0x06, 0x40, 0, 0, 0, 0, 0, 0, 0x0A, 0x00, 0x12, 0x34, 0x56, 0x78}});
+  std::copy(info.begin(), info.end(), frame.begin() + 4 + 17);
+  return frame;
+}
+
+// Streams of MPEG audio frames, clean and with the faults a walk meets.
+std::vector<std::pair<std::string, Bytes>> AudioImages() {
+  const Bytes frames = testsupport::MpegFrames(6);
+  const Bytes stereo = MpegFrame(0xFB, 0x90, 0x00, 417);
+  const Bytes mpeg2 = MpegFrame(0xF3, 0x80, 0x00, 208);       // MPEG-2 Layer III, 64 kbit/s, 22050 Hz
+  const Bytes freeFormat = MpegFrame(0xFB, 0x00, 0x00, 600);  // MPEG-1 Layer III, free format
+  const Bytes protectedFrame = MpegFrame(0xFA, 0x90, 0x00, 417);
+  const Bytes layer2 = MpegFrame(0xFD, 0x80, 0x00, 417);      // MPEG-1 Layer II, 128 kbit/s
+  const Bytes layer1 = MpegFrame(0xFF, 0x40, 0xC0, 136);      // MPEG-1 Layer I, 128 kbit/s, mono
+  Bytes id3v1 = {'T', 'A', 'G'};
+  id3v1.resize(128, 0);
+  const Bytes id3v2 = {'I', 'D', '3', 3, 0, 0, 0, 0, 0, 11, 'T', 'I', 'T', '2', 0, 0, 0, 1, 0, 0, 0};
+  return {
+      {"clean", frames},
+      {"junk-before", Join({Bytes(100, 0x55), frames})},
+      {"junk-between", Join({Repeat(stereo, 3), Bytes(50, 0x55), Repeat(stereo, 3)})},
+      {"false-sync-in-junk", Join({Repeat(stereo, 3), {0x11, 0xFF, 0xFB, 0x90, 0x00, 0x22}, Repeat(stereo, 3)})},
+      {"stream-change", Join({Repeat(stereo, 3), Repeat(mpeg2, 3)})},
+      {"free-format", Repeat(freeFormat, 4)},
+      {"protected", Repeat(protectedFrame, 4)},
+      {"layer-2", Repeat(layer2, 4)},
+      {"layer-1", Repeat(layer1, 4)},
+      {"id3v1-inside", Join({Repeat(stereo, 3), id3v1, Repeat(stereo, 3)})},
+      {"id3v2-inside", Join({Repeat(stereo, 3), id3v2, Repeat(stereo, 3)})},
+      {"cut-last-frame", Join({Repeat(stereo, 3), Bytes(stereo.begin(), stereo.begin() + 100)})},
+      {"info-lame", Join({InfoFrame(5), frames})},
+      {"info-miscounted", Join({InfoFrame(200), frames})},
+  };
+}
+
 void Write(const std::filesystem::path& folder, const std::string& name, const Bytes& bytes) {
   std::filesystem::create_directories(folder);
   std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
@@ -290,6 +348,7 @@ int main(int argc, char** argv) {
   for (const auto& [name, bytes] : ListTexts(ReadAll(argv[2]))) Write(out / "DeclaredIDListFuzzer", name, bytes);
   for (const auto& [name, bytes] : ExportInputs(frames)) Write(out / "FrameExportFuzzer", name, bytes);
   for (const auto& [name, bytes] : SettingsInputs()) Write(out / "SettingsFileFuzzer", name, bytes);
+  for (const auto& [name, bytes] : AudioImages()) Write(out / "AudioWalkFuzzer", name + ".mp3", bytes);
   for (const auto& [name, bytes] : CodePageTexts()) Write(out / "CodePageFuzzer", name, bytes);
   return 0;
 }

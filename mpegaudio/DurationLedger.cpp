@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "DurationLedger.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 namespace mpegaudio {
 namespace {
+
+constexpr double kLongestMilliseconds = 9e18;
 
 BitrateMode ModeOf(const AudioSummary& walk) {
   const std::optional<LameTag>& lame = walk.Encoder ? walk.Encoder->Lame : std::nullopt;
@@ -25,7 +28,8 @@ std::string_view BitrateModeName(BitrateMode mode) {
 }
 
 std::string DurationText(double seconds) {
-  const long long millis = std::llround(seconds * 1000);
+  // A tag may claim more milliseconds than a count of them holds; such a length shows as the longest.
+  const long long millis = std::llround(std::min(seconds * 1000, kLongestMilliseconds));
   char text[40];
   std::snprintf(text, sizeof text, "%lld:%02lld.%03lld", millis / 60000, millis / 1000 % 60, millis % 1000);
   return text;

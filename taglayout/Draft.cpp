@@ -40,7 +40,7 @@ Draft::Draft(LayoutStore& store, NodeKind kind, std::string_view label, std::uin
 }
 
 bool Draft::Folds(NodeKind kind) const {
-  if (ChildCount < ShowFrom) return true;
+  if (ChildCount < ShowFrom || Store->InflatedNodesLeft == 0) return true;
   const std::size_t leading = ShowFrom > 0 ? 1 : 0;  // the More node of the children before
   const std::size_t shown = Node.Children.size() - leading;
   if (shown < ShownSiblings) return false;
@@ -52,6 +52,7 @@ std::size_t Draft::Add(NodeKind kind, std::string_view label, std::uint64_t offs
                        std::string_view value) {
   if (Folds(kind)) return FoldIn(kind, offset, length);
   ++ChildCount;
+  CountShown();
   CloseMore();
   Fill(Node.Children.emplace_back(Node.Children.get_allocator().resource()), kind, label, offset, length, value);
   return Node.Children.size() - 1;
@@ -66,6 +67,7 @@ std::size_t Draft::Adopt(Draft&& child) {
   }
   child.Finish();
   ++ChildCount;
+  CountShown();
   CloseMore();
   const std::size_t index = Node.Children.size();
   for (Finding& finding : child.Findings) {
@@ -87,6 +89,12 @@ void Draft::FlagChild(std::size_t index, FindingKind kind, std::string text) {
 }
 
 void Draft::Finish() { CloseMore(); }
+
+void Draft::CountShown() const {
+  // A child built inside a folded sibling is given back with it and never shows.
+  if (Store->InflatedNodesLeft != LayoutStore::kNoNodeLimit && Store->NodeResource == &Store->Memory)
+    --Store->InflatedNodesLeft;
+}
 
 void Draft::CloseMore() {
   if (MoreIndex == kNoMore) return;
@@ -153,6 +161,16 @@ FoldScope::~FoldScope() {
   Store.NodeResource = Previous;
   Store.Frames.resize(FrameCount);
   Store.Pictures.resize(PictureCount);
+}
+
+InflatedFieldsScope::InflatedFieldsScope(LayoutStore& store, std::uint64_t storedLength)
+    : Store(store),
+      Active(store.InflatedNodesLeft == LayoutStore::kNoNodeLimit && store.ShownSiblings != static_cast<std::size_t>(-1)) {
+  if (Active) Store.InflatedNodesLeft = storedLength;
+}
+
+InflatedFieldsScope::~InflatedFieldsScope() {
+  if (Active) Store.InflatedNodesLeft = LayoutStore::kNoNodeLimit;
 }
 
 }  // namespace taglayout

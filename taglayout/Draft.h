@@ -66,6 +66,9 @@ struct Draft {
   void Fill(LayoutNode& node, NodeKind kind, std::string_view label, std::uint64_t offset, std::uint64_t length,
             std::string_view value) const;
 
+  // Counts a shown child against the nodes that inflated fields may still show.
+  void CountShown() const;
+
   // Counts a folded child of kind over [offset, offset + length) in the trailing More node;
   // the More node's index.
   std::size_t FoldIn(NodeKind kind, std::uint64_t offset, std::uint64_t length);
@@ -110,6 +113,21 @@ class FoldScope {
   std::size_t FrameCount;
   std::size_t PictureCount;
   std::pmr::monotonic_buffer_resource Scratch;
+};
+
+// While the fields of a compressed frame of storedLength bytes are laid out, the nodes they
+// and their children show are held to storedLength; an inner compressed frame shares the
+// bound of the outermost one. A layout that folds nothing is not bounded.
+class InflatedFieldsScope {
+ public:
+  InflatedFieldsScope(LayoutStore& store, std::uint64_t storedLength);
+  ~InflatedFieldsScope();
+  InflatedFieldsScope(const InflatedFieldsScope&) = delete;
+  InflatedFieldsScope& operator=(const InflatedFieldsScope&) = delete;
+
+ private:
+  LayoutStore& Store;
+  bool Active;
 };
 
 }  // namespace taglayout

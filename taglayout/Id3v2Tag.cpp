@@ -491,6 +491,7 @@ Draft TagWalker::Frame(std::size_t position, std::size_t headerLength, std::uint
   // A compressed frame's fields are read from its inflated bytes, kept after the header and
   // its additions and spread over the stored stretch they came from.
   Inflated inflated;
+  std::uint64_t storedLength = LayoutStore::kNoNodeLimit;
   if (compressed && !encrypted) {
     if (Version == 4 && !dataLength)
       frame.Flag(kinds::kCompressionWithoutLength, "a compressed frame without the data length indicator that ID3v2.4 requires");
@@ -506,8 +507,9 @@ Draft TagWalker::Frame(std::size_t position, std::size_t headerLength, std::uint
     FlagInflation(frame, inflated, dataLength);
     if (inflated.End == InflateEnd::Complete) {
       const std::uint64_t dataOffset = data.FileOffset(0);
+      storedLength = data.FileOffset(data.size()) - dataOffset;
       data = {std::span<const std::uint8_t>(decoded).subspan(prefix), dataOffset, nullptr,
-              {data.FileOffset(data.size()) - dataOffset, inflated.Size, 0}};
+              {storedLength, inflated.Size, 0}};
     } else if (hadDecoded) {
       decoded.resize(prefix);
       decoded.insert(decoded.end(), data.Bytes.begin(), data.Bytes.end());
@@ -520,6 +522,8 @@ Draft TagWalker::Frame(std::size_t position, std::size_t headerLength, std::uint
     frame.Add(NodeKind::Field, encrypted ? "encrypted data" : "compressed data", dataOffset,
               data.FileOffset(data.size()) - dataOffset, std::to_string(data.size()) + " bytes, not decoded");
   } else {
+    // A few stored bytes show no more nodes than they are long, however far they inflate.
+    const InflatedFieldsScope bound(*Tag.Store, storedLength);
     FrameContent content = AddFrameFields(frame, details->ID, Version, data, Page, EmbeddedWalk());
     frame.Node.Value = std::move(content.Value);
     if (content.EmptyText) frame.Flag(kinds::kEmptyText, "an empty text frame");

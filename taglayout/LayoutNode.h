@@ -125,6 +125,11 @@ struct LayoutStore {
   std::size_t ShownSiblings = kShownSiblings;
   std::vector<FoldWindow> Windows;
   std::size_t InflatedBytes = 0;  // what compressed frames inflated to, all held to one cap
+  // While a compressed frame's fields are laid out, the nodes they may still show: a few
+  // stored bytes that inflate to thousands of values show no more nodes than stored bytes,
+  // and the rest fold (see InflatedFieldsScope). kNoNodeLimit otherwise.
+  std::uint64_t InflatedNodesLeft = kNoNodeLimit;
+  static constexpr std::uint64_t kNoNodeLimit = static_cast<std::uint64_t>(-1);
 };
 
 // The layout of one file's bytes. It moves with its store; it is not assigned, since its

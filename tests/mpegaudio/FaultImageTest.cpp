@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "DurationLedger.h"
 #include "EncodedAudio.h"
 #include "FrameHeader.h"
 
@@ -110,6 +111,18 @@ TEST(BuiltImage, VbriTableLargerThanTheFrameIsLeftOut) {
   const Walked walked = Walk(Join({first, Repeat(kMpeg1, 4)}));
   ASSERT_TRUE(walked.Summary.Encoder);
   EXPECT_EQ(walked.Summary.Encoder->Fields.back().Name, "frames per TOC entry");
+}
+
+// A TLEN frame may hold any 64-bit count of milliseconds.
+TEST(BuiltImage, TagLengthPastAnyCountOfMillisecondsShowsAsTheLongest) {
+  const Walked walked = Walk(Repeat(kMpeg1, 3));
+  mpegaudio::TagDurations tags;
+  tags.TlenMilliseconds = UINT64_MAX;
+  const mpegaudio::DurationLedger ledger = mpegaudio::MakeDurationLedger(walked.Summary, 3 * 417, tags);
+  ASSERT_EQ(ledger.Entries[1].Source, "TLEN");
+  EXPECT_EQ(mpegaudio::DurationText(ledger.Entries[1].Seconds), "150000000000000:00.000");
+  EXPECT_TRUE(ledger.Disagree);
+  EXPECT_EQ(mpegaudio::DurationText(205.182), "3:25.182");
 }
 
 TEST(AudioStart, NeedsTwoFramesToConfirmIt) {

@@ -182,6 +182,22 @@ TEST(Inflate, FramesOfAFileShareTheCap) {
   EXPECT_EQ(FaultKinds(layout), (std::vector<std::string>{"picture-undecodable", "inflation-capped"}));
 }
 
+// A few stored bytes that inflate to thousands of values show no more nodes than they store:
+// 1,000 such frames would otherwise show a million.
+TEST(Inflate, ValuesOfAFewStoredBytesFoldPastThem) {
+  const Bytes values = Join({{0x00}, Bytes(5000, 0x00)});
+  const Bytes stored = Compress(values);
+  const Bytes image = WithAudioAndV1(Tag(4, Compressed24(static_cast<std::uint32_t>(values.size()), stored)));
+  const taglayout::Layout layout = LayOutImage(image);
+  ExpectSoundTree(layout.Root, image);
+  const taglayout::LayoutNode& frame = layout.Root.Children[0].Children[1];
+  ASSERT_EQ(frame.Children.back().Kind, taglayout::NodeKind::More);
+  // The header and the data length indicator, then the shown fields and their More node.
+  EXPECT_EQ(frame.Children.size(), 2 + stored.size() + 1);
+  EXPECT_EQ(frame.Children.back().FoldedCount + stored.size(), 1 + 5000u);
+  EXPECT_EQ(frame.Children.back().Offset + frame.Children.back().Length, frame.Offset + frame.Length);
+}
+
 TEST(Inflate, StopsAtTheCapWhateverTheDeclaredSize) {
   const Bytes stream = Compress(Bytes(100000, 'a'));
   Bytes capped = {1, 2};
