@@ -29,7 +29,7 @@ class CheckingVisitor : public mpegaudio::AudioVisitor {
  public:
   CheckingVisitor(std::span<const std::uint8_t> bytes, std::uint64_t begin) : Bytes(bytes), Next(begin) {}
 
-  bool OnFrame(const mpegaudio::WalkedFrame& frame) override {
+  void OnFrame(const mpegaudio::WalkedFrame& frame) override {
     Require(frame.Index == Frames, "frames are numbered in order");
     Require(frame.Offset >= Next, "frames are in order and apart from what came before");
     Require(frame.Length > 0 && frame.Length <= frame.DeclaredLength, "a frame holds bytes, no more than it declares");
@@ -38,7 +38,6 @@ class CheckingVisitor : public mpegaudio::AudioVisitor {
     Require(frame.MainDataBegin < 512, "the reservoir reaches back 511 bytes at most");
     Next = frame.Offset + frame.Length;
     ++Frames;
-    return true;
   }
 
   void OnGap(const mpegaudio::WalkedGap& gap) override {
@@ -91,7 +90,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   CheckingVisitor visitor(bytes, start->Offset);
   const mpegaudio::AudioSummary walk = mpegaudio::WalkAudio(bytes, start->Offset, size, visitor);
-  Require(!walk.Stopped, "a walk that nobody stops runs to the end");
   Require(walk.Frames == visitor.Frames && walk.Frames > 0, "the summary counts the frames told, the first among them");
   Require(std::accumulate(walk.IssueCounts.begin(), walk.IssueCounts.end(), std::uint64_t{0}) == visitor.Issues,
           "the summary counts the issues told");
