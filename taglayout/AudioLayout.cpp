@@ -2,6 +2,7 @@
 #include "AudioLayout.h"
 
 #include <array>
+#include <optional>
 
 #include "AudioFrameNode.h"
 #include "AudioSummaryNode.h"
@@ -51,7 +52,6 @@ class FrameNodes : public mpegaudio::AudioVisitor {
     if (frame.Index < First) return;
     if (InRange(frame.Index) && !MoreAt) {
       Place(LayOutAudioFrame(*Target.Store, frame));
-      NextFrame = frame.Index + 1;
     } else {
       if (!MoreAt) MoreAt = frame.Offset;
       ++MoreFrames;
@@ -113,8 +113,6 @@ class FrameNodes : public mpegaudio::AudioVisitor {
                     std::to_string(Dropped[kind]) + " more findings of this kind in the audio, not listed");
   }
 
-  std::uint64_t NextFrame = 0;
-
  private:
   bool InRange(std::uint64_t index) const { return index >= First && index - First < Count; }
 
@@ -169,6 +167,34 @@ class FrameNodes : public mpegaudio::AudioVisitor {
   std::array<std::uint64_t, mpegaudio::kIssueCount> Dropped{};
 };
 
+// Where a window over the audio's children starts: its siblings are the summary, then the
+// frames and the gaps between them in file order, so the window's first sibling is the
+// walk's event of that number. The first frame from there on, and where it stands.
+class WindowStart : public mpegaudio::AudioVisitor {
+ public:
+  explicit WindowStart(std::uint64_t firstEvent) : FirstEvent(firstEvent) {}
+
+  void OnFrame(const mpegaudio::WalkedFrame& frame) override {
+    ++FramesSeen;
+    if (++Events >= FirstEvent && !Frame) {
+      Frame = frame.Index;
+      Offset = frame.Offset;
+    }
+  }
+  // The gaps before the first frame are no siblings: the layout shows them apart.
+  void OnGap(const mpegaudio::WalkedGap&) override {
+    if (FramesSeen > 0) ++Events;
+  }
+
+  std::optional<std::uint64_t> Frame;
+  std::uint64_t Offset = 0;
+
+ private:
+  std::uint64_t FirstEvent;
+  std::uint64_t Events = 0;
+  std::uint64_t FramesSeen = 0;
+};
+
 }  // namespace
 
 Draft LayOutAudio(LayoutStore& store, std::span<const std::uint8_t> file, const mpegaudio::AudioStart& start,
@@ -186,7 +212,25 @@ Draft LayOutAudio(LayoutStore& store, std::span<const std::uint8_t> file, const 
   audio.Add(NodeKind::Field, "summary", start.Offset, 0);
   // A layout that folds nothing shows every frame.
   const std::uint64_t shown = store.ShownSiblings == static_cast<std::size_t>(-1) ? UINT64_MAX : kFramesShown;
-  FrameNodes nodes(audio, file, 0, shown, declaredName, page);
+  // Unfolding lays the file out again with a window from the first folded sibling on: the
+  // siblings before it fold into one More node, counted as siblings, so that the next
+  // unfolding's window counts from the same first sibling.
+  // The last window for this node is the one asked for; those before it showed its parents.
+  std::uint64_t showFrom = 0;
+  for (const FoldWindow& window : store.Windows)
+    if (window.ParentKind == NodeKind::Audio && window.ParentOffset == start.Offset) showFrom = window.First;
+  std::uint64_t firstFrame = 0;
+  if (showFrom > 1) {
+    WindowStart from(showFrom);
+    mpegaudio::WalkAudio(file, start.Offset, end, from);
+    if (from.Frame) {
+      firstFrame = *from.Frame;
+      const std::size_t more = audio.Add(NodeKind::More, "more", start.Offset, from.Offset - start.Offset,
+                                         std::to_string(showFrom - 1) + " frames and gaps before, shown above");
+      audio.Node.Children[more].FoldedCount = showFrom - 1;
+    }
+  }
+  FrameNodes nodes(audio, file, firstFrame, shown, declaredName, page);
   const mpegaudio::AudioSummary walk = mpegaudio::WalkAudio(file, start.Offset, end, nodes);
   nodes.Finish(end);
   const mpegaudio::DurationLedger ledger = mpegaudio::MakeDurationLedger(walk, file.size(), tags);
@@ -194,24 +238,6 @@ Draft LayOutAudio(LayoutStore& store, std::span<const std::uint8_t> file, const 
   audio.Node.Value = summary.Node.Value;
   audio.Node.Children[0] = std::move(summary.Node);
   return audio;
-}
-
-AudioFrameSlice LayOutAudioFrames(LayoutStore& store, std::span<const std::uint8_t> file, std::uint64_t audioOffset,
-                                  std::uint64_t end, std::uint64_t first, std::uint64_t count,
-                                  const DeclaredNameLookup& declaredName, tagread::CodePage page) {
-  AudioFrameSlice slice{Draft(store, NodeKind::Audio, "frames", audioOffset, end - audioOffset), first};
-  slice.Node.KeepEveryChild();
-  FrameNodes nodes(slice.Node, file, first, count, declaredName, page);
-  mpegaudio::WalkAudio(file, audioOffset, end, nodes);
-  nodes.Finish(end);
-  slice.NextFrame = nodes.NextFrame;
-  if (!slice.Node.Node.Children.empty()) {
-    const std::uint64_t from = slice.Node.Node.Children.front().Offset;
-    slice.Node.Node.Offset = from;
-    slice.Node.Node.Length = end - from;
-    slice.Node.Node.Bytes = store.Bytes.subspan(static_cast<std::size_t>(from), static_cast<std::size_t>(end - from));
-  }
-  return slice;
 }
 
 }  // namespace taglayout

@@ -13,7 +13,7 @@
 namespace taglayout {
 
 // How many frames an audio node shows before one More node stands for the rest, and how
-// many each expansion lays out.
+// many each unfolding lays out (from the window that LayoutStore::Windows names for it).
 inline constexpr std::uint64_t kFramesShown = 1000;
 
 // The audio from its first header to end. A confirmed start gets a summary (the first
@@ -23,16 +23,5 @@ inline constexpr std::uint64_t kFramesShown = 1000;
 Draft LayOutAudio(LayoutStore& store, std::span<const std::uint8_t> file, const mpegaudio::AudioStart& start,
                   std::uint64_t end, const mpegaudio::TagDurations& tags, const DeclaredNameLookup& declaredName,
                   tagread::CodePage page);
-
-// Frames [first, first + count) of the audio that starts at audioOffset and ends at end,
-// with the junk and the tags after each, as the children of Node; one More node for the
-// frames after them. NextFrame is where the next expansion starts.
-struct AudioFrameSlice {
-  Draft Node;
-  std::uint64_t NextFrame = 0;
-};
-AudioFrameSlice LayOutAudioFrames(LayoutStore& store, std::span<const std::uint8_t> file, std::uint64_t audioOffset,
-                                  std::uint64_t end, std::uint64_t first, std::uint64_t count,
-                                  const DeclaredNameLookup& declaredName, tagread::CodePage page);
 
 }  // namespace taglayout

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "AudioLayout.h"
+#include "FileLayout.h"
 #include "LayoutChecks.h"
 #include "LayoutImages.h"
 
@@ -45,20 +46,31 @@ TEST(AudioLayout, ShowsAThousandFramesAndFoldsTheRest) {
   EXPECT_TRUE(layout.Findings.empty());
 }
 
-TEST(AudioLayout, ExpandsFramesOnDemandFromTheBytes) {
+// The window's unfolding lays the file out again from the folded sibling on; twice takes
+// it to the last frame, each time a thousand frames and a More node for the rest.
+TEST(AudioLayout, UnfoldsItsFramesAsTheOtherFoldedRunsDo) {
   const Bytes file = Frames(2500);
-  taglayout::LayoutStore store(file);
-  const auto slice = taglayout::LayOutAudioFrames(store, file, 0, file.size(), 1000, 1000, TestName, {});
-  ASSERT_EQ(slice.Node.Node.Children.size(), 1001u);
-  EXPECT_EQ(slice.Node.Node.Children[0].Label, "frame 1000");
-  EXPECT_EQ(slice.Node.Node.Children[0].Offset, 1000u * 417);
-  EXPECT_EQ(slice.Node.Node.Children[1000].FoldedCount, 500u);
-  EXPECT_EQ(slice.NextFrame, 2000u);
-  ExpectSoundTree(slice.Node.Node, file);
-  const auto last = taglayout::LayOutAudioFrames(store, file, 0, file.size(), slice.NextFrame, 1000, TestName, {});
-  ASSERT_EQ(last.Node.Node.Children.size(), 500u);
-  EXPECT_EQ(last.Node.Node.Children.back().Label, "frame 2499");
-  EXPECT_EQ(last.NextFrame, 2500u);
+  const taglayout::Layout layout = LayOutImage(file);
+  const taglayout::LayoutNode& audio = layout.Root.Children[0];
+  const std::optional<taglayout::FoldedRun> run = taglayout::FoldedRunAt(audio, audio.Children.size() - 1, {});
+  ASSERT_TRUE(run);
+  const std::optional<taglayout::Expansion> first = taglayout::ExpandFolded(file, TestName, {}, *run);
+  ASSERT_TRUE(first);
+  const taglayout::LayoutNode* parent = taglayout::NodeAt(first->Whole.Root, first->ParentPath);
+  ASSERT_EQ(first->End - first->Begin, 1001u);
+  EXPECT_EQ(parent->Children[first->Begin].Label, "frame 1000");
+  EXPECT_EQ(parent->Children[first->Begin].Offset, 1000u * 417);
+  EXPECT_EQ(parent->Children[first->End - 1].Kind, NodeKind::More);
+  EXPECT_EQ(parent->Children[first->End - 1].FoldedCount, 500u);
+
+  const std::optional<taglayout::FoldedRun> rest = taglayout::FoldedRunAt(*parent, first->End - 1, first->Windows);
+  ASSERT_TRUE(rest);
+  const std::optional<taglayout::Expansion> second = taglayout::ExpandFolded(file, TestName, {}, *rest);
+  ASSERT_TRUE(second);
+  const taglayout::LayoutNode* last = taglayout::NodeAt(second->Whole.Root, second->ParentPath);
+  ASSERT_EQ(second->End - second->Begin, 500u);
+  EXPECT_EQ(last->Children[second->Begin].Label, "frame 2000");
+  EXPECT_EQ(last->Children[second->End - 1].Label, "frame 2499");
 }
 
 TEST(AudioLayout, SummaryHoldsEachFigureAsAField) {
