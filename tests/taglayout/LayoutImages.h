@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <mutex>
 #include <set>
 #include <string>
 #include <string_view>
@@ -87,7 +88,10 @@ inline Bytes WithAudioAndV1(const Bytes& front, const Bytes& tail = {}) {
 // A name for every ID, so labels do not depend on the shipped list. Kept for the whole run,
 // as a loaded list keeps its names.
 inline std::string_view TestName(std::string_view id) {
+  // Layouts of several threads at once ask it too.
+  static std::mutex guard;
   static std::set<std::string, std::less<>> names;
+  const std::lock_guard lock(guard);
   return *names.insert("name of " + std::string(id)).first;
 }
 
