@@ -16,13 +16,13 @@
 
 #include "AudioWalk.h"
 #include "BenchFolder.h"
+#include "BenchImages.h"
 #include "DeclaredIDList.h"
 #include "DeclaredNames.h"
 #include "FigureReporter.h"
 #include "FileLayout.h"
 #include "FileMapping.h"
 #include "Floors.h"
-#include "LameCrc.h"
 #include "RepeatedRuns.h"
 #include "TargetLine.h"
 
@@ -30,47 +30,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr int kFrames = 137812;  // 60 minutes of 1152 samples at 44100 Hz
-constexpr std::size_t kInfoFrame = 1044;
-constexpr int kCopies = 7;       // 1 GB
-
-void Put32(Bytes& b, std::size_t at, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
-}
-
-// MPEG-1 Layer III frames at 320 kbit/s with padding where the rate needs it, their data
-// random, their reservoir unused; an Info frame with a LAME tag in front.
-Bytes HourAt320() {
-  Bytes file(kInfoFrame, 0);
-  std::mt19937 random(320);
-  long long owed = 0;  // padding as an encoder spreads it: 1044.897... bytes a frame
-  for (int i = 0; i < kFrames; ++i) {
-    owed += 144 * 320000 % 44100;
-    const bool pad = owed >= 44100;
-    if (pad) owed -= 44100;
-    const std::size_t at = file.size();
-    file.resize(at + kInfoFrame + (pad ? 1 : 0));
-    file[at] = 0xFF;
-    file[at + 1] = 0xFB;
-    file[at + 2] = static_cast<std::uint8_t>(0xE0 | (pad ? 2 : 0));
-    file[at + 3] = 0x44;
-    for (std::size_t j = at + 36; j < file.size(); ++j) file[j] = static_cast<std::uint8_t>(random());
-  }
-  file[0] = 0xFF, file[1] = 0xFB, file[2] = 0xE0, file[3] = 0x44;
-  std::copy_n("Info", 4, file.begin() + 36);
-  Put32(file, 40, 0x0F);
-  Put32(file, 44, kFrames);
-  Put32(file, 48, static_cast<std::uint32_t>(file.size()));
-  std::copy_n("LAME3.100", 9, file.begin() + 156);
-  file[165] = 0x01;
-  file[177] = 0x24, file[178] = 0x00, file[179] = 0x00;  // delay 576, padding 0
-  Put32(file, 184, static_cast<std::uint32_t>(file.size()));
-  const std::uint16_t music = mpegaudio::LameCrc(std::span(file).subspan(kInfoFrame));
-  file[188] = static_cast<std::uint8_t>(music >> 8), file[189] = static_cast<std::uint8_t>(music);
-  const std::uint16_t tag = mpegaudio::LameCrc(std::span(file).first(190));
-  file[190] = static_cast<std::uint8_t>(tag >> 8), file[191] = static_cast<std::uint8_t>(tag);
-  return file;
-}
+constexpr int kCopies = 7;  // 1 GB
 
 std::string WriteCopies(const bench::BenchFolder& folder, const std::string& name, const Bytes& bytes, int copies) {
   const std::string path = folder.Path() + "/" + name;
@@ -136,7 +96,7 @@ void PrintFixture(const char* name, const std::string& path) {
 int main(int argc, char** argv) {
   if (!bench::StartRepeatedRuns(argc, argv)) return 2;
   const bench::BenchFolder folder;
-  const Bytes hour = HourAt320();
+  const Bytes hour = bench::HourOfAudioImage();
   const std::string one = WriteCopies(folder, "hour-320.mp3", hour, 1);
   const std::string seven = WriteCopies(folder, "seven-hours.mp3", hour, kCopies);
   std::printf("hour: %zu bytes; seven: %zu bytes\n", hour.size(), hour.size() * kCopies);

@@ -9,6 +9,10 @@ namespace bench {
 
 using Bytes = std::vector<std::uint8_t>;
 
+// An hour of MPEG-1 Layer III at 320 kbit/s (144 MB, 137,812 frames, their data random)
+// behind an Info frame whose LAME tag's music CRC covers all of them; no tags.
+Bytes HourOfAudioImage();
+
 // A typical song: 15 text frames in all four encodings, COMM, USLT and a 100 KB APIC.
 Bytes TypicalSongImage();
 

@@ -247,6 +247,28 @@ bool RunInspectorOnDegenerateFiles(const bench::BenchFolder& folder, viewer::Mai
   return met;
 }
 
+// H: the inspector opened on an hour of audio (144 MB, 137,812 frames): its first paint,
+// with the layout still under way on its own thread, and the time until the layout with
+// the audio's summary is shown. The walk runs in the background, so the first paint waits
+// for none of it.
+bool RunInspectorOnAnHourOfAudio(const bench::BenchFolder& folder, viewer::MainDialog& dialog) {
+  const std::string path = folder.Write("H-hour-of-audio.mp3", bench::HourOfAudioImage());
+  dialog.LoadFile(path);
+  const Clock::time_point start = Clock::now();
+  dialog.OpenInspector(0);
+  PaintInspector(Inspector(dialog));
+  const double firstPaint = SecondsSince(start);
+  while (Inspector(dialog).LayingOut()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  PaintInspector(Inspector(dialog));
+  const double summary = SecondsSince(start);
+  Inspector(dialog).close();
+  const bool met = firstPaint <= 0.100;
+  std::printf("H: inspector on an hour of audio (144 MB): first paint after %s (target <= 100 ms) %s; the layout with "
+              "the audio's summary shown after %s\n",
+              bench::FormatSeconds(firstPaint).c_str(), met ? "OK" : "MISSED", bench::FormatSeconds(summary).c_str());
+  return met;
+}
+
 // B: with the inspector open, each change of the list's selection until both windows have
 // painted it, the inspector at the row's frame; rows spread over the list, then row by row.
 bool RunInspectorFollowingTheList(viewer::MainDialog& dialog) {
@@ -316,7 +338,8 @@ int Run() {
   const bool follows = RunInspectorFollowingTheList(dialog);
   const bool inspector = RunInspectorOnLargePicture(folder, dialog, kRuns);
   const bool degenerate = RunInspectorOnDegenerateFiles(folder, dialog);
-  return met && smooth && follows && inspector && degenerate ? 0 : 1;
+  const bool audio = RunInspectorOnAnHourOfAudio(folder, dialog);
+  return met && smooth && follows && inspector && degenerate && audio ? 0 : 1;
 }
 
 }  // namespace
