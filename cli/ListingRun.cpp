@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "ListingRun.h"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <atomic>
 #include <new>
@@ -109,13 +107,6 @@ ListingOutcome RunListing(const libraryscan::ListEntries& entries, const Listing
   outcome.OutputFailed = !output.Finish();
   outcome.AllRead = !anyFailed;
   return outcome;
-}
-
-std::size_t DefaultJobs() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
-  return static_cast<std::size_t>(std::max(1, CPU_COUNT(&set)));
 }
 
 }  // namespace cli

@@ -20,7 +20,4 @@ struct ListingOutcome {
 ListingOutcome RunListing(const libraryscan::ListEntries& entries, const ListingFormat& format, std::size_t jobs,
                           libraryscan::OutputChannel& text, libraryscan::OutputChannel& messages);
 
-// How many files run at once when nothing says: one per core this process may use.
-std::size_t DefaultJobs();
-
 }  // namespace cli

@@ -17,21 +17,22 @@
 #include "CheckRun.h"
 #include "DeclaredNames.h"
 #include "FileLayout.h"
-#include "FileMapping.h"
 #include "FileLister.h"
+#include "FileMapping.h"
+#include "FolderCodePages.h"
 #include "FolderWalk.h"
 #include "FrameExport.h"
-#include "FolderCodePages.h"
+#include "HelperRun.h"
 #include "InspectCodePage.h"
 #include "InspectJson.h"
 #include "InspectText.h"
 #include "LayoutDiff.h"
+#include "LibraryScan.h"
 #include "ListingRun.h"
 #include "OrderedOutput.h"
 #include "OutputChannel.h"
 #include "PathList.h"
 #include "PlayersRun.h"
-#include "HelperRun.h"
 #include "ReadFailure.h"
 #include "ReadStatus.h"
 #include "RecordChoice.h"
@@ -107,7 +108,7 @@ int ListFiles(const cli::Arguments& arguments, Channels& channels) {
   format.CodePage = arguments.CodePage;
   if (!format.Json && !arguments.Wide)
     format.LineWidth = cli::TerminalColumns(STDOUT_FILENO).value_or(cli::kWholeLines);
-  const std::size_t jobs = arguments.Jobs != 0 ? arguments.Jobs : cli::DefaultJobs();
+  const std::size_t jobs = arguments.Jobs != 0 ? arguments.Jobs : libraryscan::DefaultJobs();
   const libraryscan::ListEntries entries = CollectEntries(arguments);
   std::optional<cli::FolderCodePages> folderPages;
   if (arguments.GuessByFolder) {
@@ -120,7 +121,7 @@ int ListFiles(const cli::Arguments& arguments, Channels& channels) {
 }
 
 int CheckFiles(const cli::Arguments& arguments, Channels& channels) {
-  const std::size_t jobs = arguments.Jobs != 0 ? arguments.Jobs : cli::DefaultJobs();
+  const std::size_t jobs = arguments.Jobs != 0 ? arguments.Jobs : libraryscan::DefaultJobs();
   const cli::CheckOutcome outcome = cli::RunCheck(CollectEntries(arguments), arguments.Mode == cli::Command::CheckJson,
                                                   jobs, channels.Out, channels.Errors);
   if (outcome.OutputFailed) return OutputFailure(channels);
@@ -246,7 +247,7 @@ int ShowPlayers(const cli::Arguments& arguments, Channels& channels) {
   format.Json = arguments.Mode == cli::Command::PlayersJson;
   format.CodePage = arguments.CodePage;
   format.Helper = readerviews::HelperBesideThisProgram();
-  const std::size_t jobs = arguments.Jobs != 0 ? arguments.Jobs : cli::DefaultJobs();
+  const std::size_t jobs = arguments.Jobs != 0 ? arguments.Jobs : libraryscan::DefaultJobs();
   const bool allShown = cli::RunPlayers(arguments.Files, format, jobs, channels.Out, channels.Errors);
   if (channels.Out.Failed()) return OutputFailure(channels);
   return allShown ? kExitOk : kExitFailed;

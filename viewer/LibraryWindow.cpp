@@ -26,6 +26,7 @@
 
 #include "DeclaredIDList.h"
 #include "DeclaredNames.h"
+#include "DroppedFile.h"
 #include "FileLayout.h"
 #include "FolderWalk.h"
 #include "FramePlacement.h"
@@ -33,7 +34,6 @@
 #include "LibraryScan.h"
 #include "LibraryScanJob.h"
 #include "LibraryTableModel.h"
-#include "LocalDropPath.h"
 #include "WindowGeometry.h"
 
 namespace viewer {
@@ -47,7 +47,7 @@ constexpr int kKindRole = Qt::UserRole;
 QString Text(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 bool DropsAFolder(const QMimeData* mime) {
-  const std::optional<std::string> path = LocalDropPath(mime);
+  const std::optional<std::string> path = FirstLocalPath(mime);
   return path && libraryscan::IsFolder(*path);
 }
 
@@ -384,7 +384,7 @@ void LibraryWindow::dragEnterEvent(QDragEnterEvent* event) { AcceptFolderDrop(*e
 void LibraryWindow::dragMoveEvent(QDragMoveEvent* event) { AcceptFolderDrop(*event); }
 
 void LibraryWindow::dropEvent(QDropEvent* event) {
-  const std::optional<std::string> path = LocalDropPath(event->mimeData());
+  const std::optional<std::string> path = FirstLocalPath(event->mimeData());
   if (!path || !libraryscan::IsFolder(*path)) return;
   event->setDropAction(Qt::CopyAction);
   event->accept();
