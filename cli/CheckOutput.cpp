@@ -34,15 +34,8 @@ void AppendCheckText(std::string_view path, std::span<const taglayout::Finding> 
 }
 
 void AppendCheckJson(std::string_view path, std::span<const taglayout::Finding> findings, std::string& out) {
-  out += "{\"path\":";
-  AppendJsonString(path, out);
-  // As the listing gives it: the bytes of a path that is not UTF-8, to open it again.
-  const auto pathBytes = std::span(reinterpret_cast<const std::uint8_t*>(path.data()), path.size());
-  if (!tagread::IsValidUtf8(pathBytes)) {
-    out += ",\"path_bytes\":\"";
-    AppendBase64(pathBytes, out);
-    out += '"';
-  }
+  out += '{';
+  AppendPathMembers(path, out);
   out += ",\"findings\":[";
   for (std::size_t i = 0; i < findings.size(); ++i) {
     const taglayout::Finding& finding = findings[i];

@@ -163,10 +163,8 @@ void AppendBase64(std::span<const std::uint8_t> bytes, std::string& out) {
   p[3] = '=';
 }
 
-void AppendJsonLine(std::string_view path, int status, const tagread::RecordList& records, bool withData,
-                    std::string& out, std::string_view codePage, const TextSpill& spill) {
-  out.reserve(out.size() + LineSizeGuess(path, records, withData, spill));
-  out += "{\"path\":";
+void AppendPathMembers(std::string_view path, std::string& out) {
+  out += "\"path\":";
   AppendJsonString(path, out);
   // U+FFFD in "path" loses bytes; their base64 lets a script open the file again.
   const auto pathBytes = std::span(reinterpret_cast<const std::uint8_t*>(path.data()), path.size());
@@ -175,6 +173,13 @@ void AppendJsonLine(std::string_view path, int status, const tagread::RecordList
     AppendBase64(pathBytes, out);
     out += '"';
   }
+}
+
+void AppendJsonLine(std::string_view path, int status, const tagread::RecordList& records, bool withData,
+                    std::string& out, std::string_view codePage, const TextSpill& spill) {
+  out.reserve(out.size() + LineSizeGuess(path, records, withData, spill));
+  out += '{';
+  AppendPathMembers(path, out);
   out += ",\"status\":";
   out += std::to_string(status);
   if (!codePage.empty()) {

@@ -20,6 +20,10 @@ void AppendJsonString(std::string_view text, std::string& out);
 // Appends the standard base64 form of the bytes, with '=' padding.
 void AppendBase64(std::span<const std::uint8_t> bytes, std::string& out);
 
+// "path": the path as a JSON string and, where it is not UTF-8, "path_bytes": its bytes in
+// base64, so that a script can open the file again.
+void AppendPathMembers(std::string_view path, std::string& out);
+
 // Appends one line: {"path":...,"status":...,"records":[{"TagName",...,"Attribute"}...]}.
 // A path that is not valid UTF-8 also comes whole as "path_bytes" (base64) after "path".
 // withData adds each record's body as "Data" in base64; a codePage that is not empty comes
