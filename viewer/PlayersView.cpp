@@ -43,6 +43,8 @@ PlayersView::PlayersView(QString helper, QWidget* parent) : QWidget(parent), Hel
   Table->setSelectionMode(QAbstractItemView::SingleSelection);
   Table->setWordWrap(true);
   Table->setAccessibleName(QStringLiteral("Players"));
+  // The readers share the width, so that each column's name shows whole.
+  Table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
   Status = new QLabel;
   Status->setWordWrap(true);
   auto* layout = new QVBoxLayout(this);
