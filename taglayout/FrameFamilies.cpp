@@ -8,19 +8,19 @@ namespace taglayout {
 namespace {
 
 // The fields of each family, in the order of the documents.
-constexpr FieldSpec kText[] = {{Part::Encoding, "encoding"}, {Part::Values, "text"}};
-constexpr FieldSpec kUserText[] = {
+constexpr FieldRule kText[] = {{Part::Encoding, "encoding"}, {Part::Values, "text"}};
+constexpr FieldRule kUserText[] = {
     {Part::Encoding, "encoding"}, {Part::Text, "description", 0, Show::Hex, kDescriptor}, {Part::UserValues, "value"}};
-constexpr FieldSpec kPeople[] = {{Part::Encoding, "encoding"}, {Part::Pairs, "involvement"}};
-constexpr FieldSpec kUrl[] = {{Part::FinalLatin1, "URL", 0, Show::Hex, kValue}};
-constexpr FieldSpec kUserUrl[] = {{Part::Encoding, "encoding"},
+constexpr FieldRule kPeople[] = {{Part::Encoding, "encoding"}, {Part::Pairs, "involvement"}};
+constexpr FieldRule kUrl[] = {{Part::FinalLatin1, "URL", 0, Show::Hex, kValue}};
+constexpr FieldRule kUserUrl[] = {{Part::Encoding, "encoding"},
                                   {Part::Text, "description", 0, Show::Hex, kDescriptor},
                                   {Part::FinalLatin1, "URL", 0, Show::Hex, kValue}};
-constexpr FieldSpec kComment[] = {{Part::Encoding, "encoding"},
+constexpr FieldRule kComment[] = {{Part::Encoding, "encoding"},
                                   {Part::Fixed, "language", 3, Show::Latin1, kDescriptor},
                                   {Part::Text, "description", 0, Show::Hex, kDescriptor},
                                   {Part::FinalText, "text", 0, Show::Hex, kValue}};
-constexpr FieldSpec kSyncedLyrics[] = {{Part::Encoding, "encoding"},
+constexpr FieldRule kSyncedLyrics[] = {{Part::Encoding, "encoding"},
                                        {Part::Fixed, "language", 3, Show::Latin1, kDescriptor},
                                        {Part::Fixed, "time stamp format", 1, Show::TimestampFormat},
                                        {Part::Fixed, "content type", 1, Show::ContentType},
@@ -28,55 +28,55 @@ constexpr FieldSpec kSyncedLyrics[] = {{Part::Encoding, "encoding"},
                                        {Part::Repeat, ""},
                                        {Part::Text, "syllable"},
                                        {Part::Fixed, "time stamp", 4, Show::Number}};
-constexpr FieldSpec kPicture[] = {{Part::Encoding, "encoding"},
+constexpr FieldRule kPicture[] = {{Part::Encoding, "encoding"},
                                   {Part::Latin1, "MIME type", 0, Show::Hex, kValue},
                                   {Part::Fixed, "picture type", 1, Show::PictureType, kValue},
                                   {Part::Text, "description", 0, Show::Hex, kDescriptor},
                                   {Part::Image, "image", 0, Show::Hex, kValue}};
-constexpr FieldSpec kOldPicture[] = {{Part::Encoding, "encoding"},
+constexpr FieldRule kOldPicture[] = {{Part::Encoding, "encoding"},
                                      {Part::Fixed, "image format", 3, Show::Latin1, kValue},
                                      {Part::Fixed, "picture type", 1, Show::PictureType, kValue},
                                      {Part::Text, "description", 0, Show::Hex, kDescriptor},
                                      {Part::Image, "image", 0, Show::Hex, kValue}};
-constexpr FieldSpec kObject[] = {{Part::Encoding, "encoding"},
+constexpr FieldRule kObject[] = {{Part::Encoding, "encoding"},
                                  {Part::Latin1, "MIME type", 0, Show::Hex, kValue},
                                  {Part::Text, "file name", 0, Show::Hex, kValue},
                                  {Part::Text, "description", 0, Show::Hex, kDescriptor},
                                  {Part::Rest, "object"}};
-constexpr FieldSpec kUniqueID[] = {{Part::Latin1, "owner", 0, Show::Hex, kBoth}, {Part::Rest, "identifier", 0, Show::TextOrHex}};
-constexpr FieldSpec kPrivate[] = {{Part::Latin1, "owner", 0, Show::Hex, kBoth}, {Part::Rest, "data"}};
-constexpr FieldSpec kCounter[] = {{Part::Rest, "counter", 0, Show::Counter, kValue}};
-constexpr FieldSpec kPopularimeter[] = {{Part::Latin1, "email", 0, Show::Hex, kDescriptor},
+constexpr FieldRule kUniqueID[] = {{Part::Latin1, "owner", 0, Show::Hex, kBoth}, {Part::Rest, "identifier", 0, Show::TextOrHex}};
+constexpr FieldRule kPrivate[] = {{Part::Latin1, "owner", 0, Show::Hex, kBoth}, {Part::Rest, "data"}};
+constexpr FieldRule kCounter[] = {{Part::Rest, "counter", 0, Show::Counter, kValue}};
+constexpr FieldRule kPopularimeter[] = {{Part::Latin1, "email", 0, Show::Hex, kDescriptor},
                                         {Part::Fixed, "rating", 1, Show::Number, kValue},
                                         {Part::Rest, "counter", 0, Show::Counter, kNoRole, true}};
-constexpr FieldSpec kCdIdentifier[] = {{Part::Rest, "CD table of contents"}};
-constexpr FieldSpec kEventTiming[] = {{Part::Fixed, "time stamp format", 1, Show::TimestampFormat},
+constexpr FieldRule kCdIdentifier[] = {{Part::Rest, "CD table of contents"}};
+constexpr FieldRule kEventTiming[] = {{Part::Fixed, "time stamp format", 1, Show::TimestampFormat},
                                       {Part::Repeat, ""},
                                       {Part::Fixed, "event type", 1, Show::Number},
                                       {Part::Fixed, "time stamp", 4, Show::Number}};
-constexpr FieldSpec kLocationTable[] = {{Part::Fixed, "frames between reference", 2, Show::Number},
+constexpr FieldRule kLocationTable[] = {{Part::Fixed, "frames between reference", 2, Show::Number},
                                         {Part::Fixed, "bytes between reference", 3, Show::Number},
                                         {Part::Fixed, "milliseconds between reference", 3, Show::Number},
                                         {Part::Fixed, "bits for bytes deviation", 1, Show::Number},
                                         {Part::Fixed, "bits for milliseconds deviation", 1, Show::Number},
                                         {Part::Rest, "deviations", 0, Show::Hex, kNoRole, true}};
-constexpr FieldSpec kTempoCodes[] = {{Part::Fixed, "time stamp format", 1, Show::TimestampFormat}, {Part::Rest, "tempo data"}};
-constexpr FieldSpec kVolume2[] = {{Part::Latin1, "identification", 0, Show::Hex, kBoth},
+constexpr FieldRule kTempoCodes[] = {{Part::Fixed, "time stamp format", 1, Show::TimestampFormat}, {Part::Rest, "tempo data"}};
+constexpr FieldRule kVolume2[] = {{Part::Latin1, "identification", 0, Show::Hex, kBoth},
                                   {Part::Repeat, ""},
                                   {Part::Fixed, "channel", 1, Show::Channel},
                                   {Part::Fixed, "volume adjustment", 2, Show::VolumeDb},
                                   {Part::Fixed, "bits representing peak", 1, Show::Number},
                                   {Part::Peak, "peak volume"}};
-constexpr FieldSpec kVolume[] = {{Part::Fixed, "increment or decrement", 1, Show::Hex},
+constexpr FieldRule kVolume[] = {{Part::Fixed, "increment or decrement", 1, Show::Hex},
                                  {Part::Fixed, "bits used for volume", 1, Show::Number},
                                  {Part::Rest, "adjustments"}};
-constexpr FieldSpec kEqualisation2[] = {{Part::Fixed, "interpolation method", 1, Show::Interpolation},
+constexpr FieldRule kEqualisation2[] = {{Part::Fixed, "interpolation method", 1, Show::Interpolation},
                                         {Part::Latin1, "identification", 0, Show::Hex, kBoth},
                                         {Part::Repeat, ""},
                                         {Part::Fixed, "frequency", 2, Show::Number},
                                         {Part::Fixed, "volume adjustment", 2, Show::VolumeDb}};
-constexpr FieldSpec kEqualisation[] = {{Part::Fixed, "adjustment bits", 1, Show::Number}, {Part::Rest, "adjustments"}};
-constexpr FieldSpec kReverb[] = {{Part::Fixed, "reverb left (ms)", 2, Show::Number},
+constexpr FieldRule kEqualisation[] = {{Part::Fixed, "adjustment bits", 1, Show::Number}, {Part::Rest, "adjustments"}};
+constexpr FieldRule kReverb[] = {{Part::Fixed, "reverb left (ms)", 2, Show::Number},
                                  {Part::Fixed, "reverb right (ms)", 2, Show::Number},
                                  {Part::Fixed, "reverb bounces, left", 1, Show::Number},
                                  {Part::Fixed, "reverb bounces, right", 1, Show::Number},
@@ -86,32 +86,32 @@ constexpr FieldSpec kReverb[] = {{Part::Fixed, "reverb left (ms)", 2, Show::Numb
                                  {Part::Fixed, "feedback, right to left", 1, Show::Number},
                                  {Part::Fixed, "premix left to right", 1, Show::Number},
                                  {Part::Fixed, "premix right to left", 1, Show::Number}};
-constexpr FieldSpec kBuffer[] = {{Part::Fixed, "buffer size", 3, Show::Number, kValue},
+constexpr FieldRule kBuffer[] = {{Part::Fixed, "buffer size", 3, Show::Number, kValue},
                                  {Part::Fixed, "embedded info flag", 1, Show::Number},
                                  {Part::Fixed, "offset to next tag", 4, Show::Number, kNoRole, true}};
-constexpr FieldSpec kAudioEncryption[] = {{Part::Latin1, "owner", 0, Show::Hex, kBoth},
+constexpr FieldRule kAudioEncryption[] = {{Part::Latin1, "owner", 0, Show::Hex, kBoth},
                                           {Part::Fixed, "preview start", 2, Show::Number},
                                           {Part::Fixed, "preview length", 2, Show::Number},
                                           {Part::Rest, "encryption info", 0, Show::Hex, kNoRole, true}};
-constexpr FieldSpec kEncryptedMeta[] = {{Part::Latin1, "owner", 0, Show::Hex, kBoth},
+constexpr FieldRule kEncryptedMeta[] = {{Part::Latin1, "owner", 0, Show::Hex, kBoth},
                                         {Part::Latin1, "content", 0, Show::Hex, kValue},
                                         {Part::Rest, "encrypted data"}};
-constexpr FieldSpec kLink22[] = {{Part::Fixed, "frame identifier", 3, Show::Latin1, kBoth},
+constexpr FieldRule kLink22[] = {{Part::Fixed, "frame identifier", 3, Show::Latin1, kBoth},
                                  {Part::Latin1, "URL", 0, Show::Hex, kBoth},
                                  {Part::FinalLatin1, "additional data"}};
-constexpr FieldSpec kLink[] = {{Part::Fixed, "frame identifier", 4, Show::Latin1, kBoth},
+constexpr FieldRule kLink[] = {{Part::Fixed, "frame identifier", 4, Show::Latin1, kBoth},
                                {Part::Latin1, "URL", 0, Show::Hex, kBoth},
                                {Part::FinalLatin1, "additional data"}};
-constexpr FieldSpec kPosition[] = {{Part::Fixed, "time stamp format", 1, Show::TimestampFormat},
+constexpr FieldRule kPosition[] = {{Part::Fixed, "time stamp format", 1, Show::TimestampFormat},
                                    {Part::Rest, "position", 0, Show::Counter, kValue}};
-constexpr FieldSpec kTermsOfUse[] = {{Part::Encoding, "encoding"},
+constexpr FieldRule kTermsOfUse[] = {{Part::Encoding, "encoding"},
                                      {Part::Fixed, "language", 3, Show::Latin1, kDescriptor},
                                      {Part::FinalText, "text", 0, Show::Hex, kValue}};
-constexpr FieldSpec kOwnership[] = {{Part::Encoding, "encoding"},
+constexpr FieldRule kOwnership[] = {{Part::Encoding, "encoding"},
                                     {Part::Latin1, "price paid", 0, Show::Hex, kValue},
                                     {Part::Fixed, "date of purchase", 8, Show::Date, kValue},
                                     {Part::FinalText, "seller", 0, Show::Hex, kValue}};
-constexpr FieldSpec kCommercial[] = {{Part::Encoding, "encoding"},
+constexpr FieldRule kCommercial[] = {{Part::Encoding, "encoding"},
                                      {Part::Latin1, "price", 0, Show::Hex, kBoth},
                                      {Part::Fixed, "valid until", 8, Show::Date},
                                      {Part::Latin1, "contact URL"},
@@ -120,26 +120,26 @@ constexpr FieldSpec kCommercial[] = {{Part::Encoding, "encoding"},
                                      {Part::Text, "description", 0, Show::Hex, kBoth},
                                      {Part::Latin1, "picture MIME type", 0, Show::Hex, kNoRole, true},
                                      {Part::Rest, "seller logo", 0, Show::Hex, kNoRole, true}};
-constexpr FieldSpec kEncryptionMethod[] = {{Part::Latin1, "owner", 0, Show::Hex, kValue},
+constexpr FieldRule kEncryptionMethod[] = {{Part::Latin1, "owner", 0, Show::Hex, kValue},
                                            {Part::Fixed, "method symbol", 1, Show::Number, kDescriptor},
                                            {Part::Rest, "encryption data", 0, Show::Hex, kNoRole, true}};
-constexpr FieldSpec kGroupID[] = {{Part::Latin1, "owner", 0, Show::Hex, kValue},
+constexpr FieldRule kGroupID[] = {{Part::Latin1, "owner", 0, Show::Hex, kValue},
                                   {Part::Fixed, "group symbol", 1, Show::Number, kDescriptor},
                                   {Part::Rest, "group data", 0, Show::Hex, kNoRole, true}};
-constexpr FieldSpec kSignature[] = {{Part::Fixed, "group symbol", 1, Show::Number, kDescriptor}, {Part::Rest, "signature"}};
-constexpr FieldSpec kSeek[] = {{Part::Fixed, "offset to next tag", 4, Show::Number, kValue}};
-constexpr FieldSpec kSeekIndex[] = {{Part::Fixed, "indexed data start", 4, Show::Number},
+constexpr FieldRule kSignature[] = {{Part::Fixed, "group symbol", 1, Show::Number, kDescriptor}, {Part::Rest, "signature"}};
+constexpr FieldRule kSeek[] = {{Part::Fixed, "offset to next tag", 4, Show::Number, kValue}};
+constexpr FieldRule kSeekIndex[] = {{Part::Fixed, "indexed data start", 4, Show::Number},
                                     {Part::Fixed, "indexed data length", 4, Show::Number},
                                     {Part::Fixed, "index points", 2, Show::Number, kValue},
                                     {Part::Fixed, "bits per index point", 1, Show::Number},
                                     {Part::Rest, "fractions", 0, Show::Hex, kNoRole, true}};
-constexpr FieldSpec kChapter[] = {{Part::Latin1, "element ID", 0, Show::Hex, kBoth},
+constexpr FieldRule kChapter[] = {{Part::Latin1, "element ID", 0, Show::Hex, kBoth},
                                   {Part::Fixed, "start time (ms)", 4, Show::Number},
                                   {Part::Fixed, "end time (ms)", 4, Show::Number},
                                   {Part::Fixed, "start offset", 4, Show::Number},
                                   {Part::Fixed, "end offset", 4, Show::Number},
                                   {Part::Frames, "embedded frames"}};
-constexpr FieldSpec kTableOfContents[] = {{Part::Latin1, "element ID", 0, Show::Hex, kBoth},
+constexpr FieldRule kTableOfContents[] = {{Part::Latin1, "element ID", 0, Show::Hex, kBoth},
                                           {Part::Fixed, "flags", 1, Show::FrameFlags},
                                           {Part::Fixed, "entry count", 1, Show::Number},
                                           {Part::Counted, "child element ID"},

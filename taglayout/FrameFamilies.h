@@ -35,7 +35,7 @@ enum class Show : std::uint8_t {
 // What a field gives the frame: a part of its value, of what tells frames of its ID apart, or both.
 enum Role : std::uint8_t { kNoRole = 0, kValue = 1, kDescriptor = 2, kBoth = 3 };
 
-struct FieldSpec {
+struct FieldRule {
   Part Kind;
   std::string_view Label;
   std::uint8_t Length = 0;    // for Fixed
@@ -47,7 +47,7 @@ struct FieldSpec {
 // One family of frames, as the ID3v2 documents define it.
 struct Family {
   std::string_view IDs;  // space-separated, ID3v2.2's with the later ones
-  std::span<const FieldSpec> Fields;
+  std::span<const FieldRule> Fields;
 };
 
 // The family of a frame ID; nullptr for an ID that none holds.

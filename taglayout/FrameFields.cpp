@@ -146,12 +146,12 @@ class FieldReader {
     return index;
   }
 
-  void Field(const FieldSpec& spec);
+  void Field(const FieldRule& rule);
   void Give(Role role, std::string text);
   void Encoding();
   std::string Terminated(std::string_view label, TextCoding coding);
   std::string Final(std::string_view label, TextCoding coding);
-  std::span<const std::uint8_t> Fixed(const FieldSpec& spec);
+  std::span<const std::uint8_t> Fixed(const FieldRule& rule);
   void Values(std::string_view label);
   void Pairs(std::string_view label);
   void Image();
@@ -178,7 +178,7 @@ FrameContent FieldReader::Read(const Family& family) {
     Frame.Flag(kinds::kZeroSizeFrame, "a frame of zero bytes: its " + std::string(family.Fields[0].Label) + " needs at least one");
     return std::move(Content);
   }
-  const std::span<const FieldSpec> fields = family.Fields;
+  const std::span<const FieldRule> fields = family.Fields;
   std::size_t repeat = fields.size();
   for (std::size_t i = 0; i < fields.size(); ++i)
     if (fields[i].Kind == Part::Repeat) repeat = i;
@@ -212,28 +212,28 @@ void FieldReader::Give(Role role, std::string text) {
   }
 }
 
-void FieldReader::Field(const FieldSpec& spec) {
-  switch (spec.Kind) {
+void FieldReader::Field(const FieldRule& rule) {
+  switch (rule.Kind) {
     case Part::Encoding: return Encoding();
     case Part::Text:
     case Part::Latin1: {
-      std::string text = Terminated(spec.Label, spec.Kind == Part::Text ? Coding : kLatin1Field);
-      if (spec.Label == "description") Description = text;
-      if (spec.Label == "MIME type") Mime = text;
-      return Give(spec.Gives, std::move(text));
+      std::string text = Terminated(rule.Label, rule.Kind == Part::Text ? Coding : kLatin1Field);
+      if (rule.Label == "description") Description = text;
+      if (rule.Label == "MIME type") Mime = text;
+      return Give(rule.Gives, std::move(text));
     }
     case Part::FinalText:
     case Part::FinalLatin1: {
-      std::string text = Final(spec.Label, spec.Kind == Part::FinalText ? Coding : kLatin1Field);
+      std::string text = Final(rule.Label, rule.Kind == Part::FinalText ? Coding : kLatin1Field);
       if (const std::string note = ValueNote(ID, Description, text); !note.empty()) {
         text += " = " + note;
         Frame.Node.Children.back().Value = text;
       }
-      return Give(spec.Gives, std::move(text));
+      return Give(rule.Gives, std::move(text));
     }
     case Part::UserValues:
       if (Version < 4 || AtEnd()) {
-        const std::string text = Final(spec.Label, Coding);
+        const std::string text = Final(rule.Label, Coding);
         std::string shown = text;
         if (const std::string note = ValueNote(ID, Description, text); !note.empty()) {
           shown += " = " + note;
@@ -242,28 +242,28 @@ void FieldReader::Field(const FieldSpec& spec) {
         Content.Value = shown;
         return;
       }
-      return Values(spec.Label);
-    case Part::Values: return Values(spec.Label);
-    case Part::Pairs: return Pairs(spec.Label);
+      return Values(rule.Label);
+    case Part::Values: return Values(rule.Label);
+    case Part::Pairs: return Pairs(rule.Label);
     case Part::Fixed: {
-      const auto bytes = Fixed(spec);
-      if (spec.Label == "image format") Mime = tagread::DecodeLatin1(bytes);
-      if (spec.As == Show::PictureType && !bytes.empty()) PictureType = bytes[0];
-      return Give(spec.Gives, Describe(spec.As, bytes));
+      const auto bytes = Fixed(rule);
+      if (rule.Label == "image format") Mime = tagread::DecodeLatin1(bytes);
+      if (rule.As == Show::PictureType && !bytes.empty()) PictureType = bytes[0];
+      return Give(rule.Gives, Describe(rule.As, bytes));
     }
     case Part::Rest: {
-      std::string text = Describe(spec.As, Rest());
-      Add(spec.Label, Body.size(), text);
-      return Give(spec.Gives, std::move(text));
+      std::string text = Describe(rule.As, Rest());
+      Add(rule.Label, Body.size(), text);
+      return Give(rule.Gives, std::move(text));
     }
     case Part::Counted:
-      for (std::uint64_t i = 0; i < LastNumber && !AtEnd(); ++i) Terminated(spec.Label, kLatin1Field);
+      for (std::uint64_t i = 0; i < LastNumber && !AtEnd(); ++i) Terminated(rule.Label, kLatin1Field);
       return;
     case Part::Peak: {
       const std::size_t length = static_cast<std::size_t>((LastNumber + 7) / 8);
       const std::size_t end = std::min(Body.size(), Position + length);
       const bool cut = end - Position < length;
-      const std::size_t index = Add(spec.Label, end, CounterText(Body.Bytes.subspan(Position, end - Position)));
+      const std::size_t index = Add(rule.Label, end, CounterText(Body.Bytes.subspan(Position, end - Position)));
       if (cut) Frame.FlagChild(index, kinds::kFrameTruncated, "the frame ends inside its peak volume");
       return;
     }
@@ -275,7 +275,7 @@ void FieldReader::Field(const FieldSpec& spec) {
         Position = Body.size();
         return;
       }
-      Raw(spec.Label);
+      Raw(rule.Label);
       return;
     case Part::Repeat: return;
   }
@@ -322,13 +322,13 @@ std::string FieldReader::Final(std::string_view label, TextCoding coding) {
 }
 
 // Up to Length bytes; a body that ends sooner is flagged.
-std::span<const std::uint8_t> FieldReader::Fixed(const FieldSpec& spec) {
-  const std::size_t end = std::min(Body.size(), Position + spec.Length);
+std::span<const std::uint8_t> FieldReader::Fixed(const FieldRule& rule) {
+  const std::size_t end = std::min(Body.size(), Position + rule.Length);
   const auto bytes = Body.Bytes.subspan(Position, end - Position);
-  const std::size_t index = Add(spec.Label, end, Describe(spec.As, bytes));
-  if (bytes.size() < spec.Length) Frame.FlagChild(index, kinds::kFrameTruncated, "the frame ends inside its " + std::string(spec.Label));
+  const std::size_t index = Add(rule.Label, end, Describe(rule.As, bytes));
+  if (bytes.size() < rule.Length) Frame.FlagChild(index, kinds::kFrameTruncated, "the frame ends inside its " + std::string(rule.Label));
   if (bytes.size() <= 8) LastNumber = BigEndian(bytes);
-  if (spec.Label == "language" && bytes.size() == spec.Length && !IsLanguageCode(bytes))
+  if (rule.Label == "language" && bytes.size() == rule.Length && !IsLanguageCode(bytes))
     Frame.FlagChild(index, kinds::kInvalidLanguage, "the language \"" + tagread::DecodeLatin1(bytes) + "\" is not an ISO 639-2 code of three letters");
   return bytes;
 }
