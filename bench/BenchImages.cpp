@@ -11,6 +11,7 @@
 
 #include "Id3Image.h"
 #include "LameCrc.h"
+#include "MpegFrames.h"
 #include "TextConvert.h"
 
 namespace bench {
@@ -352,5 +353,12 @@ Bytes LibrarySongImage(std::size_t index) {
 }
 
 Bytes HourOfAudioImage() { return HourOfAudio(); }
+
+Bytes WithAudio(Bytes image) {
+  constexpr std::size_t kSongFrames = 190;
+  const Bytes audio = testsupport::MpegFrames(kSongFrames);
+  image.insert(image.end(), audio.begin(), audio.end());
+  return image;
+}
 
 }  // namespace bench

@@ -13,6 +13,9 @@ using Bytes = std::vector<std::uint8_t>;
 // behind an Info frame whose LAME tag's music CRC covers all of them; no tags.
 Bytes HourOfAudioImage();
 
+// image followed by about five seconds of MPEG audio, so that every player library reads it.
+Bytes WithAudio(Bytes image);
+
 // A typical song: 15 text frames in all four encodings, COMM, USLT and a 100 KB APIC.
 Bytes TypicalSongImage();
 

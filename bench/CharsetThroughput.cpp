@@ -14,6 +14,7 @@
 #include "BenchFolder.h"
 #include "BenchImages.h"
 #include "CharsetText.h"
+#include "CliOptions.h"
 #include "Floors.h"
 #include "Id3Image.h"
 #include "ProcessTime.h"
@@ -78,28 +79,10 @@ testsupport::Bytes ShiftJisSongImage(std::size_t index) {
   return image.Image;
 }
 
-struct Options {
-  std::string Cli;
-  std::size_t Files = 1000;
-  int Runs = 5;
-};
+using Options = bench::CliOptions;
 
 Options ParseOptions(int argc, char** argv) {
-  Options options;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    const std::string name = argv[i], value = argv[i + 1];
-    if (name == "--cli")
-      options.Cli = value;
-    else if (name == "--files")
-      options.Files = std::stoul(value);
-    else if (name == "--runs")
-      options.Runs = std::stoi(value);
-    else
-      throw std::invalid_argument("unknown option " + name);
-  }
-  if (options.Cli.empty() || options.Files == 0 || options.Runs < 1)
-    throw std::invalid_argument("usage: charset_throughput --cli PATH [--files N] [--runs N]");
-  return options;
+  return bench::ParseCliOptions(argc, argv, {"", 1000, 5}, "usage: charset_throughput --cli PATH [--files N] [--runs N]");
 }
 
 int Compare(const Options& options) {

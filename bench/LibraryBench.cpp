@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "BenchFolder.h"
+#include "CliOptions.h"
 #include "FileSummary.h"
 #include "Floors.h"
 #include "LibraryFolder.h"
@@ -29,8 +30,8 @@
 #include "LibraryWindow.h"
 #include "ProcessTime.h"
 #include "SettingsFile.h"
+#include "SilentPrompts.h"
 #include "TargetLine.h"
-#include "UserPrompts.h"
 
 namespace {
 
@@ -40,40 +41,10 @@ constexpr double kPauseBudget = 0.050;
 constexpr double kSortBudget = 0.300;
 constexpr double kBytesPerFileBudget = 1024;
 
-class SilentPrompts : public viewer::UserPrompts {
- public:
-  std::optional<std::string> AskOpenPath(QWidget*, const std::string&) override { return std::nullopt; }
-  std::optional<std::string> AskFolder(QWidget*, const std::string&) override { return std::nullopt; }
-  std::optional<std::string> AskSavePath(QWidget*, const tagread::SaveDialogChoice&, const std::string&) override {
-    return std::nullopt;
-  }
-  void ShowMessage(QWidget*, const QString&) override {}
-  void ShowDebugBox(const QString&) override {}
-  bool ChooseOutputFromMenu(QWidget*, const QPoint&) override { return false; }
-};
-
-struct Options {
-  std::string Cli;
-  std::size_t Files = 10000;
-  int Runs = 3;
-};
+using Options = bench::CliOptions;
 
 Options ParseOptions(int argc, char** argv) {
-  Options options;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    const std::string name = argv[i], value = argv[i + 1];
-    if (name == "--cli")
-      options.Cli = value;
-    else if (name == "--files")
-      options.Files = std::stoul(value);
-    else if (name == "--runs")
-      options.Runs = std::stoi(value);
-    else
-      throw std::invalid_argument("unknown option " + name);
-  }
-  if (options.Cli.empty() || options.Runs < 1 || options.Files == 0)
-    throw std::invalid_argument("see the usage at the top of LibraryBench.cpp");
-  return options;
+  return bench::ParseCliOptions(argc, argv, {"", 10000, 3}, "see the usage at the top of LibraryBench.cpp");
 }
 
 std::size_t HeapInUse() { return mallinfo2().uordblks; }
@@ -179,7 +150,7 @@ int Run(const Options& options) {
 
   // The window.
   viewer::SettingsFile settings(folder.Path() + "/orvalis.ini");
-  SilentPrompts prompts;
+  bench::SilentPrompts prompts;
   viewer::LibraryWindow window(nullptr, settings, prompts, false);
   window.show();
   QApplication::processEvents();

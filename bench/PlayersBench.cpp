@@ -13,7 +13,6 @@
 
 #include "BenchFolder.h"
 #include "BenchImages.h"
-#include "MpegFrames.h"
 #include "ProcessTime.h"
 #include "TargetLine.h"
 
@@ -22,13 +21,6 @@ namespace {
 using bench::Figure;
 
 constexpr int kRuns = 5;
-constexpr std::size_t kSongFrames = 190;  // about five seconds of audio after the tag
-
-bench::Bytes WithAudio(bench::Bytes image) {
-  const bench::Bytes audio = testsupport::MpegFrames(kSongFrames);
-  image.insert(image.end(), audio.begin(), audio.end());
-  return image;
-}
 
 // The clock time of the best of the runs of a command, with their spread.
 Figure WallTime(const char* name, const std::vector<std::string>& command, int runs = kRuns) {
@@ -57,8 +49,8 @@ int main(int argc, char** argv) {
   try {
     const bench::BenchFolder folder;
     bool met = true;
-    const std::string song = folder.Write("typical.mp3", WithAudio(bench::TypicalSongImage()));
-    const std::string picture = folder.Write("large-picture.mp3", WithAudio(bench::LargePictureImage()));
+    const std::string song = folder.Write("typical.mp3", bench::WithAudio(bench::TypicalSongImage()));
+    const std::string picture = folder.Write("large-picture.mp3", bench::WithAudio(bench::LargePictureImage()));
     // The first run starts GStreamer's registry and Python's modules cold; it is not counted.
     bench::RunProcess({cli, "--players", "--json", song});
     met &= bench::PrintTarget("typical song", WallTime("--players", {cli, "--players", "--json", song}),
@@ -68,7 +60,7 @@ int main(int argc, char** argv) {
 
     std::vector<std::string> paths;
     for (std::size_t i = 0; i < files; ++i)
-      paths.push_back(folder.Write("song-" + std::to_string(i) + ".mp3", WithAudio(bench::CorpusSongImage(i))));
+      paths.push_back(folder.Write("song-" + std::to_string(i) + ".mp3", bench::WithAudio(bench::CorpusSongImage(i))));
     std::vector<std::string> players = {cli, "--players", "--json", "-j", std::to_string(jobs)};
     players.insert(players.end(), paths.begin(), paths.end());
     const Figure ours = WallTime("--players -j", players, 1);

@@ -17,7 +17,6 @@
 #include "BenchFolder.h"
 #include "BenchImages.h"
 #include "FileLayout.h"
-#include "MpegFrames.h"
 #include "PlayersView.h"
 #include "ProcessTime.h"
 #include "TargetLine.h"
@@ -27,13 +26,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kRuns = 5;
-constexpr std::size_t kSongFrames = 190;  // about five seconds of audio after the tag
-
-bench::Bytes WithAudio(bench::Bytes image) {
-  const bench::Bytes audio = testsupport::MpegFrames(kSongFrames);
-  image.insert(image.end(), audio.begin(), audio.end());
-  return image;
-}
 
 double FillSeconds(viewer::PlayersView& view, const std::string& path) {
   auto laidOut = taglayout::LayOutFile(path, {});
@@ -71,10 +63,10 @@ int main(int argc, char** argv) {
   try {
     const bench::BenchFolder folder;
     viewer::PlayersView view(readers);
-    bool met = bench::PrintTarget("typical song", Fill(view, folder.Write("typical.mp3", WithAudio(bench::TypicalSongImage()))),
+    bool met = bench::PrintTarget("typical song", Fill(view, folder.Write("typical.mp3", bench::WithAudio(bench::TypicalSongImage()))),
                                   bench::Figure{"budget", 0.300, 0}, 1.0);
     met &= bench::PrintTarget("16 MiB picture",
-                              Fill(view, folder.Write("large-picture.mp3", WithAudio(bench::LargePictureImage()))),
+                              Fill(view, folder.Write("large-picture.mp3", bench::WithAudio(bench::LargePictureImage()))),
                               bench::Figure{"budget", 1.0, 0}, 1.0);
     return met ? 0 : 1;
   } catch (const std::exception& error) {

@@ -32,9 +32,9 @@
 #include "InspectorWindow.h"
 #include "MainDialog.h"
 #include "SettingsFile.h"
+#include "SilentPrompts.h"
 #include "TagReader.h"
 #include "TargetLine.h"
-#include "UserPrompts.h"
 
 namespace {
 
@@ -47,20 +47,6 @@ double ThreadSeconds() {
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
-
-// Nothing is asked of anyone; a message would mean the load failed.
-class SilentPrompts : public viewer::UserPrompts {
- public:
-  std::optional<std::string> AskOpenPath(QWidget*, const std::string&) override { return std::nullopt; }
-  std::optional<std::string> AskFolder(QWidget*, const std::string&) override { return std::nullopt; }
-  std::optional<std::string> AskSavePath(QWidget*, const tagread::SaveDialogChoice&, const std::string&) override {
-    return std::nullopt;
-  }
-  void ShowMessage(QWidget*, const QString& text) override { Messages.push_back(text); }
-  void ShowDebugBox(const QString& text) override { Messages.push_back(text); }
-  bool ChooseOutputFromMenu(QWidget*, const QPoint&) override { return false; }
-  std::vector<QString> Messages;
-};
 
 // The median of the runs, with their spread.
 bench::Figure Summarise(const char* name, std::vector<double> runs) {
@@ -299,7 +285,7 @@ int Run() {
   const bench::BenchFolder folder;
   const std::string path = folder.Write("B-many-frames.mp3", bench::ManyFramesImage());
   viewer::SettingsFile settings(folder.Path() + "/window-bench.ini");
-  SilentPrompts prompts;
+  bench::SilentPrompts prompts;
   viewer::MainDialog dialog(settings, prompts, false);
   dialog.show();
   QCoreApplication::processEvents();

@@ -258,15 +258,7 @@ std::vector<std::pair<std::string, Bytes>> CodePageTexts() {
   return inputs;
 }
 
-// A frame of the given header bytes, its side information and data zero.
-Bytes MpegFrame(std::uint8_t b1, std::uint8_t b2, std::uint8_t b3, std::size_t length) {
-  Bytes frame(length, 0);
-  frame[0] = 0xFF;
-  frame[1] = b1;
-  frame[2] = b2;
-  frame[3] = b3;
-  return frame;
-}
+using testsupport::MpegFrame;
 
 Bytes Repeat(const Bytes& part, int count) {
   Bytes all;

@@ -7,6 +7,17 @@
 
 namespace testsupport {
 
+// A frame of the given header bytes after the sync byte, its side information and data zero
+// (a reservoir of 0), length bytes in all.
+inline std::vector<std::uint8_t> MpegFrame(std::uint8_t b1, std::uint8_t b2, std::uint8_t b3, std::size_t length) {
+  std::vector<std::uint8_t> frame(length, 0);
+  frame[0] = 0xFF;
+  frame[1] = b1;
+  frame[2] = b2;
+  frame[3] = b3;
+  return frame;
+}
+
 // count MPEG-1 Layer III frames of 128 kbit/s at 44.1 kHz, mono, each 417 bytes of silence:
 // audio that every decoder and parser syncs on, so that a player's library reads the file.
 inline std::vector<std::uint8_t> MpegFrames(std::size_t count) {

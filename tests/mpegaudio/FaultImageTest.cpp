@@ -7,20 +7,14 @@
 #include "DurationLedger.h"
 #include "EncodedAudio.h"
 #include "FrameHeader.h"
+#include "MpegFrames.h"
 
 namespace {
 
 using namespace audiotest;
 
 // A frame of the given header whose side information and data are zero: a reservoir of 0.
-Bytes Frame(std::uint8_t b1, std::uint8_t b2, std::uint8_t b3, std::size_t length) {
-  Bytes frame(length, 0);
-  frame[0] = 0xFF;
-  frame[1] = b1;
-  frame[2] = b2;
-  frame[3] = b3;
-  return frame;
-}
+constexpr auto Frame = testsupport::MpegFrame;
 const Bytes kMpeg1 = Frame(0xFB, 0x90, 0x00, 417);   // MPEG-1 Layer III, 128 kbit/s, 44100 Hz, stereo
 const Bytes kMpeg2 = Frame(0xF3, 0x80, 0x00, 208);   // MPEG-2 Layer III, 64 kbit/s, 22050 Hz, stereo
 const Bytes kFree = Frame(0xFB, 0x00, 0x00, 600);    // MPEG-1 Layer III, free format
