@@ -190,8 +190,9 @@ bool RunInspectorOnLargePicture(const bench::BenchFolder& folder, viewer::MainDi
 // V, T, F: the inspector opened on 16 MiB of empty values, of empty tags and of empty
 // frames, until its layout (on its own thread) is shown, and the longest wait between two
 // turns of the event loop meanwhile: the window stays responsive. The memory it adds is
-// the peak beyond what the process held before (the list's rows of the file included),
-// less the mapping's pages brought in.
+// the peak beyond what the process held before, the list's rows of the file and its view's
+// items included (every frame is a row of the list: 1.6 million here), less the mapping's
+// pages brought in.
 bool RunInspectorOnDegenerateFiles(const bench::BenchFolder& folder, viewer::MainDialog& dialog) {
   struct Shape {
     const char* Fixture;
@@ -202,7 +203,12 @@ bool RunInspectorOnDegenerateFiles(const bench::BenchFolder& folder, viewer::Mai
   bool met = true;
   for (const Shape& shape : shapes) {
     const std::string path = folder.Write(std::string(shape.Fixture) + "-degenerate.mp3", shape.Image(16 << 20));
-    dialog.LoadFile(path);
+    // The list's own memory for the file's rows (its records, and its view's items laid out
+    // at the first paint) is the list's: told apart, and held before the inspector opens.
+    ResetPeakMemory();
+    const std::uint64_t beforeList = StatusBytes("VmRSS:");
+    TimeWindowLoad(dialog, path);
+    const double list = (static_cast<double>(StatusBytes("VmHWM:")) - static_cast<double>(beforeList)) / (1 << 20);
     ResetPeakMemory();
     const std::uint64_t before = StatusBytes("VmRSS:");
     const std::uint64_t fileBefore = StatusBytes("RssFile:");
@@ -224,10 +230,10 @@ bool RunInspectorOnDegenerateFiles(const bench::BenchFolder& folder, viewer::Mai
     const bool memoryMet = added <= 64;
     const bool responsive = longestTurn <= 0.2;
     std::printf("%s: inspector on 16 MiB of %s: shown after %s, longest turn of the event loop %s (target <= 200 ms) %s, "
-                "memory beyond the mapping %.1f MiB (target <= 64 MiB) %s\n",
+                "memory beyond the mapping %.1f MiB (target <= 64 MiB) %s; the list's own rows of the file took %.1f MiB\n",
                 shape.Fixture, shape.Fixture[0] == 'V' ? "empty values" : shape.Fixture[0] == 'T' ? "empty tags" : "empty frames",
                 bench::FormatSeconds(shown).c_str(), bench::FormatSeconds(longestTurn).c_str(), responsive ? "OK" : "MISSED",
-                added, memoryMet ? "OK" : "MISSED");
+                added, memoryMet ? "OK" : "MISSED", list);
     met &= memoryMet && responsive;
   }
   return met;

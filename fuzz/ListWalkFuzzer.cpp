@@ -35,15 +35,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   tagread::TagReader reader(list.Path());
   reader.ReadTags(mp3.Path(), records);
   const taglayout::Layout layout = taglayout::LayOut(bytes, NoName);
-  const std::vector<std::uint64_t> offsets = viewer::ListRowOffsets(records, layout);
-  Require(offsets.size() == records.size(), "one offset for each row");
+  const viewer::ListRowPlaces places(records, layout);
+  Require(places.RowCount() == records.size(), "one place for each row");
 
   std::uint64_t framesEnd = 0;
   bool anyFrame = false;
   for (std::size_t i = 0; i < records.size(); ++i) {
     const tagread::TagRecord& record = records[i];
     if (record.TagID.empty()) continue;
-    const std::uint64_t at = offsets[i];
+    const std::uint64_t at = places.OffsetOf(i);
+    Require(places.RowAt(at) == i, "a frame row is the row found at its offset");
     Require(!anyFrame || at == framesEnd, "frame rows follow one another");
     Require(at + kFrameHeader <= size, "a frame row's header lies in the file");
     Require(std::memcmp(data + at, record.TagID.data(), record.TagID.size()) == 0, "a frame row's offset holds its ID");

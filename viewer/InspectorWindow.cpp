@@ -361,7 +361,7 @@ void InspectorWindow::Clear() {
   Loaded.reset();
   LoadedPath.clear();
   Rows = nullptr;
-  RowOffsets.clear();
+  RowPlaces = {};
   setWindowTitle(QStringLiteral("Inspector"));
   ValueText->setPlaceholderText(NothingLoadedText());
 }
@@ -424,7 +424,7 @@ void InspectorWindow::TakeLayout() {
 
 void InspectorWindow::ShowLayout() {
   const taglayout::Layout& layout = Loaded->Layout;
-  RowOffsets = ListRowOffsets(*Rows, layout);
+  RowPlaces = ListRowPlaces(*Rows, layout);
   Model->SetRoot(&layout.Root);
   Hex->SetBytes(Loaded->Mapping.Bytes());
   ShowFindings();
@@ -479,8 +479,8 @@ void InspectorWindow::SelectRow(int row) {
     PendingRow = row;
     return;
   }
-  if (!Loaded || row < 0 || static_cast<std::size_t>(row) >= RowOffsets.size()) return;
-  SelectNode(RowNodePath(Loaded->Layout, RowOffsets[static_cast<std::size_t>(row)]));
+  if (!Loaded || row < 0 || static_cast<std::size_t>(row) >= RowPlaces.RowCount()) return;
+  SelectNode(RowNodePath(Loaded->Layout, RowPlaces.OffsetOf(static_cast<std::size_t>(row))));
 }
 
 void InspectorWindow::SelectNode(std::span<const std::size_t> nodePath) {
@@ -549,9 +549,8 @@ void InspectorWindow::LayOutAgain(tagread::CodePage page) {
 
 const tagread::TagRecord* InspectorWindow::RowShowing(const taglayout::LayoutNode& node) const {
   if (Rows == nullptr || (node.Kind != taglayout::NodeKind::Frame && node.Kind != taglayout::NodeKind::Field)) return nullptr;
-  const auto found = std::find(RowOffsets.begin(), RowOffsets.end(), node.Offset);
-  if (found == RowOffsets.end()) return nullptr;
-  return &(*Rows)[static_cast<std::size_t>(found - RowOffsets.begin())];
+  const std::optional<std::size_t> row = RowPlaces.RowAt(node.Offset);
+  return row ? &(*Rows)[*row] : nullptr;
 }
 
 void InspectorWindow::ShowPicture(const taglayout::LayoutNode* selected) {

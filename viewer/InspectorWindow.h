@@ -18,6 +18,7 @@
 #include "CodePageChoice.h"
 #include "CodePageGuess.h"
 #include "FileLayout.h"
+#include "ListRowNodes.h"
 #include "SettingsFile.h"
 #include "TagRecord.h"
 #include "UserPrompts.h"
@@ -179,7 +180,7 @@ class InspectorWindow : public QDialog {
   std::string SaveFolder;
   tagread::CodePage LaidOutPage;
   const tagread::RecordList* Rows = nullptr;
-  std::vector<std::uint64_t> RowOffsets;
+  ListRowPlaces RowPlaces;
   // The layout running, shared with its thread, which may outlive the window; a timer looks
   // for its end. What to select once it is shown.
   std::shared_ptr<LayoutJob> Job;

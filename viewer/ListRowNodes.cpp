@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ListRowNodes.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string_view>
 
@@ -34,22 +35,53 @@ std::uint64_t DeclaredSize(const std::string& sizeText) {
 
 }  // namespace
 
-std::vector<std::uint64_t> ListRowOffsets(const tagread::RecordList& records, const taglayout::Layout& layout) {
+ListRowPlaces::ListRowPlaces(const tagread::RecordList& records, const taglayout::Layout& layout)
+    : Records(&records) {
   const std::uint64_t fileLength = layout.Root.Length;
-  const std::uint64_t id3v1Block = fileLength >= kId3v1Size ? fileLength - kId3v1Size : 0;
+  Id3v1Block = fileLength >= kId3v1Size ? fileLength - kId3v1Size : 0;
   // The list takes its frames as its own walk finds them, which the tag's nodes need not show.
   std::uint64_t frame = taglayout::ListFirstFrame(layout.Store->Bytes).value_or(0);
-  std::vector<std::uint64_t> offsets;
-  offsets.reserve(records.size());
-  for (const tagread::TagRecord& record : records) {
-    if (record.TagID.empty()) {
-      offsets.push_back(id3v1Block + Id3v1FieldOffset(record.TagName));
-    } else {
-      offsets.push_back(frame);
+  NextFrames.reserve(records.size() / kStride + 1);
+  for (std::size_t row = 0; row < records.size(); ++row) {
+    if (row % kStride == 0) NextFrames.push_back(frame);
+    const tagread::TagRecord& record = records[row];
+    if (record.TagID.empty())
+      Id3v1Rows.push_back(row);
+    else
       frame += kFrameHeaderSize + DeclaredSize(record.Size);
+  }
+}
+
+std::uint64_t ListRowPlaces::OffsetOf(std::size_t row) const {
+  const tagread::TagRecord& record = (*Records)[row];
+  if (record.TagID.empty()) return Id3v1Block + Id3v1FieldOffset(record.TagName);
+  std::uint64_t frame = NextFrames[row / kStride];
+  for (std::size_t before = row - row % kStride; before < row; ++before)
+    if (!(*Records)[before].TagID.empty()) frame += kFrameHeaderSize + DeclaredSize((*Records)[before].Size);
+  return frame;
+}
+
+std::optional<std::size_t> ListRowPlaces::RowAt(std::uint64_t offset) const {
+  std::optional<std::size_t> found;
+  for (const std::size_t row : Id3v1Rows) {
+    if (Id3v1Block + Id3v1FieldOffset((*Records)[row].TagName) == offset) {
+      found = row;
+      break;
     }
   }
-  return offsets;
+  // Frame rows lie at increasing offsets: the one at offset follows the last kept place
+  // that is not beyond it, within a stride.
+  const auto after = std::upper_bound(NextFrames.begin(), NextFrames.end(), offset);
+  if (after == NextFrames.begin()) return found;
+  const std::size_t first = static_cast<std::size_t>(after - NextFrames.begin() - 1) * kStride;
+  std::uint64_t frame = NextFrames[first / kStride];
+  for (std::size_t row = first; row < RowCount() && frame <= offset && (!found || row < *found); ++row) {
+    const tagread::TagRecord& record = (*Records)[row];
+    if (record.TagID.empty()) continue;
+    if (frame == offset) return row;
+    frame += kFrameHeaderSize + DeclaredSize(record.Size);
+  }
+  return found;
 }
 
 std::vector<std::size_t> RowNodePath(const taglayout::Layout& layout, std::uint64_t rowOffset) {
