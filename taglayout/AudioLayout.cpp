@@ -7,6 +7,7 @@
 #include "AudioFrameNode.h"
 #include "AudioSummaryNode.h"
 #include "Id3v2Tag.h"
+#include "LayoutProgress.h"
 #include "TrailingBlocks.h"
 
 namespace taglayout {
@@ -49,6 +50,7 @@ class FrameNodes : public mpegaudio::AudioVisitor {
 
   void OnFrame(const mpegaudio::WalkedFrame& frame) override {
     ++Seen;
+    NoteLayoutReached(*Target.Store, frame.Offset);  // the frames past the shown ones make no node
     if (frame.Index < First) return;
     if (InRange(frame.Index) && !MoreAt) {
       Place(LayOutAudioFrame(*Target.Store, frame));

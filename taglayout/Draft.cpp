@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "LayoutProgress.h"
+
 namespace taglayout {
 namespace {
 
@@ -34,6 +36,7 @@ constexpr std::size_t kFindingsLookedBack = 128;
 Draft::Draft(LayoutStore& store, NodeKind kind, std::string_view label, std::uint64_t offset, std::uint64_t length,
              std::string_view value)
     : Store(&store), Node(store.NodeResource), ShownSiblings(store.ShownSiblings) {
+  NoteLayoutReached(store, offset);
   Fill(Node, kind, label, offset, length, value);
   for (const FoldWindow& window : store.Windows)
     if (window.ParentKind == kind && window.ParentOffset == offset) ShowFrom = window.First;
@@ -50,6 +53,7 @@ bool Draft::Folds(NodeKind kind) const {
 
 std::size_t Draft::Add(NodeKind kind, std::string_view label, std::uint64_t offset, std::uint64_t length,
                        std::string_view value) {
+  NoteLayoutReached(*Store, offset);
   if (Folds(kind)) return FoldIn(kind, offset, length);
   ++ChildCount;
   CountShown();

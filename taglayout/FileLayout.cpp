@@ -74,8 +74,11 @@ Layout LayOut(std::span<const std::uint8_t> bytes, const DeclaredNameLookup& dec
 }
 
 Layout LayOutFolding(std::span<const std::uint8_t> bytes, const DeclaredNameLookup& declaredName,
-                     tagread::CodePage page, Folding folding, std::span<const FoldWindow> windows) {
+                     tagread::CodePage page, Folding folding, std::span<const FoldWindow> windows,
+                     LayoutProgress* progress) {
   Layout layout(bytes);
+  layout.Store->Progress = progress;
+  if (progress != nullptr) progress->BytesTotal = bytes.size();
   if (folding == Folding::Whole) layout.Store->ShownSiblings = static_cast<std::size_t>(-1);
   layout.Store->Windows.assign(windows.begin(), windows.end());
   const std::uint64_t size = bytes.size();
@@ -89,7 +92,10 @@ Layout LayOutFolding(std::span<const std::uint8_t> bytes, const DeclaredNameLook
     root.Adopt(std::move(tag));
   }
   std::uint64_t end = size;
+  // The blocks at the end are laid out before the bytes in front of them: not counted as come.
+  layout.Store->Progress = nullptr;
   std::vector<Draft> blocks = LayOutTrailingBlocks(*layout.Store, bytes, position, end, declaredName, page);
+  layout.Store->Progress = progress;
   LayOutMiddle(root, bytes, position, end, declaredName, page);
   for (Draft& block : blocks) root.Adopt(std::move(block));
 
@@ -105,6 +111,8 @@ Layout LayOutFolding(std::span<const std::uint8_t> bytes, const DeclaredNameLook
   }
 
   root.Finish();
+  layout.Store->Progress = nullptr;
+  if (progress != nullptr) progress->BytesDone = bytes.size();
   layout.Root = std::move(root.Node);
   layout.Findings = std::move(root.Findings);
   for (Finding& finding : layout.Findings) finding.NodeOffset = NodeAt(layout.Root, finding.NodePath)->Offset;
@@ -125,10 +133,10 @@ std::optional<FoldedRun> FoldedRunAt(const LayoutNode& parent, std::size_t index
 }
 
 std::optional<Expansion> ExpandFolded(std::span<const std::uint8_t> bytes, const DeclaredNameLookup& declaredName,
-                                      tagread::CodePage page, const FoldedRun& run) {
+                                      tagread::CodePage page, const FoldedRun& run, LayoutProgress* progress) {
   std::vector<FoldWindow> shown = run.Ancestors;
   shown.push_back(run.Window);
-  Expansion expansion{LayOutFolding(bytes, declaredName, page, Folding::Folded, shown), {}, 0, 0, shown};
+  Expansion expansion{LayOutFolding(bytes, declaredName, page, Folding::Folded, shown, progress), {}, 0, 0, shown};
   const NodeKind parentKind = run.Window.ParentKind;
   const std::uint64_t parentOffset = run.Window.ParentOffset;
 
@@ -156,10 +164,10 @@ std::optional<Expansion> ExpandFolded(std::span<const std::uint8_t> bytes, const
 }
 
 std::optional<FileLayout> LayOutFile(const std::string& path, const DeclaredNameLookup& declaredName,
-                                     tagread::CodePage page, Folding folding) {
+                                     tagread::CodePage page, Folding folding, LayoutProgress* progress) {
   std::optional<FileMapping> mapping = FileMapping::Open(path);
   if (!mapping) return std::nullopt;
-  Layout layout = LayOutFolding(mapping->Bytes(), declaredName, page, folding);
+  Layout layout = LayOutFolding(mapping->Bytes(), declaredName, page, folding, {}, progress);
   return FileLayout{std::move(*mapping), std::move(layout)};
 }
 

@@ -12,6 +12,7 @@
 #include "CodePage.h"
 #include "FileMapping.h"
 #include "LayoutNode.h"
+#include "LayoutProgress.h"
 
 namespace taglayout {
 
@@ -36,9 +37,11 @@ Layout LayOut(std::span<const std::uint8_t> bytes, const DeclaredNameLookup& dec
 enum class Folding { Folded, Whole };
 
 // Lays out as LayOut does, folding as folding says, and showing the children of the parents
-// that windows name from their window's First on.
+// that windows name from their window's First on. With progress, tells there how far it has
+// come, and throws LayoutCancelled soon after it is cancelled.
 Layout LayOutFolding(std::span<const std::uint8_t> bytes, const DeclaredNameLookup& declaredName,
-                     tagread::CodePage page, Folding folding, std::span<const FoldWindow> windows = {});
+                     tagread::CodePage page, Folding folding, std::span<const FoldWindow> windows = {},
+                     LayoutProgress* progress = nullptr);
 
 // The nodes that a More node of a layout stands for, laid out again from the same bytes:
 // the next thousand of them one by one, then a More node for the rest, if any.
@@ -65,12 +68,14 @@ struct FoldedRun {
 std::optional<FoldedRun> FoldedRunAt(const LayoutNode& parent, std::size_t index, std::span<const FoldWindow> windows);
 
 // Expands the run from the bytes it was laid out from; nullopt when they no longer give its
-// parent.
+// parent. progress as for LayOutFolding.
 std::optional<Expansion> ExpandFolded(std::span<const std::uint8_t> bytes, const DeclaredNameLookup& declaredName,
-                                      tagread::CodePage page, const FoldedRun& run);
+                                      tagread::CodePage page, const FoldedRun& run, LayoutProgress* progress = nullptr);
 
 // Maps the file and lays it out; nullopt when it cannot be mapped (see FileMapping::Open).
+// progress as for LayOutFolding.
 std::optional<FileLayout> LayOutFile(const std::string& path, const DeclaredNameLookup& declaredName,
-                                     tagread::CodePage page = tagread::CodePage(), Folding folding = Folding::Folded);
+                                     tagread::CodePage page = tagread::CodePage(), Folding folding = Folding::Folded,
+                                     LayoutProgress* progress = nullptr);
 
 }  // namespace taglayout

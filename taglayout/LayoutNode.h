@@ -107,6 +107,8 @@ struct FoldWindow {
   std::uint64_t First = 0;
 };
 
+struct LayoutProgress;
+
 // What a layout's nodes refer to: the laid-out bytes that they view, the memory that they
 // keep their values and children in, and the details that frame and picture nodes point at.
 // The memory is freed all together.
@@ -130,6 +132,8 @@ struct LayoutStore {
   // and the rest fold (see InflatedFieldsScope). kNoNodeLimit otherwise.
   std::uint64_t InflatedNodesLeft = kNoNodeLimit;
   static constexpr std::uint64_t kNoNodeLimit = static_cast<std::uint64_t>(-1);
+  // Where a layout on a thread of its own tells how far it has come; none for most.
+  LayoutProgress* Progress = nullptr;
 };
 
 // The layout of one file's bytes. It moves with its store; it is not assigned, since its

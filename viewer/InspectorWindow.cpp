@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QImageReader>
 #include <QLabel>
+#include <QLocale>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -56,6 +57,13 @@ constexpr int kTreeColumnWidths[] = {180, 64, 56};
 // What the value pane says while it has nothing to show.
 QString NothingLoadedText() { return QStringLiteral("No file is loaded: open one in the main window, or drop one here."); }
 constexpr std::chrono::milliseconds kLayoutPoll(30);
+// The progress bar's steps: a tenth of a percent.
+constexpr int kProgressSteps = 1000;
+
+QString DataSize(std::uint64_t bytes) {
+  return QLocale::c().formattedDataSize(static_cast<qint64>(std::min<std::uint64_t>(bytes, INT64_MAX)), 1,
+                                        QLocale::DataSizeIecFormat);
+}
 
 QString InspectorTitle(const std::string& path) {
   return QStringLiteral("Inspector - ") + QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).fileName();
@@ -231,15 +239,16 @@ InspectorWindow::InspectorWindow(QWidget* owner, SettingsFile& settings, UserPro
     Prompts.ShowMessage(this, QStringLiteral("%1 bytes are too many to copy as hex: Save bytes... writes them to a file.").arg(length));
   });
   LayoutProgress = new QProgressBar;
-  LayoutProgress->setRange(0, 0);  // busy: a layout does not know how far it has come
-  LayoutProgress->setFormat(QStringLiteral("Laying out the file..."));
+  LayoutProgress->setRange(0, kProgressSteps);
   LayoutProgress->setTextVisible(true);
+  LayoutProgress->setAccessibleName(QStringLiteral("Layout progress"));
   LayoutProgress->hide();
   JobPoll = new QTimer(this);
   JobPoll->setInterval(kLayoutPoll);
   connect(JobPoll, &QTimer::timeout, this, [this] {
     TakeLayout();
     TakeUnfolded();
+    ShowProgress();
   });
 
   // Named for screen readers, as the main window's controls are.
@@ -335,14 +344,16 @@ InspectorWindow::InspectorWindow(QWidget* owner, SettingsFile& settings, UserPro
 }
 
 InspectorWindow::~InspectorWindow() {
+  DropJob(Job);
+  DropJob(UnfoldJob);
   // The views let go of the layout before it ends.
   Tree->setModel(nullptr);
 }
 
 void InspectorWindow::Clear() {
-  // A layout still running is dropped: its thread ends alone and frees it.
-  Job.reset();
-  UnfoldJob.reset();
+  // A layout still running is dropped: its thread stops soon, alone, and frees it.
+  DropJob(Job);
+  DropJob(UnfoldJob);
   UnfoldNode = nullptr;
   JobPoll->stop();
   LayoutProgress->hide();
@@ -387,8 +398,21 @@ void InspectorWindow::ShowFile(const std::string& path, const tagread::RecordLis
     TakeLayout();
     return;
   }
+  ShowProgress();
   LayoutProgress->show();
   JobPoll->start();
+}
+
+void InspectorWindow::ShowProgress() {
+  const LayoutJob* job = Job ? Job.get() : UnfoldJob.get();
+  if (job == nullptr) return;
+  const std::uint64_t total = job->Progress.BytesTotal;
+  const std::uint64_t done = std::min(job->Progress.BytesDone.load(), total);
+  LayoutProgress->setValue(total > 0 ? static_cast<int>(static_cast<double>(done) / static_cast<double>(total) * kProgressSteps) : 0);
+  const QString doing = Job ? QStringLiteral("Laying out the file") : QStringLiteral("Unfolding");
+  // One pass of arg(): "%p" is the bar's own, the percentage.
+  LayoutProgress->setFormat(total > 0 ? QStringLiteral("%1: %2 of %3 (%p%)").arg(doing, DataSize(done), DataSize(total))
+                                      : doing + QStringLiteral("..."));
 }
 
 bool InspectorWindow::LayingOut() const { return Job != nullptr || UnfoldJob != nullptr; }
@@ -413,6 +437,8 @@ void InspectorWindow::TakeLayout() {
         break;
       case LayoutFailure::OutOfMemory:
         ValueText->setPlainText(QStringLiteral("Not enough memory to lay out the file."));
+        break;
+      case LayoutFailure::Cancelled:  // only a dropped job is cancelled, and none is taken
         break;
     }
   } catch (const std::bad_alloc&) {
@@ -609,6 +635,7 @@ void InspectorWindow::ExpandFolded(const QModelIndex& index) {
     TakeUnfolded();
     return;
   }
+  ShowProgress();
   LayoutProgress->show();
   JobPoll->start();
 }

@@ -142,7 +142,7 @@ class InspectorWindow : public QDialog {
   std::optional<taglayout::DeclaredNameLookup> PendingNames;
   // Offsets in the tree as hex (checked, the default) or decimal.
   QCheckBox* HexOffsetsBox = nullptr;
-  // Shown while a layout takes longer than a moment.
+  // Shown while a layout takes longer than a moment: how many of the file's bytes it has laid out.
   QProgressBar* LayoutProgress = nullptr;
 
   // Shows the change notice when the mapping was cut.
@@ -153,6 +153,8 @@ class InspectorWindow : public QDialog {
   // The save dialog for the node, in the folder of the last save of this window (the
   // loaded file's at first), the name and type suggested for the node.
   std::optional<std::string> AskSaveBytesPath(const taglayout::LayoutNode& node);
+  // How far the layout, else the unfolding, running has come.
+  void ShowProgress();
   // Shows the layout of job when it is still the one asked for; drops it otherwise.
   void TakeLayout();
   void TakeUnfolded();

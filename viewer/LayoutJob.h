@@ -14,13 +14,15 @@
 namespace viewer {
 
 // Why a file could not be laid out.
-enum class LayoutFailure { None, CannotOpen, CannotMap, OutOfMemory };
+enum class LayoutFailure { None, CannotOpen, CannotMap, OutOfMemory, Cancelled };
 
 // One file laid out on a thread of its own, or a folded run of it laid out again, so that a
 // window stays responsive. The window and the thread share it: the thread writes the
-// outcome, then sets Done; only then does the window read it. A window that no longer wants
-// it lets it go, and the thread frees it.
+// outcome, then sets Done; only then does the window read it. Meanwhile the window reads
+// how far it has come from Progress. A window that no longer wants it drops it (DropJob): the
+// thread stops soon and frees it.
 struct LayoutJob {
+  taglayout::LayoutProgress Progress;
   std::optional<taglayout::FileLayout> Laid;
   std::optional<taglayout::Expansion> Unfolded;  // for StartUnfoldJob
   LayoutFailure Failure = LayoutFailure::None;
@@ -33,6 +35,9 @@ struct LayoutJob {
   std::mutex Lock;
   std::condition_variable Finished;
 };
+
+// Lets the job go and asks its thread to stop soon; nothing when job is empty.
+void DropJob(std::shared_ptr<LayoutJob>& job);
 
 // Starts laying out the file at path in page. The job keeps its own copy of the name lookup.
 // Where no thread can be started, it is laid out here and now.

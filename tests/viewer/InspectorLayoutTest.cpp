@@ -89,7 +89,12 @@ class InspectorLayoutTest : public QObject {
     const TempFile file(image);
     Window->ShowFile(file.Path(), NoRows, {});
     QVERIFY(Window->LayingOut());
-    QVERIFY(!viewer::InspectorWindowAccess(*Window).LayoutProgress()->isHidden());
+    const QProgressBar& bar = *viewer::InspectorWindowAccess(*Window).LayoutProgress();
+    QVERIFY(!bar.isHidden());
+    // A fraction of the file's bytes, not a busy bar.
+    QCOMPARE(bar.minimum(), 0);
+    QVERIFY(bar.maximum() > 0);
+    QVERIFY2(bar.text().contains(QStringLiteral(" of 1.0 MiB")), qPrintable(bar.text()));
     QVERIFY(Root() == nullptr);
     QTRY_VERIFY_WITH_TIMEOUT(!Window->LayingOut(), kLayoutTimeout);
     QVERIFY(viewer::InspectorWindowAccess(*Window).LayoutProgress()->isHidden());
@@ -104,9 +109,14 @@ class InspectorLayoutTest : public QObject {
     const TempFile quick(quickImage);
     Window->ShowFile(slow.Path(), NoRows, {});
     QVERIFY(Window->LayingOut());
+    const std::shared_ptr<viewer::LayoutJob> dropped = viewer::InspectorWindowAccess(*Window).Job();
     Window->LayoutMoment = kWholeMoment;
     Window->ShowFile(quick.Path(), NoRows, {});
     QVERIFY(!Window->LayingOut());
+    // The dropped layout stops where it was rather than run to its end.
+    QVERIFY(dropped->WaitFor(std::chrono::milliseconds(kLayoutTimeout)));
+    QCOMPARE(dropped->Failure, viewer::LayoutFailure::Cancelled);
+    QVERIFY(!dropped->Laid);
     const quint64 shown = Root()->Length;
     // Long enough for the dropped layout to be done, had it been kept.
     QTest::qWait(1000);
@@ -120,8 +130,11 @@ class InspectorLayoutTest : public QObject {
     Window->show();
     Window->ShowFile(slow.Path(), NoRows, {});
     QVERIFY(Window->LayingOut());
+    const std::shared_ptr<viewer::LayoutJob> dropped = viewer::InspectorWindowAccess(*Window).Job();
     Window->done(0);
     QVERIFY(!Window->LayingOut());
+    QVERIFY(dropped->WaitFor(std::chrono::milliseconds(kLayoutTimeout)));
+    QCOMPARE(dropped->Failure, viewer::LayoutFailure::Cancelled);
     QTest::qWait(1000);
     QVERIFY(Root() == nullptr);
   }

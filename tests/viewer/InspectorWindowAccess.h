@@ -6,6 +6,7 @@
 #include <QTableWidget>
 
 #include "InspectorWindow.h"
+#include "LayoutJob.h"
 #include "PlayersView.h"
 
 namespace viewer {
@@ -27,6 +28,7 @@ class InspectorWindowAccess {
   QLabel* ChangeNotice() const { return Window.ChangeNotice; }
   QPushButton* LayOutAgainButton() const { return Window.LayOutAgainButton; }
   QProgressBar* LayoutProgress() const { return Window.LayoutProgress; }
+  std::shared_ptr<LayoutJob> Job() const { return Window.Job; }
   QCheckBox* HexOffsetsBox() const { return Window.HexOffsetsBox; }
   QTableWidget* PlayersTable() const { return Window.Players->findChild<QTableWidget*>(); }
 
