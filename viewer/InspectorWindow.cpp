@@ -184,7 +184,11 @@ NodeSaveChoice SaveChoiceFor(const taglayout::LayoutNode& node) {
 }  // namespace
 
 InspectorWindow::InspectorWindow(QWidget* owner, SettingsFile& settings, UserPrompts& prompts, bool placesWindows)
-    : QDialog(owner, kInspectorFlags), Settings(settings), Prompts(prompts), PlacesWindows(placesWindows) {
+    : QDialog(owner, kInspectorFlags),
+      Settings(settings),
+      Choices(settings.Path()),
+      Prompts(prompts),
+      PlacesWindows(placesWindows) {
   setWindowTitle(QStringLiteral("Inspector"));
   setSizeGripEnabled(true);
   setAcceptDrops(true);
@@ -233,8 +237,13 @@ InspectorWindow::InspectorWindow(QWidget* owner, SettingsFile& settings, UserPro
   LayOutAgainButton->setAutoDefault(false);
   LayOutAgainButton->hide();
   HexOffsetsBox = new QCheckBox(QStringLiteral("Hex offsets"));
+  // As the user left it in an earlier run.
+  Model->SetHexOffsets(Choices.HexOffsets());
   HexOffsetsBox->setChecked(Model->HexOffsets());
-  connect(HexOffsetsBox, &QCheckBox::toggled, Model, &LayoutTreeModel::SetHexOffsets);
+  connect(HexOffsetsBox, &QCheckBox::toggled, this, [this](bool hex) {
+    Model->SetHexOffsets(hex);
+    Choices.SaveHexOffsets(hex);
+  });
   connect(Hex, &HexView::CopyTooLarge, this, [this](std::uint64_t length) {
     Prompts.ShowMessage(this, QStringLiteral("%1 bytes are too many to copy as hex: Save bytes... writes them to a file.").arg(length));
   });

@@ -22,6 +22,7 @@
 #include "SettingsFile.h"
 #include "TagRecord.h"
 #include "UserPrompts.h"
+#include "ViewChoices.h"
 
 class QCheckBox;
 class QComboBox;
@@ -140,7 +141,7 @@ class InspectorWindow : public QDialog {
   // under way: its frames' names view into them.
   std::optional<taglayout::DeclaredNameLookup> DeclaredNames;
   std::optional<taglayout::DeclaredNameLookup> PendingNames;
-  // Offsets in the tree as hex (checked, the default) or decimal.
+  // Offsets in the tree as hex (checked, the default) or decimal, as left in the last run.
   QCheckBox* HexOffsetsBox = nullptr;
   // Shown while a layout takes longer than a moment: how many of the file's bytes it has laid out.
   QProgressBar* LayoutProgress = nullptr;
@@ -170,6 +171,7 @@ class InspectorWindow : public QDialog {
   const tagread::TagRecord* RowShowing(const taglayout::LayoutNode& node) const;
 
   SettingsFile& Settings;
+  ViewChoices Choices;
   UserPrompts& Prompts;
   const bool PlacesWindows;
   FramePlacement* Placement = nullptr;

@@ -53,6 +53,8 @@ class SettingsFile {
   // Writes Left, Top, Right and Bottom, in this order.
   void SaveRect(std::string_view section, const WindowRect& rect);
 
+  const std::string& Path() const { return FilePath; }
+
  private:
   std::string FilePath;
 };

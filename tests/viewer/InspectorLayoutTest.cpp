@@ -18,6 +18,7 @@
 #include "LayoutTreeModel.h"
 #include "SettingsFile.h"
 #include "TempFile.h"
+#include "TextFile.h"
 #include "ViewerFixtures.h"
 
 using testsupport::TempFile;
@@ -137,6 +138,31 @@ class InspectorLayoutTest : public QObject {
     QCOMPARE(dropped->Failure, viewer::LayoutFailure::Cancelled);
     QTest::qWait(1000);
     QVERIFY(Root() == nullptr);
+  }
+
+  // The choice lives in a file of its own beside the settings file, which stays as it was.
+  void OffsetsChoiceIsKeptAcrossRunsBesideTheSettingsFile() {
+    const std::string settingsText = "[Window]\r\nLeft=5\r\nTop=6\r\nRight=700\r\nBottom=500\r\n";
+    WriteText(Folder->Join("orvalis.ini"), settingsText);
+    const auto treeShowsHex = [this] {
+      const auto* model = static_cast<const viewer::LayoutTreeModel*>(viewer::InspectorWindowAccess(*Window).Tree()->model());
+      return model->HexOffsets();
+    };
+    QVERIFY(viewer::InspectorWindowAccess(*Window).HexOffsetsBox()->isChecked());  // hex at first
+    QVERIFY(treeShowsHex());
+
+    viewer::InspectorWindowAccess(*Window).HexOffsetsBox()->click();
+    QVERIFY(!treeShowsHex());
+    Window = std::make_unique<InspectorWindow>(nullptr, *Settings, *Prompts, false);
+    QVERIFY(!viewer::InspectorWindowAccess(*Window).HexOffsetsBox()->isChecked());
+    QVERIFY(!treeShowsHex());
+    QVERIFY(QFileInfo::exists(QString::fromStdString(Folder->Join("orvalis-view.conf"))));
+
+    viewer::InspectorWindowAccess(*Window).HexOffsetsBox()->click();
+    Window = std::make_unique<InspectorWindow>(nullptr, *Settings, *Prompts, false);
+    QVERIFY(viewer::InspectorWindowAccess(*Window).HexOffsetsBox()->isChecked());
+    QVERIFY(treeShowsHex());
+    QCOMPARE(ReadText(Folder->Join("orvalis.ini")), settingsText);
   }
 
   void HexViewServesTheKeyboard() {
