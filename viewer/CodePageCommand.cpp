@@ -4,6 +4,7 @@
 
 #include "CodePageBar.h"
 #include "CodePageSetting.h"
+#include "LibraryWindow.h"
 #include "MainDialog.h"
 #include "TagReader.h"
 
@@ -52,6 +53,7 @@ void MainDialog::ChooseCodePage(tagread::CodePageChoice choice) {
   Model->TextsChanged();
   ShowPageInUse();
   if (Inspector != nullptr) Inspector->ShowCodePage(TextChoice, ShownPage);
+  if (LibraryView != nullptr) LibraryView->ShowCodePage(TextChoice);
 }
 
 }  // namespace viewer

@@ -12,6 +12,7 @@ void MainDialog::OpenLibrary(const std::string& folder) {
     connect(LibraryView, &LibraryWindow::FileChosen, this, &MainDialog::LoadSoon);
     connect(LibraryView, &LibraryWindow::FindingChosen, this, &MainDialog::ShowFinding);
   }
+  LibraryView->ShowCodePage(TextChoice);
   LibraryView->ShowFolder(folder);
   LibraryView->show();
   LibraryView->raise();

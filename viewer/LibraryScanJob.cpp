@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <new>
+#include <system_error>
 #include <unordered_map>
 
 #include "DeclaredIDList.h"
@@ -13,21 +14,56 @@
 #include "FolderWalk.h"
 #include "LibraryScan.h"
 #include "PathFolder.h"
+#include "TagReader.h"
 
 namespace viewer {
 namespace {
 
 constexpr int kScanNiceness = 10;
 
-// The scan's threads hand their files to the job.
+// The scan's threads read each file's texts as the list does, keeping their bytes, and hand
+// the file to the pages. A thread takes a reader that none other is using, or makes one.
 class JobSink : public libraryscan::ScanSink {
  public:
-  explicit JobSink(std::function<void(libraryscan::FileSummary)> hand) : Hand(std::move(hand)) {}
+  JobSink(LibraryTextPages& pages, std::atomic<std::size_t>& done) : Pages(pages), Done(done) {}
   bool Admit(std::size_t) override { return true; }
-  void Finished(std::size_t, libraryscan::ScannedFile file) override { Hand(std::move(file.Summary)); }
+  void Finished(std::size_t, libraryscan::ScannedFile file) override {
+    ++Done;
+    std::unique_ptr<tagread::TagReader> reader = TakeReader();
+    tagread::RecordList records;
+    tagread::ByteTextList texts;
+    try {
+      // A status other than 0 leaves what the list shows, which is what the summary keeps.
+      reader->ReadTags(file.Summary.Path, records, texts);
+    } catch (const std::system_error&) {
+      // The layout has said why the file cannot be read; it shows no texts.
+    }
+    GiveBack(std::move(reader));
+    Pages.Add(std::move(file.Summary), records, texts);
+  }
 
  private:
-  std::function<void(libraryscan::FileSummary)> Hand;
+  std::unique_ptr<tagread::TagReader> TakeReader() {
+    {
+      const std::lock_guard hold(Lock);
+      if (!Idle.empty()) {
+        std::unique_ptr<tagread::TagReader> reader = std::move(Idle.back());
+        Idle.pop_back();
+        return reader;
+      }
+    }
+    return std::make_unique<tagread::TagReader>(tagread::DefaultDeclaredIDListPath(), tagread::OpenInputFileInSmallReads,
+                                                tagread::BodyRead::ShownBytes, tagread::ListReload::WhenChanged);
+  }
+  void GiveBack(std::unique_ptr<tagread::TagReader> reader) {
+    const std::lock_guard hold(Lock);
+    Idle.push_back(std::move(reader));
+  }
+
+  LibraryTextPages& Pages;
+  std::atomic<std::size_t>& Done;
+  std::mutex Lock;
+  std::vector<std::unique_ptr<tagread::TagReader>> Idle;
 };
 
 bool Unchanged(const libraryscan::FileSummary& known) {
@@ -39,10 +75,10 @@ bool Unchanged(const libraryscan::FileSummary& known) {
 }  // namespace
 
 LibraryScanJob::LibraryScanJob(std::string folder, std::vector<libraryscan::FileSummary> known, std::size_t jobs,
-                               QObject* parent)
+                               tagread::CodePageChoice choice, QObject* parent)
     : QObject(parent),
-      Worker([this, folder = std::move(folder), known = std::move(known), jobs](std::stop_token stop) mutable {
-        Run(stop, std::move(folder), std::move(known), jobs);
+      Worker([this, folder = std::move(folder), known = std::move(known), jobs, choice](std::stop_token stop) mutable {
+        Run(stop, std::move(folder), std::move(known), jobs, choice);
       }) {}
 
 std::vector<libraryscan::FileSummary> LibraryScanJob::Take() {
@@ -51,8 +87,17 @@ std::vector<libraryscan::FileSummary> LibraryScanJob::Take() {
   return std::exchange(Gathered, {});
 }
 
+std::vector<FolderPage> LibraryScanJob::TakePages() {
+  const std::lock_guard lock(Mutex);
+  return std::exchange(GatheredPages, {});
+}
+
+void LibraryScanJob::HandPage(FolderPage page) {
+  const std::lock_guard lock(Mutex);
+  GatheredPages.push_back(std::move(page));
+}
+
 void LibraryScanJob::Hand(libraryscan::FileSummary summary) {
-  ++DoneFiles;
   bool wake = false;
   {
     const std::lock_guard lock(Mutex);
@@ -63,7 +108,7 @@ void LibraryScanJob::Hand(libraryscan::FileSummary summary) {
 }
 
 void LibraryScanJob::Run(std::stop_token stop, std::string folder, std::vector<libraryscan::FileSummary> known,
-                         std::size_t jobs) {
+                         std::size_t jobs, tagread::CodePageChoice choice) {
   // The scan's threads, made from this one, take its lower priority: the window's own
   // thread is served first however many cores the scan keeps busy.
   setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kScanNiceness);
@@ -86,18 +131,28 @@ void LibraryScanJob::Run(std::stop_token stop, std::string folder, std::vector<l
     libraryscan::ListEntries toRead;
     for (libraryscan::ListEntry& entry : entries) {
       const auto found = byPath.find(entry.Path);
-      if (found != byPath.end() && entry.Problem.empty() && Unchanged(*found->second))
+      if (found != byPath.end() && entry.Problem.empty() && Unchanged(*found->second)) {
+        ++DoneFiles;
         Hand(std::move(*found->second));
-      else
+      } else {
         toRead.push_back(std::move(entry));
+      }
     }
+    std::unordered_map<std::string, std::size_t> folderFiles;
+    for (const libraryscan::ListEntry& entry : toRead) ++folderFiles[FolderOf(entry.Path)];
     entries = {};
     known = {};
     const std::optional<taglayout::DeclaredNameLookup> names =
         taglayout::LoadDeclaredNames(tagread::DefaultDeclaredIDListPath());
-    JobSink sink([this](libraryscan::FileSummary summary) { Hand(std::move(summary)); });
+    LibraryTextPages pages(
+        choice, std::move(folderFiles), [this](FolderPage page) { HandPage(std::move(page)); },
+        [this](libraryscan::FileSummary summary) { Hand(std::move(summary)); });
+    JobSink sink(pages, DoneFiles);
     const libraryscan::ScanOutcome outcome = libraryscan::ScanLibrary(
-        toRead, names ? *names : taglayout::DeclaredNameLookup(), {}, jobs, stop, sink);
+        toRead, names ? *names : taglayout::DeclaredNameLookup(), libraryscan::ScanChoice{.WithTexts = false}, jobs,
+        stop, sink);
+    // A cancelled scan shows the files it read, in what their folders gave.
+    pages.Flush();
     cancelled = outcome.Stopped;
   } catch (const std::bad_alloc&) {
     // What was scanned stays shown; the rest is given up as a cancelled scan is.

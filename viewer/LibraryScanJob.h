@@ -10,7 +10,9 @@
 #include <thread>
 #include <vector>
 
+#include "CodePageChoice.h"
 #include "FileSummary.h"
+#include "LibraryTextPages.h"
 #include "ListEntry.h"
 
 namespace viewer {
@@ -19,23 +21,27 @@ namespace viewer {
 // where it reaches a watched one.
 inline constexpr std::size_t kWatchedFolders = 1024;
 
-// A folder walked and its files scanned off the GUI thread. The summaries are handed over
-// in batches: the scan wakes the GUI thread once for whatever gathered since it last took
-// them, so the event loop sees at most one wake-up in flight however fast files come.
+// A folder walked and its files scanned off the GUI thread, their texts in the chosen code
+// page or, under Auto, in one page guessed for each folder (see LibraryTextPages). The
+// summaries are handed over in batches: the scan wakes the GUI thread once for whatever
+// gathered since it last took them, so the event loop sees at most one wake-up in flight
+// however fast files come.
 class LibraryScanJob : public QObject {
   Q_OBJECT
 
  public:
-  // known: files scanned before, by path, whose size and modification time still match
-  // are taken over as they are, without reading them again.
+  // known: files scanned before in the same choice, by path, whose size and modification
+  // time still match are taken over as they are, without reading them again.
   LibraryScanJob(std::string folder, std::vector<libraryscan::FileSummary> known, std::size_t jobs,
-                 QObject* parent = nullptr);
+                 tagread::CodePageChoice choice, QObject* parent = nullptr);
 
   // Ends the scan after the files being read; Finished follows.
   void Cancel() { Worker.request_stop(); }
 
   // The summaries gathered since the last call, in the order they were finished.
   std::vector<libraryscan::FileSummary> Take();
+  // The folders' pages settled since the last call; a folder's comes before its files do.
+  std::vector<FolderPage> TakePages();
 
   std::size_t Total() const { return TotalFiles; }  // 0 until Walked
   // The folder and the folders that hold its files, for a watch on them; read once
@@ -52,13 +58,16 @@ class LibraryScanJob : public QObject {
   void Finished(bool cancelled);
 
  private:
-  void Run(std::stop_token stop, std::string folder, std::vector<libraryscan::FileSummary> known, std::size_t jobs);
+  void Run(std::stop_token stop, std::string folder, std::vector<libraryscan::FileSummary> known, std::size_t jobs,
+           tagread::CodePageChoice choice);
   void Hand(libraryscan::FileSummary summary);
+  void HandPage(FolderPage page);
 
   std::atomic<std::size_t> TotalFiles{0};
   std::atomic<std::size_t> DoneFiles{0};
   std::mutex Mutex;
   std::vector<libraryscan::FileSummary> Gathered;
+  std::vector<FolderPage> GatheredPages;
   std::vector<std::string> WalkedFolders;  // written by the worker before Finished
   bool WakeUpPending = false;  // under Mutex
   // Last: it starts once the rest is in place, and its end (stopped, then joined, as a

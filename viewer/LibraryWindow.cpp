@@ -34,6 +34,7 @@
 #include "LibraryScan.h"
 #include "LibraryScanJob.h"
 #include "LibraryTableModel.h"
+#include "PathFolder.h"
 #include "WindowGeometry.h"
 
 namespace viewer {
@@ -113,6 +114,9 @@ LibraryWindow::LibraryWindow(QWidget* owner, SettingsFile& settings, UserPrompts
   CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
   CancelButton->setEnabled(false);
   StatusLabel = new QLabel(this);
+  CodePageLabel = new QLabel(this);
+  CodePageLabel->setWordWrap(true);
+  CodePageLabel->hide();
   ChangeNotice = new QLabel(QStringLiteral("The folder changed since it was read: Reread (F5) takes up the changes."), this);
   ChangeNotice->hide();
   Watcher = new QFileSystemWatcher(this);
@@ -143,6 +147,7 @@ LibraryWindow::LibraryWindow(QWidget* owner, SettingsFile& settings, UserPrompts
   layout->addWidget(ChangeNotice);
   layout->addWidget(FilterEdit);
   layout->addWidget(panes, 1);
+  layout->addWidget(CodePageLabel);
   layout->addLayout(bottom);
 
   setMinimumSize(kLibraryMinimumSize);
@@ -163,7 +168,10 @@ LibraryWindow::LibraryWindow(QWidget* owner, SettingsFile& settings, UserPrompts
   connect(Table, &QTableView::activated, this, [this](const QModelIndex& index) {
     if (index.isValid()) emit FileChosen(Model->FileAt(index.row()).Path);
   });
-  connect(Table->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &LibraryWindow::ShowFindings);
+  connect(Table->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+    ShowFindings();
+    ShowFilePage();
+  });
   connect(Table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           [this] { CompareButton->setEnabled(ChosenPaths().size() == 2); });
   connect(FindingList, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
@@ -207,7 +215,9 @@ void LibraryWindow::StartScan(std::vector<libraryscan::FileSummary> known) {
   Progress->setValue(0);
   CancelButton->setEnabled(true);
   StatusLabel->setText(QStringLiteral("Walking the folder..."));
-  Job = std::make_unique<LibraryScanJob>(Folder, std::move(known), libraryscan::DefaultJobs());
+  // Known files keep their texts, and so the pages their folders were shown in.
+  if (known.empty()) FolderPages.clear();
+  Job = std::make_unique<LibraryScanJob>(Folder, std::move(known), libraryscan::DefaultJobs(), TextChoice);
   // Signals of an earlier scan may still be queued when it has been replaced: each is
   // taken only from the scan that sent it.
   const std::uint64_t scan = ++ScanNumber;
@@ -226,6 +236,7 @@ void LibraryWindow::StartScan(std::vector<libraryscan::FileSummary> known) {
 
 void LibraryWindow::TakeScanned() {
   if (!Job) return;
+  for (FolderPage& page : Job->TakePages()) FolderPages.insert_or_assign(page.Folder, std::move(page));
   std::vector<libraryscan::FileSummary> files = Job->Take();
   if (files.empty()) return;
   std::size_t number = Model->AllFiles().size();
@@ -264,6 +275,37 @@ void LibraryWindow::CancelScan() {
 }
 
 bool LibraryWindow::Scanning() const { return Job != nullptr; }
+
+void LibraryWindow::ShowCodePage(tagread::CodePageChoice choice) {
+  if (choice == TextChoice) return;
+  TextChoice = choice;
+  ShowFilePage();
+  if (!Folder.empty()) StartScan({});
+}
+
+void LibraryWindow::ShowFilePage() {
+  // As on the list: the default page goes without saying.
+  CodePageLabel->setVisible(TextChoice != tagread::CodePageChoice());
+  if (!TextChoice.Auto) {
+    CodePageLabel->setText(QStringLiteral("Texts shown as %1: the code page chosen for every file.")
+                               .arg(Text(TextChoice.Page.Name())));
+    return;
+  }
+  const QModelIndex current = Table->selectionModel()->currentIndex();
+  const auto found = current.isValid() ? FolderPages.find(FolderOf(Model->FileAt(current.row()).Path)) : FolderPages.end();
+  if (found == FolderPages.end()) {
+    CodePageLabel->setText(QStringLiteral("Texts shown in one code page for each folder, guessed over all its files."));
+    return;
+  }
+  const FolderPage& page = found->second;
+  if (!page.Page.Guessed) {
+    CodePageLabel->setText(QStringLiteral("Texts shown as %1: no text of the folder needs a guess.").arg(Text(page.Page.Page.Name())));
+    return;
+  }
+  CodePageLabel->setText(QStringLiteral("Texts shown as %1 (guess for the folder, over its %2 files).")
+                             .arg(Text(page.Page.Page.Name()))
+                             .arg(page.Files));
+}
 
 void LibraryWindow::ChooseKind(const std::string& kind) {
   ChosenKind = kind;

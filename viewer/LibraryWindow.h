@@ -6,10 +6,13 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "CodePageChoice.h"
 #include "LayoutNode.h"
 #include "LibraryReport.h"
+#include "LibraryTextPages.h"
 #include "SettingsFile.h"
 #include "UserPrompts.h"
 
@@ -61,6 +64,10 @@ class LibraryWindow : public QDialog {
   // True while a scan runs.
   bool Scanning() const;
 
+  // The code page the texts are shown in; under Auto one guess for each folder, over the
+  // texts of all its files. A change reads the folder's texts again.
+  void ShowCodePage(tagread::CodePageChoice choice);
+
   // Writes the rectangle to "LibraryWindow" once the window has been shown in this run.
   void SaveRect();
 
@@ -75,6 +82,8 @@ class LibraryWindow : public QDialog {
   QPushButton* RereadButton = nullptr;
   QPushButton* CompareButton = nullptr;
   QLabel* StatusLabel = nullptr;
+  // The page the current file's texts are shown in, and why.
+  QLabel* CodePageLabel = nullptr;
   // Shown once a watched folder changed after the scan, until the next one.
   QLabel* ChangeNotice = nullptr;
   QPlainTextEdit* DiffText = nullptr;  // once a comparison was shown
@@ -101,6 +110,7 @@ class LibraryWindow : public QDialog {
   void ShowReport();
   void WatchFolders(const std::vector<std::string>& folders);
   void ShowFindings();
+  void ShowFilePage();
   std::vector<std::string> ChosenPaths() const;
 
   SettingsFile& Settings;
@@ -113,6 +123,9 @@ class LibraryWindow : public QDialog {
   // The folders of the last scan, told of changes by the system (no polling).
   QFileSystemWatcher* Watcher = nullptr;
   std::uint64_t ScanNumber = 0;  // of the scan that Job runs
+  tagread::CodePageChoice TextChoice;
+  // Under Auto, the page of each folder whose files are shown, by folder.
+  std::unordered_map<std::string, FolderPage> FolderPages;
   libraryscan::LibraryReport Report;
   std::string ChosenKind;
   // The current file's findings, laid out when it became current.

@@ -15,11 +15,14 @@
 #include <QtTest>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
+#include "CodePageGuess.h"
 #include "FakePrompts.h"
 #include "FileSummary.h"
+#include "GuessCorpus.h"
 #include "InspectorWindow.h"
 #include "LayoutImages.h"
 #include "LibraryTableModel.h"
@@ -64,6 +67,26 @@ int RowOf(const LibraryTableModel& model, const std::string& path) {
   return -1;
 }
 
+// Albums of short titles alone, in ID3v1 blocks: a few of them, each alone, look more like
+// another page than their own; the folder's titles together do not.
+struct Album {
+  const char* Folder;
+  const char* Charset;
+  std::vector<const char*> Titles;
+  std::vector<const char*> WrongAlone;
+};
+const std::vector<Album>& ShortTitleAlbums() {
+  static const std::vector<Album> albums = {
+      {"ru", "CP1251", {"Кино", "Нет", "Ночь", "Ой", "Звезда", "Юла", "Мама", "Лето", "Дом", "Сон"}, {"Нет", "Ой", "Юла"}},
+      {"ja", "CP932", {"ハナ", "夜", "サクラ", "ユキ", "カゼ", "ソラ", "ヨル", "アイ", "ウミ", "ホシ"}, {"夜"}},
+  };
+  return albums;
+}
+
+Bytes ShortTitleSong(const char* title, const char* charset) {
+  return testsupport::SongImage({title, "", ""}, charset, testsupport::TagForm::V1, "");
+}
+
 }  // namespace
 
 class LibraryWindowTest : public QObject, public viewertest::MainWindowFixture {
@@ -98,6 +121,75 @@ class LibraryWindowTest : public QObject, public viewertest::MainWindowFixture {
   void cleanup() {
     Stop();
     Music.reset();
+  }
+
+  void WriteShortTitleAlbums() {
+    Music = std::make_unique<testsupport::TempFolder>();
+    for (const Album& album : ShortTitleAlbums()) {
+      std::filesystem::create_directory(Music->Join(album.Folder));
+      for (std::size_t i = 0; i < album.Titles.size(); ++i)
+        Music->Write(std::string(album.Folder) + "/" + std::to_string(i) + ".mp3", ShortTitleSong(album.Titles[i], album.Charset));
+    }
+  }
+
+  // The title shown for each file, by its place under Music.
+  std::map<std::string, std::string> TitlesByFile(const LibraryTableModel& model) const {
+    std::map<std::string, std::string> titles;
+    for (int row = 0; row < model.rowCount(); ++row) {
+      const libraryscan::FileSummary& file = model.FileAt(row);
+      titles[file.Path.substr(Music->Path().size() + 1)] = file.TextOf(libraryscan::FileSummary::Text::Title);
+    }
+    return titles;
+  }
+
+  void SelectFile(LibraryWindow& library, const std::string& place) {
+    const int row = RowOf(*library.Model, Music->Join(place));
+    QVERIFY(row >= 0);
+    library.Table->setCurrentIndex(library.Model->index(row, 0));
+  }
+
+  // Under Auto, one guess for each album folder: every file shown right, the few that alone
+  // would be guessed wrong too, and the label names the guess as the folder's.
+  void AutoGuessesOncePerFolder() {
+    WriteShortTitleAlbums();
+    testsupport::CorpusReader reader;
+    for (const Album& album : ShortTitleAlbums())
+      for (const char* title : album.WrongAlone) {
+        const std::optional<tagread::CodePage> alone = charsetguess::GuessCodePage(reader.Texts(ShortTitleSong(title, album.Charset)));
+        QVERIFY2(!alone || !testsupport::ShowsAlike(reader.Texts(ShortTitleSong(title, album.Charset)), *alone,
+                                                    *tagread::CodePage::Find(album.Charset)),
+                 title);
+      }
+    MakeShown();
+    Dialog->ChooseCodePage(tagread::CodePageChoice::Automatic());
+    LibraryWindow& library = OpenScanned();
+    const std::map<std::string, std::string> titles = TitlesByFile(*library.Model);
+    QCOMPARE(titles.size(), std::size_t{20});
+    for (const Album& album : ShortTitleAlbums())
+      for (std::size_t i = 0; i < album.Titles.size(); ++i)
+        QCOMPARE(titles.at(std::string(album.Folder) + "/" + std::to_string(i) + ".mp3"), std::string(album.Titles[i]));
+    SelectFile(library, "ru/3.mp3");
+    QVERIFY(library.CodePageLabel->isVisibleTo(&library));
+    QCOMPARE(library.CodePageLabel->text(), QStringLiteral("Texts shown as CP1251 (guess for the folder, over its 10 files)."));
+    SelectFile(library, "ja/1.mp3");
+    QCOMPARE(library.CodePageLabel->text(), QStringLiteral("Texts shown as CP932 (guess for the folder, over its 10 files)."));
+  }
+
+  // A chosen page shows every file in it; a change of the choice reads the texts again.
+  void ChosenPageShowsEveryFileAndAChangeRereads() {
+    WriteShortTitleAlbums();
+    LibraryWindow& library = OpenScanned();
+    QVERIFY(library.CodePageLabel->isHidden());  // ISO-8859-1, as the list says nothing of it
+    QVERIFY(TitlesByFile(*library.Model).at("ru/0.mp3") != "Кино");
+    Dialog->ChooseCodePage(tagread::CodePageChoice::Fixed(*tagread::CodePage::Find("CP1251")));
+    QVERIFY(QTest::qWaitFor([&] { return !library.Scanning(); }, kWait));
+    QCOMPARE(TitlesByFile(*library.Model).at("ru/0.mp3"), std::string("Кино"));
+    QCOMPARE(TitlesByFile(*library.Model).size(), std::size_t{20});
+    SelectFile(library, "ja/0.mp3");
+    QCOMPARE(library.CodePageLabel->text(), QStringLiteral("Texts shown as CP1251: the code page chosen for every file."));
+    Dialog->ChooseCodePage(tagread::CodePageChoice::Automatic());
+    QVERIFY(QTest::qWaitFor([&] { return !library.Scanning(); }, kWait));
+    QCOMPARE(TitlesByFile(*library.Model).at("ja/0.mp3"), std::string("ハナ"));
   }
 
   void TableFillsInTheBackgroundWithTheReport() {
