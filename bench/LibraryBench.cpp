@@ -4,7 +4,8 @@
 //     orvalis-tags --check -r beside --json -r over the same folder (time on the clock, all
 //     jobs); the library window on the offscreen platform: its first rows, its whole scan
 //     beside --check -r, the longest pause of its event loop while scanning, the memory it
-//     holds per file; and sorting and filtering 100,000 rows.
+//     holds per file; the same under the code page Auto, one guess for each folder; and
+//     sorting and filtering 100,000 rows.
 #include <malloc.h>
 
 #include <QApplication>
@@ -177,6 +178,25 @@ int Run(const Options& options) {
               "budget %.0f B, ratio %.2f (target <= 1.00) %s\n",
               perFile, options.Files, kBytesPerFileBudget, perFile / kBytesPerFileBudget, memoryMet ? "OK" : "MISSED");
   met &= memoryMet;
+
+  // Under Auto a folder's files wait for its page, guessed over them together: the first
+  // rows come once a folder's first files are read.
+  viewer::LibraryWindow guessing(nullptr, settings, prompts, false);
+  guessing.ShowCodePage(tagread::CodePageChoice::Automatic());
+  guessing.show();
+  QApplication::processEvents();
+  std::vector<double> guessedFirstRows, guessedScans;
+  for (int run = 0; run < options.Runs; ++run) {
+    const WindowRun scanned = ScanInWindow(guessing, root);
+    if (static_cast<std::size_t>(guessing.Model->rowCount()) != options.Files)
+      throw std::runtime_error("the window under Auto shows " + std::to_string(guessing.Model->rowCount()) + " files");
+    guessedFirstRows.push_back(scanned.FirstRows);
+    guessedScans.push_back(scanned.WholeScan);
+  }
+  met &= bench::PrintTarget("library window, Auto", Best("first rows shown", guessedFirstRows),
+                            bench::Figure{"budget", kFirstRowsBudget, 0}, 1.0);
+  met &= bench::PrintTarget("library window, Auto", Best("whole scan", guessedScans), checkFigure, 2.0);
+  guessing.hide();
 
   std::vector<double> sorts, filters;
   for (int run = 0; run < options.Runs; ++run) {

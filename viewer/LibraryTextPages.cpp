@@ -3,6 +3,7 @@
 
 #include <array>
 #include <string_view>
+#include <utility>
 
 #include "PathFolder.h"
 
@@ -63,7 +64,7 @@ LibraryTextPages::LibraryTextPages(tagread::CodePageChoice choice, std::unordere
 
 void LibraryTextPages::Add(libraryscan::FileSummary summary, const tagread::RecordList& records,
                            const tagread::ByteTextList& texts) {
-  Waiting file{std::move(summary), {}, {}};
+  Waiting file{std::move(summary), {}, {}, {}};
   KeepShown(records, texts, file.Shown, file.ShownBytes);
   if (!Choice.Auto) {
     PutTexts(file.Summary, file.Shown, file.ShownBytes, Choice.Page);
@@ -80,39 +81,52 @@ void LibraryTextPages::Add(libraryscan::FileSummary summary, const tagread::Reco
     HandFile(std::move(file.Summary));
     return;
   }
-  folder.Guess.Add(texts);
-  ++folder.Seen;
+  file.Texts = texts;
   folder.Files.push_back(std::move(file));
-  if (folder.Left > 0 && folder.Files.size() < kGuessedFiles) return;
-  Settled settled = Settle(name, folder);
+  if (folder.Guessing || (folder.Left > 0 && folder.Files.size() < kGuessedFiles)) return;
+  folder.Guessing = true;
+  std::vector<Waiting> files = std::move(folder.Files);
+  folder.Files = {};
   hold.unlock();
-  HandOn(std::move(settled));
+  Settle(name, std::move(files));
 }
 
 void LibraryTextPages::Flush() {
-  std::vector<Settled> settled;
+  std::vector<std::pair<std::string, std::vector<Waiting>>> waiting;
   {
     const std::lock_guard hold(Lock);
-    for (auto& [name, folder] : Folders)
-      if (!folder.Page && !folder.Files.empty()) settled.push_back(Settle(name, folder));
+    for (auto& [name, folder] : Folders) {
+      if (folder.Page || folder.Guessing || folder.Files.empty()) continue;
+      folder.Guessing = true;
+      waiting.emplace_back(name, std::exchange(folder.Files, {}));
+    }
   }
-  for (Settled& folder : settled) HandOn(std::move(folder));
+  for (auto& [name, files] : waiting) Settle(name, std::move(files));
 }
 
-LibraryTextPages::Settled LibraryTextPages::Settle(const std::string& name, Folder& folder) {
-  const std::optional<tagread::CodePage> guessed = folder.Guess.Page();
-  folder.Page = charsetguess::ResolvedCodePage{guessed.value_or(tagread::CodePage()), guessed.has_value()};
-  Settled settled{{name, *folder.Page, folder.Seen}, std::move(folder.Files)};
-  folder.Files = {};
-  return settled;
-}
-
-void LibraryTextPages::HandOn(Settled settled) {
+void LibraryTextPages::Settle(const std::string& name, std::vector<Waiting> files) {
+  charsetguess::FolderGuess guess;
+  for (Waiting& file : files) {
+    guess.Add(file.Texts);
+    file.Texts = {};
+  }
+  const std::optional<tagread::CodePage> guessed = guess.Page();
+  const FolderPage page{name, {guessed.value_or(tagread::CodePage()), guessed.has_value()}, files.size()};
+  std::vector<Waiting> late;
+  {
+    const std::lock_guard hold(Lock);
+    Folder& folder = Folders[name];
+    folder.Page = page.Page;
+    folder.Guessing = false;
+    late = std::exchange(folder.Files, {});
+  }
   // The page first, so that whoever shows the files knows it when they come.
-  HandPage(settled.Page);
-  for (Waiting& file : settled.Files) {
-    PutTexts(file.Summary, file.Shown, file.ShownBytes, settled.Page.Page.Page);
-    HandFile(std::move(file.Summary));
+  HandPage(page);
+  for (std::vector<Waiting>* group : {&files, &late}) {
+    for (Waiting& file : *group) {
+      PutTexts(file.Summary, file.Shown, file.ShownBytes, page.Page.Page);
+      HandFile(std::move(file.Summary));
+    }
   }
 }
 

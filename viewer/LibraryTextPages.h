@@ -29,8 +29,8 @@ struct FolderPage {
 // Puts the list's four texts (title, artist, album, track) of each scanned file into its
 // summary, in the chosen page or, under Auto, in its folder's page. A file waits until its
 // folder's page is known: every file of the folder has come, or kGuessedFiles of them have
-// (then the guess stands for the rest). Any thread may add; the summaries and pages are
-// handed on from the thread that completed them.
+// (then the guess stands for the rest). Any thread may add; the thread that completes a
+// folder guesses its page while the others go on adding, and hands the page and the files on.
 class LibraryTextPages {
  public:
   static constexpr std::size_t kGuessedFiles = 256;
@@ -47,29 +47,24 @@ class LibraryTextPages {
   void Flush();
 
  private:
-  // A file waiting for its folder's page: the four texts, each as decoded or as stored.
+  // A file waiting for its folder's page: its texts for the guess, and the four shown,
+  // each as decoded or as stored.
   struct Waiting {
     libraryscan::FileSummary Summary;
+    tagread::ByteTextList Texts;
     tagread::RecordList Shown;
     tagread::ByteTextList ShownBytes;
   };
   struct Folder {
     std::size_t Left = 0;
-    std::size_t Seen = 0;
-    charsetguess::FolderGuess Guess;
     std::vector<Waiting> Files;
+    bool Guessing = false;  // a thread guesses its page from the files it took
     std::optional<charsetguess::ResolvedCodePage> Page;
   };
 
-  // A folder's page decided, and the files that waited for it.
-  struct Settled {
-    FolderPage Page;
-    std::vector<Waiting> Files;
-  };
-  // Decides the folder's page and takes its waiting files out; under Lock.
-  static Settled Settle(const std::string& name, Folder& folder);
-  // Hands the page on, then its files in it; not under Lock, so that adding goes on.
-  void HandOn(Settled settled);
+  // Guesses the page of the folder from its files, not under Lock, so that adding goes on;
+  // then hands on the page, these files and those that came meanwhile.
+  void Settle(const std::string& name, std::vector<Waiting> files);
 
   const tagread::CodePageChoice Choice;
   const std::function<void(FolderPage)> HandPage;
