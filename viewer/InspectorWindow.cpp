@@ -407,6 +407,7 @@ void InspectorWindow::ShowFile(const std::string& path, const tagread::RecordLis
     TakeLayout();
     return;
   }
+  ValueText->setPlaceholderText(QStringLiteral("The file is being laid out: its progress shows below."));
   ShowProgress();
   LayoutProgress->show();
   JobPoll->start();

@@ -8,6 +8,7 @@
 #include <new>
 #include <system_error>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "DeclaredIDList.h"
 #include "DeclaredNames.h"
@@ -125,17 +126,26 @@ void LibraryScanJob::Run(std::stop_token stop, std::string folder, std::vector<l
       const std::string holder = FolderOf(entry.Path);
       if (holder != WalkedFolders.back() && holder != folder) WalkedFolders.push_back(holder);
     }
-    // Files known and unchanged keep their summaries; the others are read.
+    // Files known and unchanged keep their summaries; the others are read. Under Auto a
+    // folder's page is guessed over all its files, so a folder with a file to read is read whole.
     std::unordered_map<std::string_view, libraryscan::FileSummary*> byPath;
     for (libraryscan::FileSummary& summary : known) byPath.emplace(summary.Path, &summary);
+    std::vector<libraryscan::FileSummary*> kept(entries.size(), nullptr);
+    std::unordered_set<std::string> foldersToRead;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      const auto found = byPath.find(entries[i].Path);
+      if (found != byPath.end() && entries[i].Problem.empty() && Unchanged(*found->second))
+        kept[i] = found->second;
+      else if (choice.Auto)
+        foldersToRead.insert(FolderOf(entries[i].Path));
+    }
     libraryscan::ListEntries toRead;
-    for (libraryscan::ListEntry& entry : entries) {
-      const auto found = byPath.find(entry.Path);
-      if (found != byPath.end() && entry.Problem.empty() && Unchanged(*found->second)) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      if (kept[i] != nullptr && !foldersToRead.contains(FolderOf(entries[i].Path))) {
         ++DoneFiles;
-        Hand(std::move(*found->second));
+        Hand(std::move(*kept[i]));
       } else {
-        toRead.push_back(std::move(entry));
+        toRead.push_back(std::move(entries[i]));
       }
     }
     std::unordered_map<std::string, std::size_t> folderFiles;

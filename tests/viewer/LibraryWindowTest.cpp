@@ -175,7 +175,29 @@ class LibraryWindowTest : public QObject, public viewertest::MainWindowFixture {
     QCOMPARE(library.CodePageLabel->text(), QStringLiteral("Texts shown as CP932 (guess for the folder, over its 10 files)."));
   }
 
-  // A chosen page shows every file in it; a change of the choice reads the texts again.
+  // A file changed in an album read again under Auto: the album is guessed again over all its
+  // files, not the changed one alone, whose short title alone looks like another page.
+  void RereadUnderAutoGuessesTheWholeFolderAgain() {
+    WriteShortTitleAlbums();
+    MakeShown();
+    Dialog->ChooseCodePage(tagread::CodePageChoice::Automatic());
+    LibraryWindow& library = OpenScanned();
+    const std::string changed = Music->Join("ru/3.mp3");
+    const auto before = std::filesystem::last_write_time(changed);
+    Music->Write("ru/3.mp3", ShortTitleSong("Эх", "CP1251"));
+    std::filesystem::last_write_time(changed, before + std::chrono::seconds(10));
+    library.Reread();
+    QVERIFY(QTest::qWaitFor([&] { return !library.Scanning(); }, kWait));
+    const std::map<std::string, std::string> titles = TitlesByFile(*library.Model);
+    QCOMPARE(titles.size(), std::size_t{20});
+    QCOMPARE(titles.at("ru/3.mp3"), std::string("Эх"));
+    QCOMPARE(titles.at("ru/0.mp3"), std::string("Кино"));
+    QCOMPARE(titles.at("ja/1.mp3"), std::string("夜"));
+    SelectFile(library, "ru/3.mp3");
+    QCOMPARE(library.CodePageLabel->text(), QStringLiteral("Texts shown as CP1251 (guess for the folder, over its 10 files)."));
+  }
+
+  // A chosen page shows every file in it; a change of the choice reads the texts again.  // A chosen page shows every file in it; a change of the choice reads the texts again.
   void ChosenPageShowsEveryFileAndAChangeRereads() {
     WriteShortTitleAlbums();
     LibraryWindow& library = OpenScanned();
