@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDropEvent>
 #include <QFile>
+#include <QFontMetrics>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -243,6 +244,7 @@ InspectorWindow::InspectorWindow(QWidget* owner, SettingsFile& settings, UserPro
   connect(HexOffsetsBox, &QCheckBox::toggled, this, [this](bool hex) {
     Model->SetHexOffsets(hex);
     Choices.SaveHexOffsets(hex);
+    FitNumberColumns();
   });
   connect(Hex, &HexView::CopyTooLarge, this, [this](std::uint64_t length) {
     Prompts.ShowMessage(this, QStringLiteral("%1 bytes are too many to copy as hex: Save bytes... writes them to a file.").arg(length));
@@ -462,6 +464,7 @@ void InspectorWindow::ShowLayout() {
   const taglayout::Layout& layout = Loaded->Layout;
   RowPlaces = ListRowPlaces(*Rows, layout);
   Model->SetRoot(&layout.Root);
+  FitNumberColumns();
   Hex->SetBytes(Loaded->Mapping.Bytes());
   ShowFindings();
   Tree->expand(Model->index(0, 0));
@@ -470,6 +473,20 @@ void InspectorWindow::ShowLayout() {
   NoticeCut();
   if (AfterLayout) std::exchange(AfterLayout, nullptr)();
   if (PendingRow >= 0) SelectRow(std::exchange(PendingRow, -1));
+}
+
+void InspectorWindow::FitNumberColumns() {
+  if (!Loaded) return;
+  const std::uint64_t largest = Loaded->Layout.Root.Length;
+  const QFontMetrics metrics(Tree->font());
+  // The room a cell leaves around its text, as the default widths leave it.
+  const int margin = 3 * metrics.horizontalAdvance(QLatin1Char('0'));
+  const auto fit = [&](LayoutTreeModel::Column column, const QString& widest) {
+    const int index = static_cast<int>(column);
+    Tree->setColumnWidth(index, std::max(Tree->columnWidth(index), metrics.horizontalAdvance(widest) + margin));
+  };
+  fit(LayoutTreeModel::Column::Offset, Model->OffsetText(largest));
+  fit(LayoutTreeModel::Column::Length, QString::number(largest));
 }
 
 void InspectorWindow::ShowFindings() {

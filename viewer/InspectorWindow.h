@@ -160,6 +160,9 @@ class InspectorWindow : public QDialog {
   void TakeLayout();
   void TakeUnfolded();
   void ShowLayout();
+  // Widens the offset and length columns to the loaded file's largest number, so that none
+  // is cut: a clipped number reads as another number.
+  void FitNumberColumns();
   void ShowFindings();
   void ShowNode(const taglayout::LayoutNode* node);
   // The node of the finding the user selected.

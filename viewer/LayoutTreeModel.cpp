@@ -80,6 +80,10 @@ void LayoutTreeModel::SetHexOffsets(bool hex) {
   emit layoutChanged();
 }
 
+QString LayoutTreeModel::OffsetText(std::uint64_t offset) const {
+  return Hex ? QStringLiteral("0x") + QString::number(offset, 16).toUpper() : QString::number(offset);
+}
+
 const taglayout::LayoutNode* LayoutTreeModel::NodeOf(const QModelIndex& index) const {
   if (!index.isValid() || Root == nullptr) return nullptr;
   const auto* holder = static_cast<const taglayout::LayoutNode*>(index.internalPointer());
@@ -161,8 +165,7 @@ QVariant LayoutTreeModel::data(const QModelIndex& index, int role) const {
   if (node == nullptr) return {};
   switch (static_cast<Column>(index.column())) {
     case Column::Label:  return ValueLine(node->Label);
-    case Column::Offset:
-      return Hex ? QStringLiteral("0x") + QString::number(node->Offset, 16).toUpper() : QString::number(node->Offset);
+    case Column::Offset: return OffsetText(node->Offset);
     case Column::Length: return QString::number(node->Length);
     case Column::Value:  return ValueLine(node->Value);
     case Column::Count:  break;

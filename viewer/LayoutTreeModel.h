@@ -29,6 +29,8 @@ class LayoutTreeModel : public QAbstractItemModel {
   // Offsets in hex ("0x1A2B", the default) or in decimal.
   void SetHexOffsets(bool hex);
   bool HexOffsets() const { return Hex; }
+  // An offset as the Offset column shows it.
+  QString OffsetText(std::uint64_t offset) const;
 
   // Shows nodes in place of the row at row under parent; they stay alive and unchanged until
   // the next SetRoot. The rows after it move down.

@@ -165,6 +165,25 @@ class InspectorLayoutTest : public QObject {
     QCOMPARE(ReadText(Folder->Join("orvalis.ini")), settingsText);
   }
 
+  // A number clipped by its column reads as another number ("8388608" for 83886080).
+  void NumberColumnsHoldTheLargestNumberOfTheFile() {
+    const Bytes image = Id3Image().V2Header(3, 0, 16).Frame("TIT2", {0x00, 'H', 'e', 'l', 'l', 'o'}).PadTo(40'000'000).bytes();
+    const TempFile file(image);
+    Window->ShowFile(file.Path(), NoRows, {});
+    QTRY_VERIFY_WITH_TIMEOUT(!Window->LayingOut(), kLayoutTimeout);
+    QTreeView& tree = *viewer::InspectorWindowAccess(*Window).Tree();
+    const auto& model = *static_cast<const viewer::LayoutTreeModel*>(tree.model());
+    const QFontMetrics metrics(tree.font());
+    const auto holds = [&](viewer::LayoutTreeModel::Column column, const QString& text) {
+      return tree.columnWidth(static_cast<int>(column)) > metrics.horizontalAdvance(text);
+    };
+    for (const bool hex : {true, false}) {
+      if (model.HexOffsets() != hex) viewer::InspectorWindowAccess(*Window).HexOffsetsBox()->click();
+      QVERIFY2(holds(viewer::LayoutTreeModel::Column::Offset, model.OffsetText(image.size())), hex ? "hex" : "decimal");
+      QVERIFY(holds(viewer::LayoutTreeModel::Column::Length, QString::number(image.size())));
+    }
+  }
+
   void HexViewServesTheKeyboard() {
     // A tag of one frame, TIT2 "Hello" at 10, its text at 21; then bytes of nothing.
     const Bytes image = Id3Image().V2Header(3, 0, 16).Frame("TIT2", {0x00, 'H', 'e', 'l', 'l', 'o'}).PadTo(600).bytes();
