@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "ChildStream.h"
 #include "LayoutNode.h"
 
 namespace taglayout {
@@ -25,6 +26,7 @@ struct Draft {
   LayoutStore* Store;
   LayoutNode Node;
   std::vector<Finding> Findings;
+  ChildStream Stream;  // what a streamed layout lets go of; nothing otherwise
 
   Draft(LayoutStore& store, NodeKind kind, std::string_view label, std::uint64_t offset, std::uint64_t length,
         std::string_view value = {});
@@ -62,6 +64,8 @@ struct Draft {
   void Finish();
 
  private:
+  friend class ChildStream;
+
   // A node's every field but its children, its bytes viewed in the store.
   void Fill(LayoutNode& node, NodeKind kind, std::string_view label, std::uint64_t offset, std::uint64_t length,
             std::string_view value) const;

@@ -12,6 +12,7 @@
 #include "CodePage.h"
 #include "FileMapping.h"
 #include "LayoutNode.h"
+#include "NodeSink.h"
 
 namespace taglayout {
 
@@ -39,6 +40,16 @@ enum class Folding { Folded, Whole };
 // that windows name from their window's First on.
 Layout LayOutFolding(std::span<const std::uint8_t> bytes, const DeclaredNameLookup& declaredName,
                      tagread::CodePage page, Folding folding, std::span<const FoldWindow> windows = {});
+
+// Lays out as LayOutFolding does with Folding::Whole, handing each node and finding to sink
+// as soon as it is done, in the order of that layout, so that no whole tree is ever held:
+// what it holds is bounded by the children it keeps whole (keptChildren of each node, at
+// least kFewestKeptChildren: the walks that come back to a node's first children, such as
+// the check of an extended header's fields, need them). Raises std::system_error when a
+// temporary file for what it writes out cannot be used.
+inline constexpr std::size_t kFewestKeptChildren = 16;
+void LayOutStreamed(std::span<const std::uint8_t> bytes, const DeclaredNameLookup& declaredName, tagread::CodePage page,
+                    NodeSink& sink, std::size_t keptChildren = kShownSiblings);
 
 // The nodes that a More node of a layout stands for, laid out again from the same bytes:
 // the next thousand of them one by one, then a More node for the rest, if any.

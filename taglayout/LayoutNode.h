@@ -130,6 +130,10 @@ struct LayoutStore {
   // and the rest fold (see InflatedFieldsScope). kNoNodeLimit otherwise.
   std::uint64_t InflatedNodesLeft = kNoNodeLimit;
   static constexpr std::uint64_t kNoNodeLimit = static_cast<std::uint64_t>(-1);
+  // In a streamed layout, the children that each node keeps whole; those after them are let
+  // go of as they are done (see ChildStream). kNotStreamed in a layout held whole.
+  std::size_t KeptChildren = kNotStreamed;
+  static constexpr std::size_t kNotStreamed = static_cast<std::size_t>(-1);
 };
 
 // The layout of one file's bytes. It moves with its store; it is not assigned, since its
