@@ -177,7 +177,7 @@ int InspectFiles(const cli::Arguments& arguments, Channels& channels) {
     listFault = "out of memory";
   }
   const taglayout::DeclaredNameLookup noNames;
-  cli::InspectCodePage codePages(arguments.CodePage);
+  const cli::InspectCodePage codePages(arguments.CodePage);
   const std::size_t lineWidth =
       arguments.Wide ? cli::kWholeLines : cli::TerminalColumns(STDOUT_FILENO).value_or(cli::kWholeLines);
   int exitCode = kExitOk;
@@ -202,7 +202,7 @@ int InspectFiles(const cli::Arguments& arguments, Channels& channels) {
         report(path, cli::ReadFailureCause(path, tagread::kCannotOpen));
         continue;
       }
-      const charsetguess::ResolvedCodePage page = codePages.For(path, mapping->Bytes());
+      const charsetguess::ResolvedCodePage page = codePages.For(mapping->Bytes());
       // Named only when it is not the default, as the listing names it.
       const std::string codePage = page.Page.IsLatin1() ? "" : charsetguess::CodePageLabel(page);
       const taglayout::DeclaredNameLookup& declaredName = names ? *names : noNames;
