@@ -28,7 +28,7 @@ class SpillFile {
   class Reader {
    public:
     explicit Reader(const SpillFile& spill) : Spill(spill) {}
-    // The next count bytes into to; false, with nothing read, when fewer remain.
+    // The next count bytes into to; false when fewer remain, the reader then at the end.
     bool Read(void* to, std::size_t count);
 
    private:
