@@ -11,13 +11,17 @@ namespace {
 constexpr char kOpening = 'O';
 constexpr char kClosing = 'C';
 
+// Numbers seven bits a byte, the last byte's top bit clear: most offsets, lengths and
+// counts take a byte or three, and a frame of millions of values writes millions of them.
 template <typename Number>
-void Put(Number value, std::string& out) {
-  out.append(reinterpret_cast<const char*>(&value), sizeof value);
+void Put(Number number, std::string& out) {
+  auto value = static_cast<std::uint64_t>(number);
+  for (; value >= 0x80; value >>= 7) out += static_cast<char>(0x80 | (value & 0x7F));
+  out += static_cast<char>(value);
 }
 
 void PutText(std::string_view text, std::string& out) {
-  Put<std::uint64_t>(text.size(), out);
+  Put(text.size(), out);
   out.append(text);
 }
 
@@ -28,9 +32,14 @@ void PutText(std::string_view text, std::string& out) {
 
 template <typename Number>
 Number Get(SpillFile::Reader& reader) {
-  Number value;
-  if (!reader.Read(&value, sizeof value)) Corrupt();
-  return value;
+  std::uint64_t value = 0;
+  for (int shift = 0;; shift += 7) {
+    std::uint8_t byte;
+    if (shift > 63 || !reader.Read(&byte, 1)) Corrupt();
+    value |= std::uint64_t{byte & 0x7Fu} << shift;
+    if (!(byte & 0x80)) break;
+  }
+  return static_cast<Number>(value);
 }
 
 template <typename Text>
@@ -194,8 +203,10 @@ FindingReader::FindingReader(const SpillFile& from, std::span<const std::size_t>
     : Reader(from), Prefix(prefix.begin(), prefix.end()) {}
 
 const Finding* FindingReader::Next() {
-  std::uint64_t kindSize;
-  if (!Reader.Read(&kindSize, sizeof kindSize)) return nullptr;
+  std::uint8_t first;  // of the kind's size: none at the end of the spill
+  if (!Reader.Read(&first, 1)) return nullptr;
+  std::uint64_t kindSize = first & 0x7Fu;
+  if (first & 0x80) kindSize |= Get<std::uint64_t>(Reader) << 7;
   Kind.resize(static_cast<std::size_t>(kindSize));
   if (kindSize > 0 && !Reader.Read(Kind.data(), Kind.size())) Corrupt();
   Current.Kind = Kind;
