@@ -100,9 +100,9 @@ struct Draft {
   bool MoreMixed = false;           // its children are of more than one kind
 };
 
-// While a child is built that its parent will fold, the child's nodes and details take
-// memory of their own, freed when the scope ends; so a folded run costs no memory however
-// long it is. Declare it before the child's Draft, so that the Draft goes first.
+// While a child is built that its parent will fold (or, streamed, let go of once written),
+// the child's nodes and details take memory of their own, freed when the scope ends; so a
+// folded run costs no memory however long it is. Declare it before the child's Draft, so that the Draft goes first.
 class FoldScope {
  public:
   FoldScope(const Draft& parent, NodeKind childKind);
