@@ -106,8 +106,9 @@ class Recorder final : public taglayout::NodeSink {
 };
 
 // An encrypted or grouped frame: the walk that ties them to their registering frames comes
-// back to every frame of the tag, those let go of too, so a streamed layout of a tag of
-// more frames than it keeps cannot show those ties.
+// back to every frame of the tag once it is done, so a streamed layout cannot show the ties
+// of the frames it has let go of by then (those past the ones a tag keeps, and any frame of
+// more fields than it keeps).
 bool AnyRegisteredFrame(const taglayout::LayoutNode& node) {
   if (node.Frame)
     for (const std::string& flag : node.Frame->Flags)
@@ -123,8 +124,8 @@ void CheckStreamed(std::span<const std::uint8_t> bytes) {
   taglayout::SendLayout(whole, held);
   Recorder shipped;
   taglayout::LayOutStreamed(bytes, Name, {}, shipped);
-  Require(shipped.Text == held.Text, "a streamed layout sends what the whole layout holds");
   if (AnyRegisteredFrame(whole.Root)) return;
+  Require(shipped.Text == held.Text, "a streamed layout sends what the whole layout holds");
   Recorder fewest;
   taglayout::LayOutStreamed(bytes, Name, {}, fewest, taglayout::kFewestKeptChildren);
   Require(fewest.Text == held.Text, "a layout that keeps few children whole sends what the whole layout holds");
