@@ -3,7 +3,10 @@
 // (empty values, empty tags, empty frames), beside --json on the same file: its peak memory
 // beyond the file, which it maps and reads whole, and its time. Warm page cache; the best
 // wall time of three runs, output to /dev/null. --json reads little of the first two shapes
-// (one frame's header, the first tag), where the layout must read every byte.
+// (one frame's header, the first tag), where the layout must read every byte. Then the
+// peak memory of --inspect --all --json, which folds nothing and writes each node as it is
+// laid out, on the files of 16 and 100 MiB and on the 100,000-frame file: one run each, as
+// it writes every node (gigabytes of JSON for the largest).
 //   degenerate_inspect_bench --cli PATH
 #include <cstdio>
 #include <filesystem>
@@ -13,6 +16,7 @@
 #include <vector>
 
 #include "BenchFolder.h"
+#include "BenchImages.h"
 #include "DegenerateImages.h"
 #include "ExePath.h"
 #include "ProcessTime.h"
@@ -40,6 +44,19 @@ Measured Measure(const char* name, const std::vector<std::string>& command) {
   return {bench::Summarise(name, runs), peak};
 }
 
+// The peak of one run of --inspect --all --json beside its target, in MiB beyond the file.
+bool MeasureAll(const std::string& cli, const std::string& fixture, const std::string& path) {
+  const double fileSize = static_cast<double>(std::filesystem::file_size(path));
+  const bench::ProcessCost cost = bench::RunProcess({cli, "--inspect", "--all", "--json", path});
+  const double beyond = (static_cast<double>(cost.PeakKiB) * 1024 - fileSize) / (1 << 20);
+  const bool met = beyond <= kMemoryTargetMiB;
+  std::printf("%s: --inspect --all --json peak %.1f MiB, %.1f MiB beyond the file (target <= %.0f MiB) %s; %.2f s\n",
+              fixture.c_str(), static_cast<double>(cost.PeakKiB) / 1024, beyond, kMemoryTargetMiB, met ? "OK" : "MISSED",
+              cost.WallSeconds);
+  std::fflush(stdout);
+  return met;
+}
+
 int Run(const std::string& cli) {
   const char* const shapes[] = {"values", "tags", "frames"};
   bool met = true;
@@ -62,9 +79,14 @@ int Run(const std::string& cli) {
       met &= memoryMet;
       met &= bench::PrintTarget(fixture, inspect.Time, json.Time, kTimeTarget);
       std::fflush(stdout);
+      if (mib >= 16) met &= MeasureAll(cli, fixture, path);
       std::remove(path.c_str());
     }
   }
+  const std::string many = folder.Path() + "/many-frames.mp3";
+  bench::RunProcess({tagread::ExecutablePath(), "--write", "many-frames", "0", many});
+  met &= MeasureAll(cli, "100,000 frames", many);
+  std::remove(many.c_str());
   return met ? 0 : 1;
 }
 
@@ -72,9 +94,10 @@ int Run(const std::string& cli) {
 
 // The child that writes one file: --write SHAPE MIB PATH.
 int WriteImage(const std::string& shape, std::size_t mib, const std::string& path) {
-  const bench::Bytes image = shape == "values" ? bench::ManyEmptyValuesImage(mib << 20)
-                             : shape == "tags" ? bench::ManyEmptyTagsImage(mib << 20)
-                                               : bench::ManyEmptyFramesImage(mib << 20);
+  const bench::Bytes image = shape == "values"        ? bench::ManyEmptyValuesImage(mib << 20)
+                             : shape == "tags"        ? bench::ManyEmptyTagsImage(mib << 20)
+                             : shape == "many-frames" ? bench::ManyFramesImage()
+                                                      : bench::ManyEmptyFramesImage(mib << 20);
   std::ofstream out(path, std::ios::binary);
   out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
   return out.good() ? 0 : 2;

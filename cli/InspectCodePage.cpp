@@ -3,55 +3,58 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
+#include <utility>
+#include <vector>
+#include <string_view>
 
+#include "ByteTexts.h"
+#include "ListWalk.h"
 #include "TagReader.h"
 
 namespace cli {
 namespace {
 
-// Bytes in memory read as a file is read.
-class BytesInputFile final : public tagread::InputFile {
- public:
-  explicit BytesInputFile(std::span<const std::uint8_t> bytes) : Bytes(bytes) {}
-  std::uint64_t Length() const override { return Bytes.size(); }
-  void Seek(std::uint64_t offsetFromStart) override { At = offsetFromStart; }
-  std::uint64_t Position() const override { return At; }
-  std::size_t Read(std::span<std::uint8_t> buffer) override {
-    if (At >= Bytes.size()) return 0;
-    const std::size_t count = std::min<std::uint64_t>(buffer.size(), Bytes.size() - At);
-    std::memcpy(buffer.data(), Bytes.data() + At, count);
-    At += count;
-    return count;
-  }
+constexpr std::size_t kID3v1Size = 128;
 
- private:
-  std::span<const std::uint8_t> Bytes;
-  std::uint64_t At = 0;
-};
+bool IsTextFrame(std::string_view id) { return id[0] == 'T' || id[0] == 'C' || id[0] == 'S' || id[0] == 'U'; }
+
+// After the encoding byte: USLT, SYLT and COMM hold a language code first.
+std::size_t TextSkip(std::string_view id) { return id == "USLT" || id == "SYLT" || id == "COMM" ? 4 : 1; }
 
 }  // namespace
 
-InspectCodePage::InspectCodePage(tagread::CodePageChoice choice)
-    : Choice(choice),
-      ListPath(tagread::DefaultDeclaredIDListPath()),
-      // The declared list still comes from its file; the tag from the mapped bytes.
-      Reader(ListPath,
-             [this](const std::string& opened) -> std::unique_ptr<tagread::InputFile> {
-               if (opened == BytesPath && opened != ListPath) return std::make_unique<BytesInputFile>(Bytes);
-               return tagread::OpenInputFile(opened);
-             },
-             tagread::BodyRead::ShownBytes, tagread::ListReload::WhenChanged) {}
-
-charsetguess::ResolvedCodePage InspectCodePage::For(const std::string& path, std::span<const std::uint8_t> bytes) {
+tagread::ByteTextList ListedByteTexts(std::span<const std::uint8_t> file) {
   tagread::ByteTextList texts;
-  if (Choice.Auto) {
-    BytesPath = path;
-    Bytes = bytes;
-    Records.clear();
-    Reader.ReadTags(path, Records, texts);
+  if (file.size() < tagread::kMinFileSize) return texts;
+  std::size_t records = 0;
+  const auto v1 = file.last(kID3v1Size);
+  if (std::memcmp(v1.data(), "TAG", 3) == 0) {
+    // Title, artist, album, year and comment, where they start and how wide they are.
+    constexpr std::pair<std::size_t, std::size_t> kFields[] = {{3, 30}, {33, 30}, {63, 30}, {93, 4}, {97, 30}};
+    for (const auto& [at, width] : kFields) {
+      if (v1[at] == 0) continue;
+      const auto field = v1.subspan(at, width);
+      const auto end = std::find(field.begin(), field.end(), std::uint8_t{0});
+      texts.push_back({records++, {field.begin(), end}});
+    }
+    records += (v1[125] == 0 && v1[126] != 0) + (v1[127] != 0);
   }
-  return charsetguess::ResolveCodePage(Choice, texts);
+  taglayout::WalkListFrames(file, [&](const taglayout::ListFrame& frame) {
+    const std::size_t record = records++;
+    const std::size_t length = std::min(frame.Body.size(), tagread::kMaxWindowLength);
+    if (!IsTextFrame(frame.ID) || length == 0 || frame.Body[0] != 0) return;
+    const std::size_t skip = TextSkip(frame.ID);
+    if (skip >= length) return;
+    std::vector<std::uint8_t> text(frame.Body.begin() + static_cast<std::ptrdiff_t>(skip),
+                                   frame.Body.begin() + static_cast<std::ptrdiff_t>(length));
+    std::replace(text.begin(), text.end(), std::uint8_t{0}, std::uint8_t{'.'});
+    texts.push_back({record, std::move(text)});
+  });
+  return texts;
+}
+
+charsetguess::ResolvedCodePage InspectCodePage::For(std::span<const std::uint8_t> bytes) const {
+  return charsetguess::ResolveCodePage(Choice, Choice.Auto ? ListedByteTexts(bytes) : tagread::ByteTextList());
 }
 
 }  // namespace cli

@@ -3,36 +3,32 @@
 
 #include <cstdint>
 #include <span>
-#include <string>
 
+#include "ByteTexts.h"
 #include "CodePageChoice.h"
 #include "CodePageGuess.h"
-#include "TagReader.h"
 
 namespace cli {
 
-// The pages that show the byte-for-byte texts of the files an inspection lays out, one
-// after another, with one reader for all of them, so that the declared list is read again
-// only when it has changed.
+// The texts that the listing's reader keeps of the file whose bytes these are, as its
+// ReadTags gives them, records counted alike: the ID3v1 text fields up to their first zero
+// byte, then for each frame of the list's walk the text of a text frame of encoding 0 in the
+// window the list shows, its zero bytes full stops.
+tagread::ByteTextList ListedByteTexts(std::span<const std::uint8_t> file);
+
+// The page that shows the byte-for-byte texts of a file an inspection lays out.
 class InspectCodePage {
  public:
-  explicit InspectCodePage(tagread::CodePageChoice choice);
-  InspectCodePage(const InspectCodePage&) = delete;
-  InspectCodePage& operator=(const InspectCodePage&) = delete;
+  explicit InspectCodePage(tagread::CodePageChoice choice) : Choice(choice) {}
 
-  // The page for the file at path, whose bytes are mapped already: the chosen one, or under
-  // Auto the guess that the listing makes from the texts the reader keeps of the same file,
-  // read from those bytes and not from the file again (ISO-8859-1 when the reader cannot
-  // read them). Raises what the reader raises.
-  charsetguess::ResolvedCodePage For(const std::string& path, std::span<const std::uint8_t> bytes);
+  // The page for the file whose bytes are mapped: the chosen one, or under Auto the guess
+  // that the listing makes from the texts its reader keeps of the same file (its ID3v1
+  // fields, the windows of its frames of encoding 0), gathered from those bytes as the
+  // list's walk takes them, without a record or a second reading.
+  charsetguess::ResolvedCodePage For(std::span<const std::uint8_t> bytes) const;
 
  private:
   tagread::CodePageChoice Choice;
-  std::string ListPath;
-  std::string BytesPath;  // the path whose opening gives Bytes
-  std::span<const std::uint8_t> Bytes;
-  tagread::TagReader Reader;
-  tagread::RecordList Records;
 };
 
 }  // namespace cli

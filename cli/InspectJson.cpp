@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "InspectJson.h"
 
+#include <utility>
+
 #include "JsonLines.h"
 
 namespace cli {
@@ -20,7 +22,8 @@ void AppendStringMember(std::string_view name, std::string_view value, std::stri
   AppendJsonString(value, out);
 }
 
-void AppendNode(const taglayout::LayoutNode& node, std::string& out, const TextSpill& spill) {
+// A node's members up to the opening of its children.
+void AppendNodeOpening(const taglayout::LayoutNode& node, std::string& out) {
   out += "{\"kind\":";
   AppendJsonString(taglayout::KindName(node.Kind), out);
   AppendStringMember("label", node.Label, out);
@@ -47,44 +50,66 @@ void AppendNode(const taglayout::LayoutNode& node, std::string& out, const TextS
     out += node.Picture->Decoded ? ",\"decoded\":true}" : ",\"decoded\":false}";
   }
   out += ",\"children\":[";
-  for (std::size_t i = 0; i < node.Children.size(); ++i) {
-    if (i > 0) out += ',';
-    AppendNode(node.Children[i], out, spill);
-    spill.Offer(out);
+}
+
+void AppendFinding(const taglayout::Finding& finding, std::string& out) {
+  out += "{\"kind\":";
+  AppendJsonString(finding.Kind, out);
+  AppendStringMember("severity", taglayout::SeverityName(finding.Level), out);
+  out += ",\"node_offset\":";
+  out += std::to_string(finding.NodeOffset);
+  out += ",\"node\":[";
+  for (std::size_t k = 0; k < finding.NodePath.size(); ++k) {
+    if (k > 0) out += ',';
+    out += std::to_string(finding.NodePath[k]);
   }
-  out += "]}";
+  out += ']';
+  AppendStringMember("text", finding.Text, out);
+  if (finding.Count > 1) AppendNumberMember("count", finding.Count, out);
+  out += '}';
 }
 
 }  // namespace
 
 void AppendInspectJson(std::string_view path, const taglayout::Layout& layout, std::string& out,
                        std::string_view codePage, const TextSpill& spill) {
-  out += "{\"path\":";
-  AppendJsonString(path, out);
-  if (!codePage.empty()) AppendStringMember("charset", codePage, out);
-  out += ",\"layout\":";
-  AppendNode(layout.Root, out, spill);
-  out += ",\"findings\":[";
-  for (std::size_t i = 0; i < layout.Findings.size(); ++i) {
-    if (i > 0) out += ',';
-    const taglayout::Finding& finding = layout.Findings[i];
-    out += "{\"kind\":";
-    AppendJsonString(finding.Kind, out);
-    AppendStringMember("severity", taglayout::SeverityName(finding.Level), out);
-    out += ",\"node_offset\":";
-    out += std::to_string(finding.NodeOffset);
-    out += ",\"node\":[";
-    for (std::size_t k = 0; k < finding.NodePath.size(); ++k) {
-      if (k > 0) out += ',';
-      out += std::to_string(finding.NodePath[k]);
-    }
-    out += ']';
-    AppendStringMember("text", finding.Text, out);
-    if (finding.Count > 1) AppendNumberMember("count", finding.Count, out);
-    out += '}';
-    spill.Offer(out);
-  }
-  out += "]}\n";
+  InspectJsonWriter writer(path, out, codePage, spill);
+  taglayout::SendLayout(layout, writer);
+  writer.Finish();
 }
+
+InspectJsonWriter::InspectJsonWriter(std::string_view path, std::string& out, std::string_view codePage, TextSpill spill)
+    : Out(out), Spill(std::move(spill)) {
+  Out += "{\"path\":";
+  AppendJsonString(path, Out);
+  if (!codePage.empty()) AppendStringMember("charset", codePage, Out);
+  Out += ",\"layout\":";
+}
+
+void InspectJsonWriter::Open(const taglayout::LayoutNode& node, std::size_t depth) {
+  if (Written.size() < depth + 2) Written.resize(depth + 2);
+  if (Written[depth]) Out += ',';
+  Written[depth] = true;
+  Written[depth + 1] = false;
+  AppendNodeOpening(node, Out);
+}
+
+void InspectJsonWriter::Close(std::size_t depth) {
+  Out += "]}";
+  if (depth > 0) {
+    Spill.Offer(Out);
+    return;
+  }
+  Out += ",\"findings\":[";
+}
+
+void InspectJsonWriter::Found(const taglayout::Finding& finding) {
+  if (AnyFinding) Out += ',';
+  AnyFinding = true;
+  AppendFinding(finding, Out);
+  Spill.Offer(Out);
+}
+
+void InspectJsonWriter::Finish() { Out += "]}\n"; }
 
 }  // namespace cli

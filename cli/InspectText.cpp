@@ -2,6 +2,7 @@
 #include "InspectText.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "TagTable.h"
 #include "TextConvert.h"
@@ -29,81 +30,78 @@ void AppendNumber(std::uint64_t value, std::size_t width, std::string& line) {
   line += digits;
 }
 
-class TreeWriter {
- public:
-  TreeWriter(std::size_t numberWidth, std::size_t lineWidth, std::string& out, const TextSpill& spill)
-      : NumberWidth(numberWidth), LineWidth(lineWidth), Out(out), Spill(spill) {}
-
-  void Node(const taglayout::LayoutNode& node, std::size_t depth) {
-    const std::size_t start = Out.size();
-    AppendNumber(node.Offset, NumberWidth, Out);
-    Out += ' ';
-    AppendNumber(node.Length, NumberWidth, Out);
-    Out.append(kIndent + kIndent * depth, ' ');
-    Text(node.Label);
-    if (node.Frame && !node.Frame->DeclaredName.empty()) {
-      Out += " (";
-      Text(node.Frame->DeclaredName);
-      Out += ')';
-    }
-    if (!node.Value.empty()) {
-      Out += ": ";
-      Text(node.Value);
-    }
-    EndLine(start);
-    for (const taglayout::LayoutNode& child : node.Children) Node(child, depth + 1);
-  }
-
-  void Finding(const taglayout::Finding& finding) {
-    const std::size_t start = Out.size();
-    AppendNumber(finding.NodeOffset, NumberWidth, Out);
-    Out.append(kIndent, ' ');
-    Out += taglayout::SeverityName(finding.Level);
-    Out += ' ';
-    Out += finding.Kind;
-    Out += ": ";
-    Text(finding.Text);
-    if (finding.Count > 1) {
-      Out += " (";
-      Out += std::to_string(finding.Count);
-      Out += " times)";
-    }
-    EndLine(start);
-  }
-
- private:
-  void Text(std::string_view text) {
-    if (LineWidth != kWholeLines) text = tagread::CutUtf8(text, kBytesPerColumn * LineWidth);
-    Out += EscapeControls(text);
-  }
-
-  void EndLine(std::size_t start) {
-    Out += '\n';
-    CutLine(Out, start, LineWidth);
-    Spill.Offer(Out);
-  }
-
-  std::size_t NumberWidth;
-  std::size_t LineWidth;
-  std::string& Out;
-  const TextSpill& Spill;
-};
-
 }  // namespace
 
 void AppendInspectText(std::string_view path, const taglayout::Layout& layout, std::string& out,
                        std::size_t lineWidth, std::string_view codePage, const TextSpill& spill) {
-  out += EscapeControls(path);
-  out += '\n';
+  InspectTextWriter writer(path, layout.Root.Length, out, lineWidth, codePage, spill);
+  taglayout::SendLayout(layout, writer);
+  writer.Finish();
+}
+
+InspectTextWriter::InspectTextWriter(std::string_view path, std::uint64_t fileSize, std::string& out,
+                                     std::size_t lineWidth, std::string_view codePage, TextSpill spill)
+    : NumberWidth(DigitCount(fileSize)), LineWidth(lineWidth), Out(out), Spill(std::move(spill)) {
+  Out += EscapeControls(path);
+  Out += '\n';
   if (!codePage.empty()) {
-    out += kCodePageLead;
-    out += codePage;
-    out += '\n';
+    Out += kCodePageLead;
+    Out += codePage;
+    Out += '\n';
   }
-  TreeWriter writer(DigitCount(layout.Root.Length), lineWidth, out, spill);
-  writer.Node(layout.Root, 0);
-  out += layout.Findings.empty() ? "findings: none\n" : "findings:\n";
-  for (const taglayout::Finding& finding : layout.Findings) writer.Finding(finding);
+}
+
+void InspectTextWriter::Open(const taglayout::LayoutNode& node, std::size_t depth) {
+  const std::size_t start = Out.size();
+  AppendNumber(node.Offset, NumberWidth, Out);
+  Out += ' ';
+  AppendNumber(node.Length, NumberWidth, Out);
+  Out.append(kIndent + kIndent * depth, ' ');
+  Text(node.Label);
+  if (node.Frame && !node.Frame->DeclaredName.empty()) {
+    Out += " (";
+    Text(node.Frame->DeclaredName);
+    Out += ')';
+  }
+  if (!node.Value.empty()) {
+    Out += ": ";
+    Text(node.Value);
+  }
+  EndLine(start);
+}
+
+void InspectTextWriter::Found(const taglayout::Finding& finding) {
+  if (!AnyFinding) Out += "findings:\n";
+  AnyFinding = true;
+  const std::size_t start = Out.size();
+  AppendNumber(finding.NodeOffset, NumberWidth, Out);
+  Out.append(kIndent, ' ');
+  Out += taglayout::SeverityName(finding.Level);
+  Out += ' ';
+  Out += finding.Kind;
+  Out += ": ";
+  Text(finding.Text);
+  if (finding.Count > 1) {
+    Out += " (";
+    Out += std::to_string(finding.Count);
+    Out += " times)";
+  }
+  EndLine(start);
+}
+
+void InspectTextWriter::Finish() {
+  if (!AnyFinding) Out += "findings: none\n";
+}
+
+void InspectTextWriter::Text(std::string_view text) {
+  if (LineWidth != kWholeLines) text = tagread::CutUtf8(text, kBytesPerColumn * LineWidth);
+  Out += EscapeControls(text);
+}
+
+void InspectTextWriter::EndLine(std::size_t start) {
+  Out += '\n';
+  CutLine(Out, start, LineWidth);
+  Spill.Offer(Out);
 }
 
 }  // namespace cli

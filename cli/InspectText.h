@@ -2,10 +2,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "LayoutNode.h"
+#include "NodeSink.h"
 #include "TerminalText.h"
 #include "TextSpill.h"
 
@@ -20,5 +22,28 @@ namespace cli {
 void AppendInspectText(std::string_view path, const taglayout::Layout& layout, std::string& out,
                        std::size_t lineWidth = kWholeLines, std::string_view codePage = {},
                        const TextSpill& spill = {});
+
+// Appends the same text from a layout given node by node (see taglayout::LayOutStreamed) of
+// a file of fileSize bytes; Finish ends it.
+class InspectTextWriter final : public taglayout::NodeSink {
+ public:
+  InspectTextWriter(std::string_view path, std::uint64_t fileSize, std::string& out, std::size_t lineWidth = kWholeLines,
+                    std::string_view codePage = {}, TextSpill spill = {});
+
+  void Open(const taglayout::LayoutNode& node, std::size_t depth) override;
+  void Close(std::size_t) override {}
+  void Found(const taglayout::Finding& finding) override;
+  void Finish();
+
+ private:
+  void Text(std::string_view text);
+  void EndLine(std::size_t start);
+
+  std::size_t NumberWidth;
+  std::size_t LineWidth;
+  std::string& Out;
+  TextSpill Spill;
+  bool AnyFinding = false;
+};
 
 }  // namespace cli

@@ -38,8 +38,7 @@ Shown ShowFile(const std::string& path, const PlayersFormat& format, const tagla
     if (!helper.Error.empty()) return fail(helper.Error);
     const std::optional<taglayout::FileMapping> mapping = taglayout::FileMapping::Open(path);
     if (!mapping) return fail(ReadFailureCause(path, tagread::kCannotOpen));
-    InspectCodePage codePages(format.CodePage);
-    const charsetguess::ResolvedCodePage page = codePages.For(path, mapping->Bytes());
+    const charsetguess::ResolvedCodePage page = InspectCodePage(format.CodePage).For(mapping->Bytes());
     const taglayout::Layout layout = taglayout::LayOut(mapping->Bytes(), names, page.Page);
     const std::optional<readerviews::PlayersEvidence> evidence = readerviews::BuildEvidence(helper.Report, layout);
     if (!evidence) return fail("the readers' helper gave no readable report");

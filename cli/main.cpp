@@ -177,7 +177,7 @@ int InspectFiles(const cli::Arguments& arguments, Channels& channels) {
     listFault = "out of memory";
   }
   const taglayout::DeclaredNameLookup noNames;
-  cli::InspectCodePage codePages(arguments.CodePage);
+  const cli::InspectCodePage codePages(arguments.CodePage);
   const std::size_t lineWidth =
       arguments.Wide ? cli::kWholeLines : cli::TerminalColumns(STDOUT_FILENO).value_or(cli::kWholeLines);
   int exitCode = kExitOk;
@@ -202,28 +202,53 @@ int InspectFiles(const cli::Arguments& arguments, Channels& channels) {
         report(path, cli::ReadFailureCause(path, tagread::kCannotOpen));
         continue;
       }
-      const charsetguess::ResolvedCodePage page = codePages.For(path, mapping->Bytes());
-      const taglayout::Layout layout =
-          taglayout::LayOutFolding(mapping->Bytes(), names ? *names : noNames, page.Page,
-                                   arguments.AllNodes ? taglayout::Folding::Whole : taglayout::Folding::Folded);
-      // Bytes that the file lost while it was read came as zeros: no layout of them passes
-      // for the file's. The layout is whole before it is shown, so this is known first.
-      if (mapping->Cut()) {
-        report(path, "the file changed while it was read: it was cut short");
-        continue;
-      }
+      const charsetguess::ResolvedCodePage page = codePages.For(mapping->Bytes());
       // Named only when it is not the default, as the listing names it.
       const std::string codePage = page.Page.IsLatin1() ? "" : charsetguess::CodePageLabel(page);
+      const taglayout::DeclaredNameLookup& declaredName = names ? *names : noNames;
+      const std::size_t fileStart = pending.size();
+      bool spilled = false;
       // A layout's text leaves in pieces as it is written, never held whole.
       const cli::TextSpill spill{libraryscan::kOutputBufferSize, [&](std::string& text) {
                                    channels.Out.Write(text);
                                    text.clear();
+                                   spilled = true;
                                  }};
-      if (arguments.Mode == cli::Command::InspectJson) {
-        cli::AppendInspectJson(path, layout, pending, codePage, spill);
-      } else {
-        if (!firstTree) pending += '\n';
-        cli::AppendInspectText(path, layout, pending, lineWidth, codePage, spill);
+      if (!firstTree && arguments.Mode == cli::Command::Inspect) pending += '\n';
+      try {
+        if (arguments.AllNodes) {
+          // Every node: written as it is laid out, since the whole tree may not fit in memory.
+          if (arguments.Mode == cli::Command::InspectJson) {
+            cli::InspectJsonWriter writer(path, pending, codePage, spill);
+            taglayout::LayOutStreamed(mapping->Bytes(), declaredName, page.Page, writer);
+            writer.Finish();
+          } else {
+            cli::InspectTextWriter writer(path, mapping->Bytes().size(), pending, lineWidth, codePage, spill);
+            taglayout::LayOutStreamed(mapping->Bytes(), declaredName, page.Page, writer);
+            writer.Finish();
+          }
+        } else {
+          const taglayout::Layout layout =
+              taglayout::LayOutFolding(mapping->Bytes(), declaredName, page.Page, taglayout::Folding::Folded);
+          // The layout is whole before it is shown, so a cut is known before anything is.
+          if (!mapping->Cut()) {
+            if (arguments.Mode == cli::Command::InspectJson)
+              cli::AppendInspectJson(path, layout, pending, codePage, spill);
+            else
+              cli::AppendInspectText(path, layout, pending, lineWidth, codePage, spill);
+          }
+        }
+      } catch (...) {
+        // What of this file is still held is not shown: the message says why it stops.
+        if (!spilled) pending.resize(fileStart);
+        throw;
+      }
+      // Bytes that the file lost while it was read came as zeros: no layout of them passes
+      // for the file's. What was already written of a streamed one stays, the message after it.
+      if (mapping->Cut()) {
+        if (!spilled) pending.resize(fileStart);
+        report(path, "the file changed while it was read: it was cut short");
+        continue;
       }
       firstTree = false;
     } catch (const std::system_error& error) {

@@ -6,7 +6,8 @@
 // that the last byte picks, the tree keeps its shape: a page changes values alone. What
 // compressed frames inflate to stays within the one cap of the layout. The nodes stay within
 // their budget: no node holds more children than a fold lets through, and the whole tree no
-// more than a few nodes for each byte.
+// more than a few nodes for each byte. Streamed, node by node, the layout that folds nothing
+// sends every node and finding that the whole one holds, in the same order.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -20,6 +21,7 @@
 #include "CodePage.h"
 #include "FileLayout.h"
 #include "Inflate.h"
+#include "NodeSink.h"
 
 namespace {
 
@@ -77,6 +79,58 @@ void CheckSameShape(const taglayout::LayoutNode& a, const taglayout::LayoutNode&
   for (std::size_t i = 0; i < a.Children.size(); ++i) CheckSameShape(a.Children[i], b.Children[i]);
 }
 
+// Every event with every field a writer may show.
+class Recorder final : public taglayout::NodeSink {
+ public:
+  void Open(const taglayout::LayoutNode& node, std::size_t depth) override {
+    Text += "<" + std::to_string(depth) + std::string(taglayout::KindName(node.Kind)) + "|" + node.Label + "|" +
+            std::to_string(node.Offset) + "|" + std::to_string(node.Length) + "|" + std::string(node.Value) + "|" +
+            std::to_string(node.FoldedCount) + "|" + std::to_string(node.Bytes.size());
+    if (node.Frame) {
+      Text += "|" + node.Frame->ID + "|" + std::string(node.Frame->DeclaredName) + "|" + std::to_string(node.Frame->DeclaredSize) +
+              "|" + std::to_string(node.Frame->FlagBytes);
+      for (const std::string& flag : node.Frame->Flags) Text += "|" + flag;
+    }
+    if (node.Picture)
+      Text += "|" + node.Picture->Format + "|" + std::to_string(node.Picture->Width) + "|" + std::to_string(node.Picture->Height) +
+              (node.Picture->Decoded ? "|decoded" : "");
+  }
+  void Close(std::size_t depth) override { Text += ">" + std::to_string(depth); }
+  void Found(const taglayout::Finding& finding) override {
+    Text += "!" + std::string(finding.Kind) + "|" + std::string(taglayout::SeverityName(finding.Level)) + "|" +
+            std::to_string(finding.NodeOffset) + "|";
+    for (const std::size_t index : finding.NodePath) Text += std::to_string(index) + ",";
+    Text += "|" + finding.Text + "|" + std::to_string(finding.Count);
+  }
+  std::string Text;
+};
+
+// An encrypted or grouped frame: the walk that ties them to their registering frames comes
+// back to every frame of the tag once it is done, so a streamed layout cannot show the ties
+// of the frames it has let go of by then (those past the ones a tag keeps, and any frame of
+// more fields than it keeps).
+bool AnyRegisteredFrame(const taglayout::LayoutNode& node) {
+  if (node.Frame)
+    for (const std::string& flag : node.Frame->Flags)
+      if (flag == "encryption" || flag == "grouping") return true;
+  for (const taglayout::LayoutNode& child : node.Children)
+    if (AnyRegisteredFrame(child)) return true;
+  return false;
+}
+
+void CheckStreamed(std::span<const std::uint8_t> bytes) {
+  const taglayout::Layout whole = taglayout::LayOutFolding(bytes, Name, {}, taglayout::Folding::Whole);
+  Recorder held;
+  taglayout::SendLayout(whole, held);
+  Recorder shipped;
+  taglayout::LayOutStreamed(bytes, Name, {}, shipped);
+  if (AnyRegisteredFrame(whole.Root)) return;
+  Require(shipped.Text == held.Text, "a streamed layout sends what the whole layout holds");
+  Recorder fewest;
+  taglayout::LayOutStreamed(bytes, Name, {}, fewest, taglayout::kFewestKeptChildren);
+  Require(fewest.Text == held.Text, "a layout that keeps few children whole sends what the whole layout holds");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -95,6 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const taglayout::Layout again = taglayout::LayOut(bytes, Name);
   CheckSame(layout.Root, again.Root);
   Require(layout.Findings.size() == again.Findings.size(), "the same bytes give the same findings");
+  CheckStreamed(bytes);
 
   if (size == 0) return 0;
   const std::string_view pageName = tagread::kCodePageNames[data[size - 1] % tagread::kCodePageNames.size()];

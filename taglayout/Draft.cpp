@@ -55,10 +55,12 @@ std::size_t Draft::Add(NodeKind kind, std::string_view label, std::uint64_t offs
                        std::string_view value) {
   NoteLayoutReached(*Store, offset);
   if (Folds(kind)) return FoldIn(kind, offset, length);
+  Stream.BeforeChild(*this);
   ++ChildCount;
   CountShown();
   CloseMore();
   Fill(Node.Children.emplace_back(Node.Children.get_allocator().resource()), kind, label, offset, length, value);
+  Stream.AfterAdd(*this);
   return Node.Children.size() - 1;
 }
 
@@ -70,6 +72,7 @@ std::size_t Draft::Adopt(Draft&& child) {
     return index;
   }
   child.Finish();
+  if (const std::optional<std::size_t> letGo = Stream.Adopt(*this, std::move(child))) return *letGo;
   ++ChildCount;
   CountShown();
   CloseMore();
@@ -87,12 +90,16 @@ void Draft::FlagChild(std::size_t index, FindingKind kind, std::string text) {
     CountAt(index, kind.Name, kind.Level, std::move(text), 1);
     return;
   }
+  if (Stream.FlagsLetGo(*this, index, kind, text)) return;
   std::vector<std::size_t> path = NewPath();
   path.push_back(index);
   Findings.push_back({kind.Name, kind.Level, Node.Children[index].Offset, std::move(path), std::move(text)});
 }
 
-void Draft::Finish() { CloseMore(); }
+void Draft::Finish() {
+  CloseMore();
+  Stream.Finish(*this);
+}
 
 void Draft::CountShown() const {
   // A child built inside a folded sibling is given back with it and never shows.
@@ -153,7 +160,7 @@ void Draft::CountAt(std::size_t index, std::string_view kind, Severity level, st
 
 FoldScope::FoldScope(const Draft& parent, NodeKind childKind)
     : Store(*parent.Store),
-      Active(parent.Folds(childKind)),
+      Active(parent.Folds(childKind) || parent.Stream.LetsGoNext(parent)),
       Previous(Store.NodeResource),
       FrameCount(Store.Frames.size()),
       PictureCount(Store.Pictures.size()) {

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "ChildStream.h"
 #include "LayoutNode.h"
 
 namespace taglayout {
@@ -25,6 +26,7 @@ struct Draft {
   LayoutStore* Store;
   LayoutNode Node;
   std::vector<Finding> Findings;
+  ChildStream Stream;  // what a streamed layout lets go of; nothing otherwise
 
   Draft(LayoutStore& store, NodeKind kind, std::string_view label, std::uint64_t offset, std::uint64_t length,
         std::string_view value = {});
@@ -62,6 +64,8 @@ struct Draft {
   void Finish();
 
  private:
+  friend class ChildStream;
+
   // A node's every field but its children, its bytes viewed in the store.
   void Fill(LayoutNode& node, NodeKind kind, std::string_view label, std::uint64_t offset, std::uint64_t length,
             std::string_view value) const;
@@ -96,9 +100,9 @@ struct Draft {
   bool MoreMixed = false;           // its children are of more than one kind
 };
 
-// While a child is built that its parent will fold, the child's nodes and details take
-// memory of their own, freed when the scope ends; so a folded run costs no memory however
-// long it is. Declare it before the child's Draft, so that the Draft goes first.
+// While a child is built that its parent will fold (or, streamed, let go of once written),
+// the child's nodes and details take memory of their own, freed when the scope ends; so a
+// folded run costs no memory however long it is. Declare it before the child's Draft, so that the Draft goes first.
 class FoldScope {
  public:
   FoldScope(const Draft& parent, NodeKind childKind);

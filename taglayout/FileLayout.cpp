@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <memory_resource>
+#include <utility>
 
 #include "AudioLayout.h"
 #include "Draft.h"
@@ -28,11 +31,15 @@ std::uint64_t FindTagHeader(std::span<const std::uint8_t> file, std::uint64_t be
   return end;
 }
 
+// What the tags laid out so far say of the duration.
+using DurationsSoFar = std::function<mpegaudio::TagDurations()>;
+
 // The bytes between the tags at the start and the blocks at the end: tags out of place,
 // bytes that belong to nothing, and the audio from its first frame header. A valid tag
 // header after an unconfirmed MPEG header is the next thing: the header was junk, not audio.
+
 void LayOutMiddle(Draft& root, std::span<const std::uint8_t> file, std::uint64_t begin, std::uint64_t end,
-                  const DeclaredNameLookup& declaredName, tagread::CodePage page) {
+                  const DeclaredNameLookup& declaredName, tagread::CodePage page, const DurationsSoFar& durations) {
   while (begin < end) {
     const std::uint64_t anyTag = FindTagHeader(file, begin, end);
     std::optional<mpegaudio::AudioStart> start = mpegaudio::FindAudioStart(file, begin, anyTag);
@@ -54,7 +61,7 @@ void LayOutMiddle(Draft& root, std::span<const std::uint8_t> file, std::uint64_t
       root.Adopt(std::move(misplaced));
       continue;
     }
-    if (start) root.Adopt(LayOutAudio(*root.Store, file, *start, end, ReadTagDurations(root.Node), declaredName, page));
+    if (start) root.Adopt(LayOutAudio(*root.Store, file, *start, end, durations(), declaredName, page));
     return;
   }
 }
@@ -66,6 +73,117 @@ std::uint64_t FramesEnd(const LayoutNode& tag) {
     if (child.Kind == NodeKind::Frame) end = child.Offset + child.Length;
   return end;
 }
+
+// The list reads frames its own way; where it gives up while the tag goes on, say so: at the
+// smallest node holding the byte it gives up at.
+Finding ListStopFinding(const ListStop& stop, std::uint64_t framesEnd, std::vector<std::size_t> path,
+                        std::uint64_t nodeOffset = 0) {
+  return {stop.Kind.Name, stop.Kind.Level, nodeOffset, std::move(path),
+          stop.Reason + "; the tag's frames go on to offset " + std::to_string(framesEnd)};
+}
+
+// The root's children: the tags at the start, then what stands between them and the blocks
+// at the end, then those blocks.
+void LayOutRootChildren(Draft& root, std::span<const std::uint8_t> bytes, const DeclaredNameLookup& declaredName,
+                        tagread::CodePage page, const DurationsSoFar& durations) {
+  const std::uint64_t size = bytes.size();
+  std::uint64_t position = 0;
+  while (StartsId3v2Tag(bytes, position)) {
+    const FoldScope scope(root, NodeKind::Id3v2);
+    Draft tag = LayOutId3v2Tag(*root.Store, bytes, position, size, declaredName, page);
+    if (position > 0) tag.Flag(kinds::kSecondTag, "a second ID3v2 tag, right after the first");
+    position = tag.End();
+    root.Adopt(std::move(tag));
+  }
+  std::uint64_t end = size;
+  // The blocks at the end are laid out before the bytes in front of them: not counted as come.
+  LayoutProgress* const progress = std::exchange(root.Store->Progress, nullptr);
+  std::vector<Draft> blocks = LayOutTrailingBlocks(*root.Store, bytes, position, end, declaredName, page);
+  root.Store->Progress = progress;
+  LayOutMiddle(root, bytes, position, end, declaredName, page, durations);
+  for (Draft& block : blocks) root.Adopt(std::move(block));
+}
+
+// Passes a streamed layout on to its sink, and keeps what the whole tree would have told of
+// the root's children once they are gone: what the tags say of the duration, where the
+// frames of a tag at the start end, and the path of the smallest node holding one byte.
+class RootWatch final : public NodeSink {
+ public:
+  RootWatch(NodeSink& out, std::optional<std::uint64_t> held) : Out(out), Held(held) {}
+
+  void Open(const LayoutNode& node, std::size_t depth) override {
+    if (NextIndex.size() < depth + 2) NextIndex.resize(depth + 2);
+    const std::size_t index = depth > 0 ? NextIndex[depth]++ : 0;
+    NextIndex[depth + 1] = 0;
+    WatchTags(node, depth, index);
+    if (Held) WatchHolder(node, depth, index);
+    Out.Open(node, depth);
+  }
+
+  void Close(std::size_t depth) override {
+    if (depth == 2 && InFrame) {
+      ReadFrameDurations(FrameID, FieldCount, Last, BeforeLast, Durations);
+      InFrame = false;
+    }
+    Out.Close(depth);
+  }
+
+  void Found(const Finding& finding) override { Out.Found(finding); }
+
+  std::uint64_t HolderOffset() const { return HolderOffsets.empty() ? 0 : HolderOffsets.back(); }
+
+  mpegaudio::TagDurations Durations;
+  bool FirstTagAtStart = false;
+  std::uint64_t FirstTagFramesEnd = 0;
+  std::vector<std::size_t> HolderPath;
+
+ private:
+  void WatchTags(const LayoutNode& node, std::size_t depth, std::size_t index) {
+    if (depth == 1) {
+      InTag = node.Kind == NodeKind::Id3v2;
+      InFirstTag = index == 0 && InTag && node.Offset == 0;
+      FirstTagAtStart = FirstTagAtStart || InFirstTag;
+    } else if (depth == 2 && InTag && node.Kind == NodeKind::Frame) {
+      if (InFirstTag) FirstTagFramesEnd = node.Offset + node.Length;
+      InFrame = node.Frame != nullptr;
+      if (InFrame) {
+        FrameID = node.Frame->ID;
+        FieldCount = 0;
+        Last.clear();
+      }
+    } else if (depth == 3 && InFrame) {
+      BeforeLast.swap(Last);
+      Last.assign(node.Value);
+      ++FieldCount;
+    }
+  }
+
+  // As SmallestNodeHolding walks down: at each level the last child that starts at or before
+  // the byte, while it holds it.
+  void WatchHolder(const LayoutNode& node, std::size_t depth, std::size_t index) {
+    if (OnPath.size() < depth + 1) OnPath.resize(depth + 1);
+    OnPath[depth] = depth == 0;
+    if (depth == 0 || !OnPath[depth - 1] || node.Offset > *Held) return;
+    HolderPath.resize(depth - 1);
+    HolderOffsets.resize(depth - 1);
+    if (*Held - node.Offset >= node.Length) return;
+    HolderPath.push_back(index);
+    HolderOffsets.push_back(node.Offset);
+    OnPath[depth] = true;
+  }
+
+  NodeSink& Out;
+  std::optional<std::uint64_t> Held;
+  std::vector<std::size_t> NextIndex;  // by depth: the index of the next child there
+  bool InTag = false;                  // the root's child open now is an ID3v2 tag
+  bool InFirstTag = false;             // ... and the first child, at the start
+  bool InFrame = false;                // a frame of it with details is open
+  std::string FrameID;
+  std::size_t FieldCount = 0;
+  std::string Last, BeforeLast;        // the values of the frame's last two children
+  std::vector<bool> OnPath;            // by depth: the node open there is on HolderPath
+  std::vector<std::uint64_t> HolderOffsets;
+};
 
 }  // namespace
 
@@ -81,33 +199,13 @@ Layout LayOutFolding(std::span<const std::uint8_t> bytes, const DeclaredNameLook
   if (progress != nullptr) progress->BytesTotal = bytes.size();
   if (folding == Folding::Whole) layout.Store->ShownSiblings = static_cast<std::size_t>(-1);
   layout.Store->Windows.assign(windows.begin(), windows.end());
-  const std::uint64_t size = bytes.size();
-  Draft root(*layout.Store, NodeKind::File, "file", 0, size);
-  std::uint64_t position = 0;
-  while (StartsId3v2Tag(bytes, position)) {
-    const FoldScope scope(root, NodeKind::Id3v2);
-    Draft tag = LayOutId3v2Tag(*layout.Store, bytes, position, size, declaredName, page);
-    if (position > 0) tag.Flag(kinds::kSecondTag, "a second ID3v2 tag, right after the first");
-    position = tag.End();
-    root.Adopt(std::move(tag));
-  }
-  std::uint64_t end = size;
-  // The blocks at the end are laid out before the bytes in front of them: not counted as come.
-  layout.Store->Progress = nullptr;
-  std::vector<Draft> blocks = LayOutTrailingBlocks(*layout.Store, bytes, position, end, declaredName, page);
-  layout.Store->Progress = progress;
-  LayOutMiddle(root, bytes, position, end, declaredName, page);
-  for (Draft& block : blocks) root.Adopt(std::move(block));
-
-  // The list reads frames its own way; where it gives up while the tag goes on, say so.
+  Draft root(*layout.Store, NodeKind::File, "file", 0, bytes.size());
+  LayOutRootChildren(root, bytes, declaredName, page, [&] { return ReadTagDurations(root.Node); });
   if (!root.Node.Children.empty() && root.Node.Children[0].Kind == NodeKind::Id3v2 &&
       root.Node.Children[0].Offset == 0) {
     const std::uint64_t framesEnd = FramesEnd(root.Node.Children[0]);
-    if (const std::optional<ListStop> stop = FindListStop(bytes); stop && stop->Offset < framesEnd) {
-      std::vector<std::size_t> path = SmallestNodeHolding(root.Node, stop->Offset);
-      root.Findings.push_back({stop->Kind.Name, stop->Kind.Level, stop->Offset, std::move(path),
-                               stop->Reason + "; the tag's frames go on to offset " + std::to_string(framesEnd)});
-    }
+    if (const std::optional<ListStop> stop = FindListStop(bytes); stop && stop->Offset < framesEnd)
+      root.Findings.push_back(ListStopFinding(*stop, framesEnd, SmallestNodeHolding(root.Node, stop->Offset)));
   }
 
   root.Finish();
@@ -120,6 +218,27 @@ Layout LayOutFolding(std::span<const std::uint8_t> bytes, const DeclaredNameLook
   if (!std::is_sorted(layout.Findings.begin(), layout.Findings.end(), byNode))
     std::stable_sort(layout.Findings.begin(), layout.Findings.end(), byNode);
   return layout;
+}
+
+void LayOutStreamed(std::span<const std::uint8_t> bytes, const DeclaredNameLookup& declaredName, tagread::CodePage page,
+                    NodeSink& sink, std::size_t keptChildren) {
+  // Nodes given back as soon as they are written: a layout that folds nothing makes many.
+  std::pmr::unsynchronized_pool_resource nodes;
+  LayoutStore store(bytes);
+  store.ShownSiblings = static_cast<std::size_t>(-1);
+  store.KeptChildren = keptChildren;
+  store.NodeResource = &nodes;
+  const std::optional<ListStop> stop = FindListStop(bytes);
+  RootWatch watch(sink, stop ? std::optional(stop->Offset) : std::nullopt);
+  Draft root(store, NodeKind::File, "file", 0, bytes.size());
+  root.Stream.SendTo(watch);
+  watch.Open(root.Node, 0);
+  LayOutRootChildren(root, bytes, declaredName, page, [&] { return watch.Durations; });
+  root.Finish();
+  if (stop && watch.FirstTagAtStart && stop->Offset < watch.FirstTagFramesEnd)
+    root.Findings.push_back(ListStopFinding(*stop, watch.FirstTagFramesEnd, watch.HolderPath, watch.HolderOffset()));
+  watch.Close(0);
+  root.Stream.SendFindings(root);
 }
 
 std::optional<FoldedRun> FoldedRunAt(const LayoutNode& parent, std::size_t index, std::span<const FoldWindow> windows) {

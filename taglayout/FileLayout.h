@@ -13,6 +13,7 @@
 #include "FileMapping.h"
 #include "LayoutNode.h"
 #include "LayoutProgress.h"
+#include "NodeSink.h"
 
 namespace taglayout {
 
@@ -42,6 +43,19 @@ enum class Folding { Folded, Whole };
 Layout LayOutFolding(std::span<const std::uint8_t> bytes, const DeclaredNameLookup& declaredName,
                      tagread::CodePage page, Folding folding, std::span<const FoldWindow> windows = {},
                      LayoutProgress* progress = nullptr);
+
+// Lays out as LayOutFolding does with Folding::Whole, handing each node and finding to sink
+// as soon as it is done, in the order of that layout, so that no whole tree is ever held:
+// what it holds is bounded by the children it keeps whole (keptChildren of each node, at
+// least kFewestKeptChildren: the walks that come back to a node's first children, such as
+// the check of an extended header's fields, need them). Raises std::system_error when a
+// temporary file for what it writes out cannot be used. What it cannot show as that layout
+// does: the ties of the encrypted and grouped frames to the ENCR and GRID frames that
+// register them, which that layout adds once the tag is done, for the frames it has let go
+// of by then (those of a tag past the frames it keeps, and a frame of more fields).
+inline constexpr std::size_t kFewestKeptChildren = 16;
+void LayOutStreamed(std::span<const std::uint8_t> bytes, const DeclaredNameLookup& declaredName, tagread::CodePage page,
+                    NodeSink& sink, std::size_t keptChildren = kShownSiblings);
 
 // The nodes that a More node of a layout stands for, laid out again from the same bytes:
 // the next thousand of them one by one, then a More node for the rest, if any.

@@ -134,6 +134,10 @@ struct LayoutStore {
   static constexpr std::uint64_t kNoNodeLimit = static_cast<std::uint64_t>(-1);
   // Where a layout on a thread of its own tells how far it has come; none for most.
   LayoutProgress* Progress = nullptr;
+  // In a streamed layout, the children that each node keeps whole; those after them are let
+  // go of as they are done (see ChildStream). kNotStreamed in a layout held whole.
+  std::size_t KeptChildren = kNotStreamed;
+  static constexpr std::size_t kNotStreamed = static_cast<std::size_t>(-1);
 };
 
 // The layout of one file's bytes. It moves with its store; it is not assigned, since its

@@ -36,7 +36,10 @@ std::optional<std::uint64_t> ListFirstFrame(std::span<const std::uint8_t> file) 
   return std::min<std::uint64_t>(file.size(), at + 4 + skip);
 }
 
-std::optional<ListStop> FindListStop(std::span<const std::uint8_t> file) {
+std::optional<ListStop> FindListStop(std::span<const std::uint8_t> file) { return WalkListFrames(file, {}); }
+
+std::optional<ListStop> WalkListFrames(std::span<const std::uint8_t> file,
+                                       const std::function<void(const ListFrame& frame)>& visit) {
   const std::uint64_t length = file.size();
   if (length < tagread::kMinFileSize) return ListStop{0, "the list reads no file shorter than 512 bytes", kinds::kListFileTooShort};
   if (std::memcmp(file.data(), "ID3", 3) != 0) return std::nullopt;
@@ -52,6 +55,9 @@ std::optional<ListStop> FindListStop(std::span<const std::uint8_t> file) {
     const std::uint32_t size = majorVersion > 3 ? tagread::DecodeSyncsafe32(Four(file, at + 4))
                                                 : tagread::DecodeUInt32BE(Four(file, at + 4));
     if (length - at - kHeaderSize < size) return ListStop{at, "the list's walk stops: the frame declares more bytes than the file holds"};
+    if (visit)
+      visit({std::string_view(reinterpret_cast<const char*>(file.data() + at), 4),
+             file.subspan(static_cast<std::size_t>(at + kHeaderSize), size)});
     at += kHeaderSize + size;
   }
 }

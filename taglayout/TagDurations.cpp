@@ -26,27 +26,30 @@ void ReadSmpb(std::string_view text, mpegaudio::TagDurations& durations) {
   durations.SmpbSamples = words[3];
 }
 
-void ReadFrame(const LayoutNode& frame, mpegaudio::TagDurations& durations) {
-  if (frame.Children.empty()) return;
-  const std::string_view id = frame.Frame->ID;
-  const std::string_view text = frame.Children.back().Value;
+}  // namespace
+
+void ReadFrameDurations(std::string_view id, std::size_t childCount, std::string_view last, std::string_view beforeLast,
+                        mpegaudio::TagDurations& durations) {
+  if (childCount == 0) return;
   if (id == "TLEN" || id == "TLE") {
     std::uint64_t millis = 0;
-    if (std::from_chars(text.data(), text.data() + text.size(), millis).ec == std::errc()) durations.TlenMilliseconds = millis;
-  } else if ((id == "COMM" || id == "COM") && frame.Children.size() >= 2 &&
-             frame.Children[frame.Children.size() - 2].Value == "iTunSMPB") {
-    ReadSmpb(text, durations);
+    if (std::from_chars(last.data(), last.data() + last.size(), millis).ec == std::errc()) durations.TlenMilliseconds = millis;
+  } else if ((id == "COMM" || id == "COM") && childCount >= 2 && beforeLast == "iTunSMPB") {
+    ReadSmpb(last, durations);
   }
 }
-
-}  // namespace
 
 mpegaudio::TagDurations ReadTagDurations(const LayoutNode& root) {
   mpegaudio::TagDurations durations;
   for (const LayoutNode& tag : root.Children)
     if (tag.Kind == NodeKind::Id3v2)
       for (const LayoutNode& frame : tag.Children)
-        if (frame.Kind == NodeKind::Frame && frame.Frame) ReadFrame(frame, durations);
+        if (frame.Kind == NodeKind::Frame && frame.Frame && !frame.Children.empty()) {
+          const auto& fields = frame.Children;
+          ReadFrameDurations(frame.Frame->ID, fields.size(), fields.back().Value,
+                             fields.size() >= 2 ? std::string_view(fields[fields.size() - 2].Value) : std::string_view(),
+                             durations);
+        }
   return durations;
 }
 

@@ -5,9 +5,13 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "FileLayout.h"
 #include "InspectJson.h"
 #include "InspectText.h"
+#include "LayoutImages.h"
+#include "MpegFrames.h"
 
 namespace {
 
@@ -153,6 +157,48 @@ TEST(InspectOutput, PiecesJoinToTheWholeText) {
   cli::AppendInspectText("a.mp3", FoldedLayout(), whole, 30);
   cli::AppendInspectText("a.mp3", FoldedLayout(), piece, 30, {}, spill);
   EXPECT_EQ(joined + piece, whole);
+}
+
+// Images whose every node a streamed layout writes as it goes: many siblings at each level,
+// findings about nodes long written, a picture, audio, an ID3v1 block.
+std::vector<layouttest::Bytes> StreamedImages() {
+  using namespace layouttest;
+  Bytes frames, tags;
+  for (int i = 0; i < 1500; ++i) frames = Join({frames, Frame("TIT2", Join({{i % 2 ? std::uint8_t{0} : std::uint8_t{9}}, Text("x\x01")}))});
+  for (int i = 0; i < 1500; ++i) tags = Join({tags, Tag(4, {})});
+  const Bytes picture = Join({{0}, Text("image/jpeg"), {0, 3}, Text("front"), {0}, testsupport::PngBytes(3, 2)});
+  return {
+      Join({Tag(3, Join({frames, Frame("APIC", picture)})), testsupport::MpegFrames(1200)}),
+      Join({tags, Tag(4, Frame("TIT2", Bytes(1 + 3000, 0), 4))}),
+      WithAudioAndV1(Tag(3, Frame("TALB", Join({{0}, Text("\x1b[2J album")})))),
+      {},
+  };
+}
+
+TEST(InspectOutput, StreamedLayoutWritesWhatTheWholeOneWrites) {
+  for (const layouttest::Bytes& image : StreamedImages()) {
+    const taglayout::Layout whole = taglayout::LayOutFolding(image, layouttest::TestName, {}, taglayout::Folding::Whole);
+    std::string heldJson, heldText;
+    cli::AppendInspectJson("a.mp3", whole, heldJson, "CP1252");
+    cli::AppendInspectText("a.mp3", whole, heldText, 40, "CP1252");
+    // Written in pieces as the listing writes long lines.
+    std::string json, jsonPieces, text, textPieces;
+    cli::InspectJsonWriter jsonWriter("a.mp3", json, "CP1252", {1 << 12, [&](std::string& piece) {
+                                        jsonPieces += piece;
+                                        piece.clear();
+                                      }});
+    taglayout::LayOutStreamed(image, layouttest::TestName, {}, jsonWriter);
+    jsonWriter.Finish();
+    cli::InspectTextWriter textWriter("a.mp3", image.size(), text, 40, "CP1252", {1 << 12, [&](std::string& piece) {
+                                        textPieces += piece;
+                                        piece.clear();
+                                      }});
+    taglayout::LayOutStreamed(image, layouttest::TestName, {}, textWriter);
+    textWriter.Finish();
+    EXPECT_EQ(jsonPieces + json, heldJson);
+    EXPECT_EQ(textPieces + text, heldText);
+    EXPECT_LE(json.size(), std::size_t{1} << 13);
+  }
 }
 
 TEST(InspectJson, EveryKindHasItsName) {

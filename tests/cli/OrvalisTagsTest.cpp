@@ -325,6 +325,22 @@ TEST(OrvalisTags, InspectJsonIsOneObjectPerFileWithNumbers) {
             std::string::npos);
 }
 
+// With --all nothing folds: each of 1,500 frames is a node of its own, written as laid out.
+TEST(OrvalisTags, InspectAllShowsEveryFrameOfALongTag) {
+  Id3Image image;
+  image.V2Header(3, 0, 1500 * 10);
+  for (int i = 0; i < 1500; ++i) image.Frame("TXXX", {});
+  const TempFile mp3(image.Image);
+  for (const char* form : {"--json", "--wide"}) {
+    const testsupport::ProgramRun folded = RunTool({"--inspect", form, mp3.Path()});
+    const testsupport::ProgramRun all = RunTool({"--inspect", "--all", form, mp3.Path()});
+    EXPECT_EQ(all.ExitCode, 0) << all.Err;
+    EXPECT_NE(folded.Out.find("501 more frames"), std::string::npos) << form;  // the header is one of the first 1,000
+    EXPECT_EQ(all.Out.find("more frames"), std::string::npos) << form;
+    EXPECT_NE(all.Out.find("14990"), std::string::npos) << form;  // the offset of the last frame
+  }
+}
+
 TEST(OrvalisTags, InspectReportsWhatCannotBeMappedAndGoesOn) {
   const TempFile mp3(InspectedMp3());
   const TempFolder folder;
