@@ -50,6 +50,45 @@ std::unique_ptr<tagread::InputFile> FileLister::Open(const std::string& path) {
                                                          : tagread::OpenInputFileInSmallReads(path);
 }
 
+// The records and the code pages serve --data and --charset; every other listing is
+// written from the walk, in the same bytes.
+bool FileLister::WritesFromWalk() const { return !Format.WithData && Format.CodePage == tagread::CodePageChoice(); }
+
+void FileLister::ListFromWalk(const libraryscan::ListEntry& entry, ListedFile& listed,
+                              const std::function<void(libraryscan::FileOutput&)>& outgrown) {
+  libraryscan::FileOutput& output = listed.Output;
+  const TextSpill spill{libraryscan::kOutputBufferSize, [&](std::string&) { outgrown(output); }};
+  const auto fail = [&](std::string_view message) {
+    // What was written early stays out; the rest of a half-made text is not shown.
+    output.Text.clear();
+    output.Text.shrink_to_fit();
+    output.Table = false;
+    output.Message = Report(entry.Path, message);
+  };
+  try {
+    tagread::ReadStatus status;
+    if (Format.Json) {
+      JsonWriter.Begin(entry.Path, output.Text, {}, spill);
+      status = Reader.Walk(entry.Path, JsonWriter);
+      JsonWriter.Finish(status);
+    } else {
+      TableWriter.Begin();
+      status = Reader.Walk(entry.Path, TableWriter);
+      output.Table = true;
+      TableWriter.Finish(entry.Path, output.Text, Format.LineWidth, {}, spill);
+    }
+    listed.Failed = status != tagread::kReadOk;
+    if (listed.Failed) output.Message = Report(entry.Path, StatusMessage(entry.Path, status));
+  } catch (const std::system_error& error) {
+    fail(error.what());
+  } catch (const std::bad_alloc&) {
+    JsonWriter.Release();
+    TableWriter.Release();
+    fail("out of memory");
+  }
+  Opened.reset();
+}
+
 ListedFile FileLister::List(const libraryscan::ListEntry& entry, std::unique_ptr<tagread::InputFile> opened,
                             const std::function<void(libraryscan::FileOutput&)>& outgrown) {
   ListedFile listed;
@@ -61,6 +100,10 @@ ListedFile FileLister::List(const libraryscan::ListEntry& entry, std::unique_ptr
   }
   OpenedPath = entry.Path;
   Opened = std::move(opened);
+  if (WritesFromWalk()) {
+    ListFromWalk(entry, listed, outgrown);
+    return listed;
+  }
   // One list for every file: its storage stays from one file to the next.
   tagread::RecordList& records = Records;
   records.clear();

@@ -9,10 +9,12 @@
 #include "CodePageChoice.h"
 #include "FolderCodePages.h"
 #include "InputFile.h"
+#include "JsonLineWriter.h"
 #include "ListEntry.h"
 #include "OrderedOutput.h"
 #include "TagReader.h"
 #include "TagTable.h"
+#include "TagTableWriter.h"
 
 namespace cli {
 
@@ -35,7 +37,8 @@ struct ListedFile {
 
 // Lists files one after another through one reader, so that the declared list is read
 // again only when it has changed. Without --data a body is read only as far as its row
-// shows it.
+// shows it, and a listing in the default code page is written straight from the walk of
+// the file, without records.
 class FileLister {
  public:
   explicit FileLister(ListingFormat format, std::string declaredIDListPath = tagread::DefaultDeclaredIDListPath());
@@ -50,12 +53,17 @@ class FileLister {
 
  private:
   std::unique_ptr<tagread::InputFile> Open(const std::string& path);
+  bool WritesFromWalk() const;
+  void ListFromWalk(const libraryscan::ListEntry& entry, ListedFile& listed,
+                    const std::function<void(libraryscan::FileOutput&)>& outgrown);
 
   ListingFormat Format;
   std::string OpenedPath;
   std::unique_ptr<tagread::InputFile> Opened;  // handed to the reader when it opens OpenedPath
   tagread::TagReader Reader;
   tagread::RecordList Records;  // the last file's, kept for its storage
+  JsonLineWriter JsonWriter;
+  TagTableWriter TableWriter;
 };
 
 }  // namespace cli

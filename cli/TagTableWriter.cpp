@@ -1,0 +1,142 @@
+// SPDX-License-Identifier: MIT
+#include "TagTableWriter.h"
+
+#include <charconv>
+#include <cstring>
+
+#include "EscapedValue.h"
+#include "FrameValueView.h"
+#include "TagTable.h"
+
+namespace cli {
+namespace {
+
+constexpr std::size_t kColumnGap = 2;
+constexpr std::array<std::string_view, 5> kHeading = {"TagName", "TagID", "Size", "Encoding", "Attribute"};
+
+}  // namespace
+
+void TagTableWriter::Begin() {
+  Cells.clear();
+  Rows.clear();
+}
+
+void TagTableWriter::StartRow() {
+  Rows.push_back({Cells.size(), {}, {}});
+  CellStart = Cells.size();
+}
+
+void TagTableWriter::EndCell(std::size_t column) {
+  Row& row = Rows.back();
+  const std::string_view cell(Cells.data() + CellStart, Cells.size() - CellStart);
+  row.Length[column] = static_cast<std::uint32_t>(cell.size());
+  row.Width[column] = static_cast<std::uint32_t>(DisplayWidth(cell));
+  CellStart = Cells.size();
+}
+
+// The ID, the size's digits and the encoding's label are printable ASCII, which no escape
+// changes: the walk takes only bytes 0x30 to 0x5A for an ID.
+void TagTableWriter::V1Text(std::string_view label, std::span<const std::uint8_t> bytes) {
+  StartRow();
+  Cells += label;
+  EndCell(0);
+  EndCell(1);
+  EndCell(2);
+  EndCell(3);
+  const std::size_t start = Cells.size();
+  Cells.resize(start + EscapedValueRoom(bytes.size()));
+  char* end = PutEscapedValue(tagread::ValueForm::Latin1, bytes, Escaping::Terminal, Cells.data() + start);
+  Cells.resize(static_cast<std::size_t>(end - Cells.data()));
+  EndCell(4);
+}
+
+void TagTableWriter::V1Number(std::string_view label, std::uint8_t value) {
+  StartRow();
+  Cells += label;
+  EndCell(0);
+  EndCell(1);
+  EndCell(2);
+  EndCell(3);
+  char digits[3];
+  Cells.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+  EndCell(4);
+}
+
+void TagTableWriter::FramesBegin(std::string_view versionLabel) {
+  // Escaped once, as every frame's name starts with it.
+  VersionLabel.clear();
+  AppendEscapedValidControls(versionLabel, VersionLabel);
+}
+
+void TagTableWriter::Frame(const tagread::WalkedFrame& frame) {
+  const tagread::FrameValueView view = tagread::ViewFrameValue(frame.ID, frame.Window, frame.WindowLength);
+  StartRow();
+  Cells += VersionLabel;
+  AppendEscapedValidControls(frame.Name, Cells);
+  EndCell(0);
+  Cells += frame.ID;
+  EndCell(1);
+  char digits[10];
+  Cells.append(digits, std::to_chars(digits, digits + sizeof digits, frame.Size).ptr);
+  EndCell(2);
+  Cells += view.Encoding.Text();
+  EndCell(3);
+  const std::size_t start = Cells.size();
+  Cells.resize(start + EscapedValueRoom(view.Bytes.size()));
+  char* end = PutEscapedValue(view.Form, view.Bytes, Escaping::Terminal, Cells.data() + start);
+  Cells.resize(static_cast<std::size_t>(end - Cells.data()));
+  EndCell(4);
+}
+
+void TagTableWriter::Finish(std::string_view path, std::string& out, std::size_t lineWidth, std::string_view codePage,
+                            const TextSpill& spill) {
+  std::array<std::size_t, kColumnCount> widths;
+  for (std::size_t column = 0; column < kColumnCount; ++column) widths[column] = kHeading[column].size();
+  for (const Row& row : Rows)
+    for (std::size_t column = 0; column < kColumnCount; ++column)
+      if (row.Width[column] > widths[column]) widths[column] = row.Width[column];
+
+  AppendEscapedControls(path, out);
+  out += '\n';
+  if (!codePage.empty()) {
+    out += kCodePageLead;
+    out += codePage;
+    out += '\n';
+  }
+  // Cells after the last non-empty one get no padding, so no line ends in spaces of ours.
+  const auto appendLine = [&](const std::array<std::string_view, kColumnCount>& cells,
+                              const std::array<std::uint32_t, kColumnCount>& cellWidths) {
+    const std::size_t start = out.size();
+    std::size_t used = kColumnCount;
+    while (used > 0 && cells[used - 1].empty()) --used;
+    for (std::size_t column = 0; column < used; ++column) {
+      out += cells[column];
+      if (column + 1 < used) out.append(widths[column] - cellWidths[column] + kColumnGap, ' ');
+    }
+    out += '\n';
+    CutLine(out, start, lineWidth);
+  };
+  std::array<std::uint32_t, kColumnCount> headingWidths;
+  for (std::size_t column = 0; column < kColumnCount; ++column)
+    headingWidths[column] = static_cast<std::uint32_t>(kHeading[column].size());
+  appendLine(kHeading, headingWidths);
+  for (const Row& row : Rows) {
+    std::array<std::string_view, kColumnCount> cells;
+    std::size_t at = row.Start;
+    for (std::size_t column = 0; column < kColumnCount; ++column) {
+      cells[column] = std::string_view(Cells).substr(at, row.Length[column]);
+      at += row.Length[column];
+    }
+    appendLine(cells, row.Width);
+    spill.Offer(out);
+  }
+}
+
+void TagTableWriter::Release() {
+  Cells.clear();
+  Cells.shrink_to_fit();
+  Rows.clear();
+  Rows.shrink_to_fit();
+}
+
+}  // namespace cli
