@@ -189,6 +189,14 @@ char* PutValue(tagread::ValueForm form, std::span<const std::uint8_t> bytes, cha
 
 }  // namespace
 
+std::size_t Latin1TerminalColumns(std::span<const std::uint8_t> bytes, std::size_t escapedLength) {
+  // Each escape and each ASCII byte takes a column a byte; U+00A0 to U+00FF take two bytes
+  // and one column. A count the compiler does many bytes a step.
+  std::size_t wide = 0;
+  for (const std::uint8_t b : bytes) wide += b >= 0xA0;
+  return escapedLength - wide;
+}
+
 char* PutEscapedValue(tagread::ValueForm form, std::span<const std::uint8_t> bytes, Escaping escaping, char* p) {
   return escaping == Escaping::Json ? PutValue<Escaping::Json>(form, bytes, p) : PutValue<Escaping::Terminal>(form, bytes, p);
 }

@@ -23,4 +23,9 @@ constexpr std::size_t EscapedValueRoom(std::size_t length) { return 6 * length +
 // EscapedValueRoom(bytes.size()) bytes of room.
 char* PutEscapedValue(tagread::ValueForm form, std::span<const std::uint8_t> bytes, Escaping escaping, char* p);
 
+// DisplayWidth of the escapedLength bytes that PutEscapedValue wrote for Latin1 bytes with
+// Escaping::Terminal, found without decoding them: no character of Latin-1 is wide or of no
+// width.
+std::size_t Latin1TerminalColumns(std::span<const std::uint8_t> bytes, std::size_t escapedLength);
+
 }  // namespace cli

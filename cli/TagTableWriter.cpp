@@ -27,11 +27,27 @@ void TagTableWriter::StartRow() {
 }
 
 void TagTableWriter::EndCell(std::size_t column) {
-  Row& row = Rows.back();
   const std::string_view cell(Cells.data() + CellStart, Cells.size() - CellStart);
-  row.Length[column] = static_cast<std::uint32_t>(cell.size());
-  row.Width[column] = static_cast<std::uint32_t>(DisplayWidth(cell));
+  EndCell(column, DisplayWidth(cell));
+}
+
+void TagTableWriter::EndCell(std::size_t column, std::size_t width) {
+  Row& row = Rows.back();
+  row.Length[column] = static_cast<std::uint32_t>(Cells.size() - CellStart);
+  row.Width[column] = static_cast<std::uint32_t>(width);
   CellStart = Cells.size();
+}
+
+void TagTableWriter::AppendValue(tagread::ValueForm form, std::span<const std::uint8_t> bytes) {
+  const std::size_t start = Cells.size();
+  Cells.resize(start + EscapedValueRoom(bytes.size()));
+  char* end = PutEscapedValue(form, bytes, Escaping::Terminal, Cells.data() + start);
+  Cells.resize(static_cast<std::size_t>(end - Cells.data()));
+  // Latin-1, which every binary body is shown as, has its width without a decoding.
+  if (form == tagread::ValueForm::Latin1)
+    EndCell(4, Latin1TerminalColumns(bytes, Cells.size() - start));
+  else
+    EndCell(4);
 }
 
 // The ID, the size's digits and the encoding's label are printable ASCII, which no escape
@@ -43,11 +59,7 @@ void TagTableWriter::V1Text(std::string_view label, std::span<const std::uint8_t
   EndCell(1);
   EndCell(2);
   EndCell(3);
-  const std::size_t start = Cells.size();
-  Cells.resize(start + EscapedValueRoom(bytes.size()));
-  char* end = PutEscapedValue(tagread::ValueForm::Latin1, bytes, Escaping::Terminal, Cells.data() + start);
-  Cells.resize(static_cast<std::size_t>(end - Cells.data()));
-  EndCell(4);
+  AppendValue(tagread::ValueForm::Latin1, bytes);
 }
 
 void TagTableWriter::V1Number(std::string_view label, std::uint8_t value) {
@@ -81,11 +93,7 @@ void TagTableWriter::Frame(const tagread::WalkedFrame& frame) {
   EndCell(2);
   Cells += view.Encoding.Text();
   EndCell(3);
-  const std::size_t start = Cells.size();
-  Cells.resize(start + EscapedValueRoom(view.Bytes.size()));
-  char* end = PutEscapedValue(view.Form, view.Bytes, Escaping::Terminal, Cells.data() + start);
-  Cells.resize(static_cast<std::size_t>(end - Cells.data()));
-  EndCell(4);
+  AppendValue(view.Form, view.Bytes);
 }
 
 void TagTableWriter::Finish(std::string_view path, std::string& out, std::size_t lineWidth, std::string_view codePage,

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "FrameValueView.h"
 #include "TagWalk.h"
 #include "TerminalText.h"
 #include "TextSpill.h"
@@ -42,6 +43,8 @@ class TagTableWriter final : public tagread::TagSink {
 
   void StartRow();
   void EndCell(std::size_t column);
+  void EndCell(std::size_t column, std::size_t width);
+  void AppendValue(tagread::ValueForm form, std::span<const std::uint8_t> bytes);
 
   std::string Cells;  // every escaped cell of the file, one after another
   std::vector<Row> Rows;
