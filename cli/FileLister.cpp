@@ -50,9 +50,9 @@ std::unique_ptr<tagread::InputFile> FileLister::Open(const std::string& path) {
                                                          : tagread::OpenInputFileInSmallReads(path);
 }
 
-// The records and the code pages serve --data and --charset; every other listing is
-// written from the walk, in the same bytes.
-bool FileLister::WritesFromWalk() const { return !Format.WithData && Format.CodePage == tagread::CodePageChoice(); }
+// The records serve --data, and --charset auto-folder, whose guess is made over records;
+// every other listing is written from the walk, in the same bytes.
+bool FileLister::WritesFromWalk() const { return !Format.WithData && !Format.FolderPages; }
 
 void FileLister::ListFromWalk(const libraryscan::ListEntry& entry, ListedFile& listed,
                               const std::function<void(libraryscan::FileOutput&)>& outgrown) {
@@ -65,17 +65,35 @@ void FileLister::ListFromWalk(const libraryscan::ListEntry& entry, ListedFile& l
     output.Table = false;
     output.Message = Report(entry.Path, message);
   };
+  // ISO-8859-1 is how the walk shows the texts anyway: the listing is written as it goes.
+  const bool choosesPage = Format.CodePage != tagread::CodePageChoice();
+  tagread::TagSink& writer = Format.Json ? static_cast<tagread::TagSink&>(JsonWriter) : TableWriter;
   try {
     tagread::ReadStatus status;
+    tagread::CodePage page;
+    std::string codePage;
+    if (choosesPage) {
+      Kept.Begin();
+      status = Reader.Walk(entry.Path, Kept);
+      const charsetguess::ResolvedCodePage resolved = charsetguess::ResolveCodePage(Format.CodePage, Kept.Texts());
+      page = resolved.Page;
+      // Named only when it is not the default, as a listing without a choice shows none.
+      if (!page.IsLatin1()) codePage = charsetguess::CodePageLabel(resolved);
+    }
     if (Format.Json) {
-      JsonWriter.Begin(entry.Path, output.Text, {}, spill);
-      status = Reader.Walk(entry.Path, JsonWriter);
+      JsonWriter.Begin(entry.Path, output.Text, codePage, spill, page);
+    } else {
+      TableWriter.Begin(page);
+    }
+    if (choosesPage)
+      Kept.Replay(writer);
+    else
+      status = Reader.Walk(entry.Path, writer);
+    if (Format.Json) {
       JsonWriter.Finish(status);
     } else {
-      TableWriter.Begin();
-      status = Reader.Walk(entry.Path, TableWriter);
       output.Table = true;
-      TableWriter.Finish(entry.Path, output.Text, Format.LineWidth, {}, spill);
+      TableWriter.Finish(entry.Path, output.Text, Format.LineWidth, codePage, spill);
     }
     listed.Failed = status != tagread::kReadOk;
     if (listed.Failed) output.Message = Report(entry.Path, StatusMessage(entry.Path, status));
@@ -84,6 +102,7 @@ void FileLister::ListFromWalk(const libraryscan::ListEntry& entry, ListedFile& l
   } catch (const std::bad_alloc&) {
     JsonWriter.Release();
     TableWriter.Release();
+    Kept.Release();
     fail("out of memory");
   }
   Opened.reset();

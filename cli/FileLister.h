@@ -10,6 +10,7 @@
 #include "FolderCodePages.h"
 #include "InputFile.h"
 #include "JsonLineWriter.h"
+#include "KeptWalk.h"
 #include "ListEntry.h"
 #include "OrderedOutput.h"
 #include "TagReader.h"
@@ -37,8 +38,8 @@ struct ListedFile {
 
 // Lists files one after another through one reader, so that the declared list is read
 // again only when it has changed. Without --data a body is read only as far as its row
-// shows it, and a listing in the default code page is written straight from the walk of
-// the file, without records.
+// shows it, and the listing is written straight from the walk of the file, without records:
+// in the default code page as the walk goes, in another once the page is chosen.
 class FileLister {
  public:
   explicit FileLister(ListingFormat format, std::string declaredIDListPath = tagread::DefaultDeclaredIDListPath());
@@ -64,6 +65,7 @@ class FileLister {
   tagread::RecordList Records;  // the last file's, kept for its storage
   JsonLineWriter JsonWriter;
   TagTableWriter TableWriter;
+  KeptWalk Kept;  // a file's walk while its code page is chosen
 };
 
 }  // namespace cli

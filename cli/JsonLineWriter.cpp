@@ -7,6 +7,7 @@
 #include "EscapedValue.h"
 #include "FrameValueView.h"
 #include "JsonLines.h"
+#include "ShownByteText.h"
 
 namespace cli {
 namespace {
@@ -28,9 +29,11 @@ char* Put(std::string_view text, char* p) {
 
 }  // namespace
 
-void JsonLineWriter::Begin(std::string_view path, std::string& out, std::string_view codePage, const TextSpill& spill) {
+void JsonLineWriter::Begin(std::string_view path, std::string& out, std::string_view codePage, const TextSpill& spill,
+                           tagread::CodePage page) {
   Path = path;
-  CodePage = codePage;
+  CodePageLabel = codePage;
+  Page = page;
   Out = &out;
   Spill = &spill;
   Held.clear();
@@ -45,11 +48,11 @@ void JsonLineWriter::WriteHead(int status) {
   out += ",\"status\":";
   char digits[12];
   out.append(digits, std::to_chars(digits, digits + sizeof digits, status).ptr);
-  if (!CodePage.empty()) {
+  if (!CodePageLabel.empty()) {
     out += ",\"charset\":\"";
     const std::size_t start = out.size();
-    out.resize(start + JsonEscapedRoom(CodePage.size()));
-    out.resize(static_cast<std::size_t>(PutJsonEscaped(CodePage, out.data() + start) - out.data()));
+    out.resize(start + JsonEscapedRoom(CodePageLabel.size()));
+    out.resize(static_cast<std::size_t>(PutJsonEscaped(CodePageLabel, out.data() + start) - out.data()));
     out += '"';
   }
   out += ",\"records\":[";
@@ -71,16 +74,30 @@ void JsonLineWriter::EndRecord(char* end) {
   if (HeadWritten) Spill->Offer(records);
 }
 
+// Decodes the text in Page first, as its room must be known before the record is started;
+// in ISO-8859-1 it is escaped from its bytes, as every other text.
+std::size_t JsonLineWriter::ByteTextRoom(std::span<const std::uint8_t> bytes) {
+  if (Page.IsLatin1()) return EscapedValueRoom(bytes.size());
+  ShownByteText(bytes, Scratch);
+  Shown = tagread::DecodeCodePage(Scratch, Page);
+  return JsonEscapedRoom(Shown.size());
+}
+
+char* JsonLineWriter::PutByteText(std::span<const std::uint8_t> bytes, char* p) {
+  if (Page.IsLatin1()) return PutEscapedValue(tagread::ValueForm::Latin1, bytes, Escaping::Json, p);
+  return PutJsonEscaped(Shown, p);
+}
+
 // The ID, the size's digits and the encoding's label are ASCII that needs no escape: the
 // walk takes only bytes 0x30 to 0x5A for an ID.
 void JsonLineWriter::V1Text(std::string_view label, std::span<const std::uint8_t> bytes) {
-  char* p = StartRecord(label.size() + EscapedValueRoom(bytes.size()));
+  char* p = StartRecord(label.size() + ByteTextRoom(bytes));
   p = Put(label, p);
   p = Put(kTagID, p);
   p = Put(kSize, p);
   p = Put(kEncoding, p);
   p = Put(kAttribute, p);
-  EndRecord(PutEscapedValue(tagread::ValueForm::Latin1, bytes, Escaping::Json, p));
+  EndRecord(PutByteText(bytes, p));
 }
 
 void JsonLineWriter::V1Number(std::string_view label, std::uint8_t value) {
@@ -101,8 +118,10 @@ void JsonLineWriter::FramesBegin(std::string_view versionLabel) {
 void JsonLineWriter::Frame(const tagread::WalkedFrame& frame) {
   const tagread::FrameValueView view = tagread::ViewFrameValue(frame.ID, frame.Window, frame.WindowLength);
   const std::string_view encoding = view.Encoding.Text();
+  const bool byteText = view.ByteForByte && !view.Bytes.empty();
+  const std::size_t valueRoom = byteText ? ByteTextRoom(view.Bytes) : EscapedValueRoom(view.Bytes.size());
   char* p = StartRecord(VersionLabel.size() + JsonEscapedRoom(frame.Name.size()) + frame.ID.size() + 10 +
-                        encoding.size() + EscapedValueRoom(view.Bytes.size()));
+                        encoding.size() + valueRoom);
   p = Put(VersionLabel, p);
   p = PutJsonEscaped(frame.Name, p);
   p = Put(kTagID, p);
@@ -112,7 +131,7 @@ void JsonLineWriter::Frame(const tagread::WalkedFrame& frame) {
   p = Put(kEncoding, p);
   p = Put(encoding, p);
   p = Put(kAttribute, p);
-  EndRecord(PutEscapedValue(view.Form, view.Bytes, Escaping::Json, p));
+  EndRecord(byteText ? PutByteText(view.Bytes, p) : PutEscapedValue(view.Form, view.Bytes, Escaping::Json, p));
 }
 
 void JsonLineWriter::Finish(int status) {
@@ -123,6 +142,8 @@ void JsonLineWriter::Finish(int status) {
 void JsonLineWriter::Release() {
   Held.clear();
   Held.shrink_to_fit();
+  Scratch = {};
+  Shown = {};
 }
 
 }  // namespace cli

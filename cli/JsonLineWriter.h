@@ -4,7 +4,9 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "CodePage.h"
 #include "TagWalk.h"
 #include "TextSpill.h"
 
@@ -16,8 +18,10 @@ namespace cli {
 class JsonLineWriter final : public tagread::TagSink {
  public:
   // Starts the line of path into out, a codePage that is not empty named as "charset";
-  // spill may take the line away in pieces between records once the status is known.
-  void Begin(std::string_view path, std::string& out, std::string_view codePage = {}, const TextSpill& spill = {});
+  // spill may take the line away in pieces between records once the status is known. The
+  // texts stored byte for byte are shown in page.
+  void Begin(std::string_view path, std::string& out, std::string_view codePage = {}, const TextSpill& spill = {},
+             tagread::CodePage page = {});
   // Ends the line with the walk's status.
   void Finish(int status);
 
@@ -34,8 +38,13 @@ class JsonLineWriter final : public tagread::TagSink {
   void WriteHead(int status);
   char* StartRecord(std::size_t room);
   void EndRecord(char* end);
+  char* PutByteText(std::span<const std::uint8_t> bytes, char* p);
+  std::size_t ByteTextRoom(std::span<const std::uint8_t> bytes);
 
-  std::string_view Path, CodePage;
+  std::string_view Path, CodePageLabel;
+  tagread::CodePage Page;
+  std::vector<std::uint8_t> Scratch;
+  std::string Shown;  // a byte text in Page
   std::string* Out = nullptr;
   const TextSpill* Spill = nullptr;
   std::string Held;  // the ID3v1 records, until the status that comes before them is known

@@ -6,6 +6,7 @@
 
 #include "EscapedValue.h"
 #include "FrameValueView.h"
+#include "ShownByteText.h"
 #include "TagTable.h"
 
 namespace cli {
@@ -16,7 +17,8 @@ constexpr std::array<std::string_view, 5> kHeading = {"TagName", "TagID", "Size"
 
 }  // namespace
 
-void TagTableWriter::Begin() {
+void TagTableWriter::Begin(tagread::CodePage page) {
+  Page = page;
   Cells.clear();
   Rows.clear();
 }
@@ -50,6 +52,14 @@ void TagTableWriter::AppendValue(tagread::ValueForm form, std::span<const std::u
     EndCell(4);
 }
 
+// In ISO-8859-1 a text is escaped from its bytes, as every other text.
+void TagTableWriter::AppendByteText(std::span<const std::uint8_t> bytes) {
+  if (Page.IsLatin1()) return AppendValue(tagread::ValueForm::Latin1, bytes);
+  ShownByteText(bytes, Scratch);
+  AppendEscapedValidControls(tagread::DecodeCodePage(Scratch, Page), Cells);
+  EndCell(4);
+}
+
 // The ID, the size's digits and the encoding's label are printable ASCII, which no escape
 // changes: the walk takes only bytes 0x30 to 0x5A for an ID.
 void TagTableWriter::V1Text(std::string_view label, std::span<const std::uint8_t> bytes) {
@@ -59,7 +69,7 @@ void TagTableWriter::V1Text(std::string_view label, std::span<const std::uint8_t
   EndCell(1);
   EndCell(2);
   EndCell(3);
-  AppendValue(tagread::ValueForm::Latin1, bytes);
+  AppendByteText(bytes);
 }
 
 void TagTableWriter::V1Number(std::string_view label, std::uint8_t value) {
@@ -93,7 +103,10 @@ void TagTableWriter::Frame(const tagread::WalkedFrame& frame) {
   EndCell(2);
   Cells += view.Encoding.Text();
   EndCell(3);
-  AppendValue(view.Form, view.Bytes);
+  if (view.ByteForByte && !view.Bytes.empty())
+    AppendByteText(view.Bytes);
+  else
+    AppendValue(view.Form, view.Bytes);
 }
 
 void TagTableWriter::Finish(std::string_view path, std::string& out, std::size_t lineWidth, std::string_view codePage,
@@ -145,6 +158,7 @@ void TagTableWriter::Release() {
   Cells.shrink_to_fit();
   Rows.clear();
   Rows.shrink_to_fit();
+  Scratch = {};
 }
 
 }  // namespace cli

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "CodePage.h"
 #include "FrameValueView.h"
 #include "TagWalk.h"
 #include "TerminalText.h"
@@ -21,7 +22,8 @@ namespace cli {
 // storage stays.
 class TagTableWriter final : public tagread::TagSink {
  public:
-  void Begin();
+  // Starts a file; the texts it stores byte for byte are shown in page.
+  void Begin(tagread::CodePage page = {});
   // Appends the table of path to out, as AppendTagTable's arguments say.
   void Finish(std::string_view path, std::string& out, std::size_t lineWidth = kWholeLines,
               std::string_view codePage = {}, const TextSpill& spill = {});
@@ -45,11 +47,14 @@ class TagTableWriter final : public tagread::TagSink {
   void EndCell(std::size_t column);
   void EndCell(std::size_t column, std::size_t width);
   void AppendValue(tagread::ValueForm form, std::span<const std::uint8_t> bytes);
+  void AppendByteText(std::span<const std::uint8_t> bytes);
 
   std::string Cells;  // every escaped cell of the file, one after another
   std::vector<Row> Rows;
   std::string VersionLabel;
   std::size_t CellStart = 0;
+  tagread::CodePage Page;
+  std::vector<std::uint8_t> Scratch;
 };
 
 }  // namespace cli

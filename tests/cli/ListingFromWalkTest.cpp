@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "CodePageGuess.h"
 #include "Id3Image.h"
 #include "JsonLineWriter.h"
 #include "JsonLines.h"
+#include "KeptWalk.h"
 #include "MemoryFile.h"
 #include "TagReader.h"
 #include "TagTable.h"
@@ -207,27 +209,55 @@ TEST(ListingFromWalk, TableIsTheRecordsTableForEveryCaseAndWidth) {
   }
 }
 
-// The charset member and the code-page line, which a listing with a chosen page adds.
-TEST(ListingFromWalk, CodePageIsNamedAsTheRecordsListingNamesIt) {
-  const Bytes image = Tagged(3, {{"TIT2", Text(0, "x")}});
-  tagread::TagReader reader = ListingReader(image);
-  tagread::RecordList records;
-  const tagread::ReadStatus status = reader.ReadTags(kMp3Path, records);
-  std::string expectedJson, expectedTable;
-  cli::AppendJsonLine(kMp3Path, status, records, false, expectedJson, "CP1252 (guess)");
-  cli::AppendTagTable(kMp3Path, records, expectedTable, cli::kWholeLines, "CP1252 (guess)");
-
+// A file's walk kept while its page is chosen, then written in that page: what the records
+// give once the page is applied to them. Shift_JIS and UTF-8 texts in ID3v1 and in
+// encoding-0 frames (one with zero bytes inside), beside texts of declared encodings that no
+// page changes.
+TEST(ListingFromWalk, KeptWalkInAChosenPageIsTheRecordsListingInThatPage) {
+  const std::string sjis = "\x83\x6E\x83\x69\x83\x7E\x83\x5A\x83\x4C";  // ハナミズキ
+  const Bytes head = Tagged(3, {{"TIT2", Text(0, sjis)},
+                                {"TPE1", Text(0, std::string("\x88\xEA\0\x90\xC2", 5))},
+                                {"TALB", Text(0, "caf\xC3\xA9")},
+                                {"COMM", Text(0, std::string("eng\0\x83\x6E", 6))},
+                                {"TCON", Text(1, "\xFF\xFEx\0")},
+                                {"TXXX", {0x00}},
+                                {"APIC", EveryByte(0)}});
+  const std::vector<Bytes> images = {WithV1(head, sjis, "\x88\xEA\x90\xC2", 3, 0),
+                                     WithV1({}, "caf\xC3\xA9 \xE6\x9B\xB2", "", 0, 0), head};
+  const std::vector<tagread::CodePageChoice> choices = {
+      tagread::CodePageChoice::Automatic(), *tagread::ParseCodePageChoice("CP932"),
+      *tagread::ParseCodePageChoice("UTF-8"), *tagread::ParseCodePageChoice("ISO-8859-1"),
+      *tagread::ParseCodePageChoice("CP1251")};
+  cli::KeptWalk kept;
   cli::JsonLineWriter json;
-  std::string jsonOut;
-  json.Begin(kMp3Path, jsonOut, "CP1252 (guess)");
-  json.Finish(reader.Walk(kMp3Path, json));
   cli::TagTableWriter table;
-  table.Begin();
-  reader.Walk(kMp3Path, table);
-  std::string tableOut;
-  table.Finish(kMp3Path, tableOut, cli::kWholeLines, "CP1252 (guess)");
-  EXPECT_EQ(jsonOut, expectedJson);
-  EXPECT_EQ(tableOut, expectedTable);
+  for (std::size_t i = 0; i < images.size(); ++i) {
+    for (const tagread::CodePageChoice choice : choices) {
+      tagread::TagReader reader = ListingReader(images[i]);
+      tagread::RecordList records;
+      tagread::ByteTextList texts;
+      const tagread::ReadStatus status = reader.ReadTags(kMp3Path, records, texts);
+      const charsetguess::ResolvedCodePage resolved = charsetguess::ApplyCodePage(choice, texts, records);
+      const std::string label = resolved.Page.IsLatin1() ? "" : charsetguess::CodePageLabel(resolved);
+      std::string expectedJson, expectedTable;
+      cli::AppendJsonLine(kMp3Path, status, records, false, expectedJson, label);
+      cli::AppendTagTable(kMp3Path, records, expectedTable, cli::kWholeLines, label);
+
+      kept.Begin();
+      const tagread::ReadStatus walked = reader.Walk(kMp3Path, kept);
+      const charsetguess::ResolvedCodePage chosen = charsetguess::ResolveCodePage(choice, kept.Texts());
+      EXPECT_EQ(chosen, resolved) << "image " << i << ", " << tagread::CodePageChoiceName(choice);
+      std::string jsonOut, tableOut;
+      json.Begin(kMp3Path, jsonOut, label, {}, chosen.Page);
+      kept.Replay(json);
+      json.Finish(walked);
+      table.Begin(chosen.Page);
+      kept.Replay(table);
+      table.Finish(kMp3Path, tableOut, cli::kWholeLines, label);
+      EXPECT_EQ(jsonOut, expectedJson) << "image " << i << ", " << tagread::CodePageChoiceName(choice);
+      EXPECT_EQ(tableOut, expectedTable) << "image " << i << ", " << tagread::CodePageChoiceName(choice);
+    }
+  }
 }
 
 }  // namespace
