@@ -35,7 +35,7 @@ void JsonLineWriter::Begin(std::string_view path, std::string& out, std::string_
   CodePageLabel = codePage;
   Page = page;
   Out = &out;
-  Spill = &spill;
+  Spill = spill;
   Held.clear();
   Count = 0;
   HeadWritten = false;
@@ -71,7 +71,7 @@ void JsonLineWriter::EndRecord(char* end) {
   std::string& records = Records();
   end = Put(kRecordEnd, end);
   records.resize(static_cast<std::size_t>(end - records.data()));
-  if (HeadWritten) Spill->Offer(records);
+  if (HeadWritten) Spill.Offer(records);
 }
 
 // Decodes the text in Page first, as its room must be known before the record is started;

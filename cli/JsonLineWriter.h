@@ -19,7 +19,7 @@ class JsonLineWriter final : public tagread::TagSink {
  public:
   // Starts the line of path into out, a codePage that is not empty named as "charset";
   // spill may take the line away in pieces between records once the status is known. The
-  // texts stored byte for byte are shown in page.
+  // texts stored byte for byte are shown in page. path and codePage are kept until Finish.
   void Begin(std::string_view path, std::string& out, std::string_view codePage = {}, const TextSpill& spill = {},
              tagread::CodePage page = {});
   // Ends the line with the walk's status.
@@ -46,7 +46,7 @@ class JsonLineWriter final : public tagread::TagSink {
   std::vector<std::uint8_t> Scratch;
   std::string Shown;  // a byte text in Page
   std::string* Out = nullptr;
-  const TextSpill* Spill = nullptr;
+  TextSpill Spill;
   std::string Held;  // the ID3v1 records, until the status that comes before them is known
   std::string VersionLabel;
   std::size_t Count = 0;
