@@ -53,7 +53,7 @@ class TagReader {
   // making records; the same faults raise.
   ReadStatus Walk(const std::string& path, TagSink& sink);
 
-  // The names as the last ReadTags left them.
+  // The names as the last ReadTags or Walk left them.
   const DeclaredIDList& DeclaredIDs() const { return IDList; }
 
   // Sets record.Encoding and record.Attribute from the first windowLength (0 to 1023)
