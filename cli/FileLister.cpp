@@ -85,7 +85,9 @@ void FileLister::ListFromWalk(const libraryscan::ListEntry& entry, ListedFile& l
     } else {
       TableWriter.Begin(page);
     }
-    if (choosesPage)
+    // A kept walk too long to keep is walked again.
+    const bool replays = choosesPage && Kept.KeptWhole();
+    if (replays)
       Kept.Replay(writer);
     else
       status = Reader.Walk(entry.Path, writer);
@@ -94,6 +96,12 @@ void FileLister::ListFromWalk(const libraryscan::ListEntry& entry, ListedFile& l
     } else {
       output.Table = true;
       TableWriter.Finish(entry.Path, output.Text, Format.LineWidth, codePage, spill);
+      if (TableWriter.WantsSecondWalk()) {
+        if (replays)
+          Kept.Replay(TableWriter);
+        else
+          Reader.Walk(entry.Path, TableWriter);
+      }
     }
     listed.Failed = status != tagread::kReadOk;
     if (listed.Failed) output.Message = Report(entry.Path, StatusMessage(entry.Path, status));

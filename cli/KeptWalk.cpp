@@ -10,6 +10,8 @@
 namespace cli {
 
 void KeptWalk::Begin() {
+  Overflowed = false;
+  EventCount = 0;
   Events.clear();
   Bytes.clear();
   TextList.clear();
@@ -17,18 +19,31 @@ void KeptWalk::Begin() {
 }
 
 std::size_t KeptWalk::Keep(std::span<const std::uint8_t> bytes) {
+  if (Overflowed) return 0;
   const std::size_t at = Bytes.size();
   Bytes.insert(Bytes.end(), bytes.begin(), bytes.end());
   return at;
 }
 
+std::size_t KeptWalk::Add(const Event& event) {
+  if (!Overflowed) {
+    Events.push_back(event);
+    if (Bytes.size() + Events.size() * sizeof(Event) > KeptBytes) {
+      Overflowed = true;
+      Events.clear();
+      Bytes.clear();
+    }
+  }
+  return EventCount++;
+}
+
 void KeptWalk::V1Text(std::string_view label, std::span<const std::uint8_t> bytes) {
-  Events.push_back({Kind::V1Text, label, {}, 0, Keep(bytes), bytes.size()});
-  TextList.push_back({Events.size() - 1, {bytes.begin(), bytes.end()}});
+  const std::size_t record = Add({Kind::V1Text, label, {}, 0, Keep(bytes), bytes.size()});
+  TextList.push_back({record, {bytes.begin(), bytes.end()}});
 }
 
 void KeptWalk::V1Number(std::string_view label, std::uint8_t value) {
-  Events.push_back({Kind::V1Number, label, {}, value, 0, 0});
+  Add({Kind::V1Number, label, {}, value, 0, 0});
 }
 
 void KeptWalk::FramesBegin(std::string_view versionLabel) {
@@ -40,12 +55,12 @@ void KeptWalk::Frame(const tagread::WalkedFrame& frame) {
   const std::span<const std::uint8_t> window(frame.Window.data(), frame.WindowLength);
   Event event{Kind::Frame, frame.Name, {}, frame.Size, Keep(window), window.size()};
   std::memcpy(event.ID, frame.ID.data(), sizeof event.ID);
-  Events.push_back(event);
+  const std::size_t record = Add(event);
   const tagread::FrameValueView view = tagread::ViewFrameValue(frame.ID, frame.Window, frame.WindowLength);
   if (!view.ByteForByte || view.Bytes.empty()) return;
   std::vector<std::uint8_t> text;
   ShownByteText(view.Bytes, text);
-  TextList.push_back({Events.size() - 1, std::move(text)});
+  TextList.push_back({record, std::move(text)});
 }
 
 void KeptWalk::Replay(tagread::TagSink& sink) {

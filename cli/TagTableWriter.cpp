@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "TagTableWriter.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -19,8 +20,11 @@ constexpr std::array<std::string_view, 5> kHeading = {"TagName", "TagID", "Size"
 
 void TagTableWriter::Begin(tagread::CodePage page) {
   Page = page;
+  CurrentPhase = Phase::Keeping;
   Cells.clear();
   Rows.clear();
+  for (std::size_t column = 0; column < kColumnCount; ++column)
+    ColumnWidths[column] = static_cast<std::uint32_t>(kHeading[column].size());
 }
 
 void TagTableWriter::StartRow() {
@@ -38,6 +42,22 @@ void TagTableWriter::EndCell(std::size_t column, std::size_t width) {
   row.Length[column] = static_cast<std::uint32_t>(Cells.size() - CellStart);
   row.Width[column] = static_cast<std::uint32_t>(width);
   CellStart = Cells.size();
+}
+
+void TagTableWriter::EndRow() {
+  const Row& row = Rows.back();
+  // The lines already written keep the widths the first walk found.
+  if (CurrentPhase != Phase::Writing)
+    for (std::size_t column = 0; column < kColumnCount; ++column)
+      ColumnWidths[column] = std::max(ColumnWidths[column], row.Width[column]);
+  if (CurrentPhase == Phase::Keeping && Cells.size() + Rows.size() * sizeof(Row) <= KeptBytes) return;
+  if (CurrentPhase == Phase::Writing) {
+    AppendRowLine(row);
+    Spill.Offer(*Out);
+  }
+  if (CurrentPhase == Phase::Keeping) CurrentPhase = Phase::Measuring;
+  Cells.clear();
+  Rows.clear();
 }
 
 void TagTableWriter::AppendValue(tagread::ValueForm form, std::span<const std::uint8_t> bytes) {
@@ -70,6 +90,7 @@ void TagTableWriter::V1Text(std::string_view label, std::span<const std::uint8_t
   EndCell(2);
   EndCell(3);
   AppendByteText(bytes);
+  EndRow();
 }
 
 void TagTableWriter::V1Number(std::string_view label, std::uint8_t value) {
@@ -82,6 +103,7 @@ void TagTableWriter::V1Number(std::string_view label, std::uint8_t value) {
   char digits[3];
   Cells.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
   EndCell(4);
+  EndRow();
 }
 
 void TagTableWriter::FramesBegin(std::string_view versionLabel) {
@@ -107,16 +129,41 @@ void TagTableWriter::Frame(const tagread::WalkedFrame& frame) {
     AppendByteText(view.Bytes);
   else
     AppendValue(view.Form, view.Bytes);
+  EndRow();
+}
+
+// Cells after the last non-empty one get no padding, so no line ends in spaces of ours. A
+// second walk that finds a cell wider than the first did (the file changed in between)
+// still gets its gap.
+void TagTableWriter::AppendLine(const std::array<std::string_view, kColumnCount>& cells, const Widths& cellWidths) {
+  std::string& out = *Out;
+  const std::size_t start = out.size();
+  std::size_t used = kColumnCount;
+  while (used > 0 && cells[used - 1].empty()) --used;
+  for (std::size_t column = 0; column < used; ++column) {
+    out += cells[column];
+    if (column + 1 < used)
+      out.append(std::max(ColumnWidths[column], cellWidths[column]) - cellWidths[column] + kColumnGap, ' ');
+  }
+  out += '\n';
+  CutLine(out, start, LineWidth);
+}
+
+void TagTableWriter::AppendRowLine(const Row& row) {
+  std::array<std::string_view, kColumnCount> cells;
+  std::size_t at = row.Start;
+  for (std::size_t column = 0; column < kColumnCount; ++column) {
+    cells[column] = std::string_view(Cells).substr(at, row.Length[column]);
+    at += row.Length[column];
+  }
+  AppendLine(cells, row.Width);
 }
 
 void TagTableWriter::Finish(std::string_view path, std::string& out, std::size_t lineWidth, std::string_view codePage,
                             const TextSpill& spill) {
-  std::array<std::size_t, kColumnCount> widths;
-  for (std::size_t column = 0; column < kColumnCount; ++column) widths[column] = kHeading[column].size();
-  for (const Row& row : Rows)
-    for (std::size_t column = 0; column < kColumnCount; ++column)
-      if (row.Width[column] > widths[column]) widths[column] = row.Width[column];
-
+  Out = &out;
+  LineWidth = lineWidth;
+  Spill = spill;
   AppendEscapedControls(path, out);
   out += '\n';
   if (!codePage.empty()) {
@@ -124,32 +171,17 @@ void TagTableWriter::Finish(std::string_view path, std::string& out, std::size_t
     out += codePage;
     out += '\n';
   }
-  // Cells after the last non-empty one get no padding, so no line ends in spaces of ours.
-  const auto appendLine = [&](const std::array<std::string_view, kColumnCount>& cells,
-                              const std::array<std::uint32_t, kColumnCount>& cellWidths) {
-    const std::size_t start = out.size();
-    std::size_t used = kColumnCount;
-    while (used > 0 && cells[used - 1].empty()) --used;
-    for (std::size_t column = 0; column < used; ++column) {
-      out += cells[column];
-      if (column + 1 < used) out.append(widths[column] - cellWidths[column] + kColumnGap, ' ');
-    }
-    out += '\n';
-    CutLine(out, start, lineWidth);
-  };
-  std::array<std::uint32_t, kColumnCount> headingWidths;
+  Widths headingWidths;
   for (std::size_t column = 0; column < kColumnCount; ++column)
     headingWidths[column] = static_cast<std::uint32_t>(kHeading[column].size());
-  appendLine(kHeading, headingWidths);
+  AppendLine(kHeading, headingWidths);
+  if (CurrentPhase == Phase::Measuring) {
+    CurrentPhase = Phase::Writing;
+    return;
+  }
   for (const Row& row : Rows) {
-    std::array<std::string_view, kColumnCount> cells;
-    std::size_t at = row.Start;
-    for (std::size_t column = 0; column < kColumnCount; ++column) {
-      cells[column] = std::string_view(Cells).substr(at, row.Length[column]);
-      at += row.Length[column];
-    }
-    appendLine(cells, row.Width);
-    spill.Offer(out);
+    AppendRowLine(row);
+    Spill.Offer(out);
   }
 }
 

@@ -194,17 +194,22 @@ TEST(ListingFromWalk, JsonLineIsTheRecordsLineForEveryCase) {
   }
 }
 
+// Kept whole, and past what a table keeps: then measured by one walk and written by a second.
 TEST(ListingFromWalk, TableIsTheRecordsTableForEveryCaseAndWidth) {
-  cli::TagTableWriter writer;
+  cli::TagTableWriter writer, measuring(0);
   for (const ListingCase& c : Cases()) {
     tagread::TagReader reader = ListingReader(c.Image);
     for (const std::size_t width : {cli::kWholeLines, std::size_t{0}, std::size_t{1}, std::size_t{13}, std::size_t{40}, std::size_t{80}}) {
-      writer.Begin();
-      reader.Walk(kMp3Path, writer);
-      Spilled spilled(0);
-      std::string out;
-      writer.Finish(kMp3Path, out, width, {}, spilled.Spill);
-      EXPECT_EQ(spilled.Taken + out, RecordTable(c.Image, width)) << c.Name << ", width " << width;
+      for (cli::TagTableWriter* table : {&writer, &measuring}) {
+        table->Begin();
+        reader.Walk(kMp3Path, *table);
+        Spilled spilled(0);
+        std::string out;
+        table->Finish(kMp3Path, out, width, {}, spilled.Spill);
+        if (table->WantsSecondWalk()) reader.Walk(kMp3Path, *table);
+        EXPECT_EQ(spilled.Taken + out, RecordTable(c.Image, width))
+            << c.Name << ", width " << width << (table == &measuring ? ", walked twice" : "");
+      }
     }
   }
 }
@@ -228,9 +233,9 @@ TEST(ListingFromWalk, KeptWalkInAChosenPageIsTheRecordsListingInThatPage) {
       tagread::CodePageChoice::Automatic(), *tagread::ParseCodePageChoice("CP932"),
       *tagread::ParseCodePageChoice("UTF-8"), *tagread::ParseCodePageChoice("ISO-8859-1"),
       *tagread::ParseCodePageChoice("CP1251")};
-  cli::KeptWalk kept;
+  cli::KeptWalk kept, textsOnly(0);
   cli::JsonLineWriter json;
-  cli::TagTableWriter table;
+  cli::TagTableWriter table, measuring(0);
   for (std::size_t i = 0; i < images.size(); ++i) {
     for (const tagread::CodePageChoice choice : choices) {
       tagread::TagReader reader = ListingReader(images[i]);
@@ -254,6 +259,22 @@ TEST(ListingFromWalk, KeptWalkInAChosenPageIsTheRecordsListingInThatPage) {
       table.Begin(chosen.Page);
       kept.Replay(table);
       table.Finish(kMp3Path, tableOut, cli::kWholeLines, label);
+      std::string measuredOut;
+      measuring.Begin(chosen.Page);
+      kept.Replay(measuring);
+      measuring.Finish(kMp3Path, measuredOut, cli::kWholeLines, label);
+      kept.Replay(measuring);
+      EXPECT_EQ(measuredOut, expectedTable) << "image " << i << ", " << tagread::CodePageChoiceName(choice) << ", twice";
+
+      // Too long to keep: the texts alone are kept, and the file is walked again to be written.
+      textsOnly.Begin();
+      reader.Walk(kMp3Path, textsOnly);
+      EXPECT_FALSE(textsOnly.KeptWhole());
+      ASSERT_EQ(textsOnly.Texts().size(), texts.size());
+      for (std::size_t t = 0; t < texts.size(); ++t) {
+        EXPECT_EQ(textsOnly.Texts()[t].Record, texts[t].Record);
+        EXPECT_EQ(textsOnly.Texts()[t].Bytes, texts[t].Bytes);
+      }
       EXPECT_EQ(jsonOut, expectedJson) << "image " << i << ", " << tagread::CodePageChoiceName(choice);
       EXPECT_EQ(tableOut, expectedTable) << "image " << i << ", " << tagread::CodePageChoiceName(choice);
     }
