@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The listing written from the walk of a file made from the input, against what the records
 // of the same read give through AppendJsonLine and AppendTagTable: the same bytes, for the
-// JSON line and for the table at a width the input picks.
+// JSON line and for the table at a width the input picks, kept whole or walked twice.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -36,6 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static fuzz::MemFile mp3;
   static cli::JsonLineWriter json;  // one for every input, as a lister keeps it
   static cli::TagTableWriter table;
+  static cli::TagTableWriter measuring(0);  // measures by one walk and writes by a second
   mp3.Fill(data, size);
   tagread::TagReader reader(list.Path(), tagread::OpenInputFileInSmallReads, tagread::BodyRead::ShownBytes,
                             tagread::ListReload::WhenChanged);
@@ -65,5 +66,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string tableOut;
   table.Finish(mp3.Path(), tableOut, width);
   Require(tableOut == expectedTable, "the table from the walk is the records' table");
+
+  measuring.Begin();
+  reader.Walk(mp3.Path(), measuring);
+  std::string measuredOut;
+  measuring.Finish(mp3.Path(), measuredOut, width);
+  if (measuring.WantsSecondWalk()) reader.Walk(mp3.Path(), measuring);
+  Require(measuredOut == expectedTable, "the table from two walks is the records' table");
   return 0;
 }
