@@ -96,11 +96,12 @@ void FileLister::ListFromWalk(const libraryscan::ListEntry& entry, ListedFile& l
     } else {
       output.Table = true;
       TableWriter.Finish(entry.Path, output.Text, Format.LineWidth, codePage, spill);
+      // A file gone since the first walk is reported by the second one's status.
       if (TableWriter.WantsSecondWalk()) {
         if (replays)
           Kept.Replay(TableWriter);
         else
-          Reader.Walk(entry.Path, TableWriter);
+          status = Reader.Walk(entry.Path, TableWriter);
       }
     }
     listed.Failed = status != tagread::kReadOk;
