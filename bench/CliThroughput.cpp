@@ -9,8 +9,9 @@
 //     (time on the clock, the outputs compared byte for byte); cold, the first files evicted
 //     from the page cache before each run, against cat.
 //   cli_throughput --memory --cli PATH [--lister PATH]
-//     the peak memory of --json over the 100,000-frame file against what its records hold,
-//     and of --inspect --json beside the lister's; each a fresh process under GNU time.
+//     the peak memory of --json over the 100,000-frame file against what its records hold and
+//     over ten million empty frames against a bound, and of --inspect --json beside the
+//     lister's; each a fresh process under GNU time.
 //   cli_throughput --read-files FILE...   (the I/O floor: reads each file whole, once)
 //   cli_throughput --read-shown FILE...   (the shown-bytes floor)
 #include <unistd.h>
@@ -27,6 +28,7 @@
 
 #include "BenchFolder.h"
 #include "BenchImages.h"
+#include "DegenerateImages.h"
 #include "ExePath.h"
 #include "Floors.h"
 #include "Id3Image.h"
@@ -257,6 +259,19 @@ std::size_t RecordBytes(const tagread::RecordList& records) {
   return bytes;
 }
 
+// A listing leaves in pieces as it is written, so what one file adds stays the same however
+// many frames it holds: frames-100, ten million empty frames, against the file without a tag.
+bool CompareHugeListing(const Options& options, const bench::BenchFolder& folder, long baseline) {
+  constexpr double kBoundMiB = 16;
+  const std::string huge = folder.Write("frames-100.mp3", bench::ManyEmptyFramesImage(100 << 20));
+  const long listing = bench::FreshPeakKiB({options.Cli, "--json", "-j", "1", huge}, folder.Path());
+  const double added = static_cast<double>(listing - baseline) / 1024;
+  const bool met = added <= kBoundMiB;
+  std::printf("frames-100: orvalis-tags --json adds %.1f MiB (peak RSS %.1f MiB) (target <= %.0f MiB) %s\n", added,
+              static_cast<double>(listing) / 1024, kBoundMiB, met ? "OK" : "MISSED");
+  return met;
+}
+
 int CompareMemory(const Options& options) {
   const bench::BenchFolder folder;
   const std::string many = folder.Write("B-many-frames.mp3", bench::ManyFramesImage());
@@ -278,6 +293,7 @@ int CompareMemory(const Options& options) {
   bool met = ratio <= 2.0;
   std::printf("B: orvalis-tags --json adds %.1f MiB = %.2f x its records (target <= 2.00) %s\n", growth / 1048576, ratio,
               met ? "OK" : "MISSED");
+  met &= CompareHugeListing(options, folder, baseline);
   if (options.Lister.empty()) return met ? 0 : 1;
   // The layout's JSON beside the general tag library's lister on the same file.
   const long inspect = bench::FreshPeakKiB({options.Cli, "--inspect", "--json", many}, folder.Path());
@@ -290,6 +306,7 @@ int CompareMemory(const Options& options) {
   met &= inspectMet;
   return met ? 0 : 1;
 }
+
 
 }  // namespace
 

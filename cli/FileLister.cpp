@@ -50,6 +50,73 @@ std::unique_ptr<tagread::InputFile> FileLister::Open(const std::string& path) {
                                                          : tagread::OpenInputFileInSmallReads(path);
 }
 
+// The records serve --data, and --charset auto-folder, whose guess is made over records;
+// every other listing is written from the walk, in the same bytes.
+bool FileLister::WritesFromWalk() const { return !Format.WithData && !Format.FolderPages; }
+
+void FileLister::ListFromWalk(const libraryscan::ListEntry& entry, ListedFile& listed,
+                              const std::function<void(libraryscan::FileOutput&)>& outgrown) {
+  libraryscan::FileOutput& output = listed.Output;
+  const TextSpill spill{libraryscan::kOutputBufferSize, [&](std::string&) { outgrown(output); }};
+  const auto fail = [&](std::string_view message) {
+    // What was written early stays out; the rest of a half-made text is not shown.
+    output.Text.clear();
+    output.Text.shrink_to_fit();
+    output.Table = false;
+    output.Message = Report(entry.Path, message);
+  };
+  // ISO-8859-1 is how the walk shows the texts anyway: the listing is written as it goes.
+  const bool choosesPage = Format.CodePage != tagread::CodePageChoice();
+  tagread::TagSink& writer = Format.Json ? static_cast<tagread::TagSink&>(JsonWriter) : TableWriter;
+  try {
+    tagread::ReadStatus status;
+    tagread::CodePage page;
+    std::string codePage;
+    if (choosesPage) {
+      Kept.Begin();
+      status = Reader.Walk(entry.Path, Kept);
+      const charsetguess::ResolvedCodePage resolved = charsetguess::ResolveCodePage(Format.CodePage, Kept.Texts());
+      page = resolved.Page;
+      // Named only when it is not the default, as a listing without a choice shows none.
+      if (!page.IsLatin1()) codePage = charsetguess::CodePageLabel(resolved);
+    }
+    if (Format.Json) {
+      JsonWriter.Begin(entry.Path, output.Text, codePage, spill, page);
+    } else {
+      TableWriter.Begin(page);
+    }
+    // A kept walk too long to keep is walked again.
+    const bool replays = choosesPage && Kept.KeptWhole();
+    if (replays)
+      Kept.Replay(writer);
+    else
+      status = Reader.Walk(entry.Path, writer);
+    if (Format.Json) {
+      JsonWriter.Finish(status);
+    } else {
+      output.Table = true;
+      TableWriter.Finish(entry.Path, output.Text, Format.LineWidth, codePage, spill);
+      // A file gone since the first walk is reported by the second one's status.
+      if (TableWriter.WantsSecondWalk()) {
+        if (replays)
+          Kept.Replay(TableWriter);
+        else
+          status = Reader.Walk(entry.Path, TableWriter);
+      }
+    }
+    listed.Failed = status != tagread::kReadOk;
+    if (listed.Failed) output.Message = Report(entry.Path, StatusMessage(entry.Path, status));
+  } catch (const std::system_error& error) {
+    fail(error.what());
+  } catch (const std::bad_alloc&) {
+    JsonWriter.Release();
+    TableWriter.Release();
+    Kept.Release();
+    fail("out of memory");
+  }
+  Opened.reset();
+}
+
 ListedFile FileLister::List(const libraryscan::ListEntry& entry, std::unique_ptr<tagread::InputFile> opened,
                             const std::function<void(libraryscan::FileOutput&)>& outgrown) {
   ListedFile listed;
@@ -61,6 +128,10 @@ ListedFile FileLister::List(const libraryscan::ListEntry& entry, std::unique_ptr
   }
   OpenedPath = entry.Path;
   Opened = std::move(opened);
+  if (WritesFromWalk()) {
+    ListFromWalk(entry, listed, outgrown);
+    return listed;
+  }
   // One list for every file: its storage stays from one file to the next.
   tagread::RecordList& records = Records;
   records.clear();

@@ -9,10 +9,13 @@
 #include "CodePageChoice.h"
 #include "FolderCodePages.h"
 #include "InputFile.h"
+#include "JsonLineWriter.h"
+#include "KeptWalk.h"
 #include "ListEntry.h"
 #include "OrderedOutput.h"
 #include "TagReader.h"
 #include "TagTable.h"
+#include "TagTableWriter.h"
 
 namespace cli {
 
@@ -35,7 +38,8 @@ struct ListedFile {
 
 // Lists files one after another through one reader, so that the declared list is read
 // again only when it has changed. Without --data a body is read only as far as its row
-// shows it.
+// shows it, and the listing is written straight from the walk of the file, without records:
+// in the default code page as the walk goes, in another once the page is chosen.
 class FileLister {
  public:
   explicit FileLister(ListingFormat format, std::string declaredIDListPath = tagread::DefaultDeclaredIDListPath());
@@ -50,12 +54,18 @@ class FileLister {
 
  private:
   std::unique_ptr<tagread::InputFile> Open(const std::string& path);
+  bool WritesFromWalk() const;
+  void ListFromWalk(const libraryscan::ListEntry& entry, ListedFile& listed,
+                    const std::function<void(libraryscan::FileOutput&)>& outgrown);
 
   ListingFormat Format;
   std::string OpenedPath;
   std::unique_ptr<tagread::InputFile> Opened;  // handed to the reader when it opens OpenedPath
   tagread::TagReader Reader;
   tagread::RecordList Records;  // the last file's, kept for its storage
+  JsonLineWriter JsonWriter;
+  TagTableWriter TableWriter;
+  KeptWalk Kept;  // a file's walk while its code page is chosen
 };
 
 }  // namespace cli

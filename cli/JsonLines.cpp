@@ -59,13 +59,12 @@ bool IsPlainAscii(const char* p) {
   return special == 0;
 }
 
+}  // namespace
+
 // Eight plain bytes go out in one step; the rest one table step a byte and no branch, as
 // binary bodies shown as text mix plain bytes and escapes at random. valid must be
 // well-formed UTF-8, so 0xC2 is always a lead byte.
-void AppendEscaped(std::string_view valid, std::string& out) {
-  const std::size_t start = out.size();
-  out.resize(start + 6 * valid.size() + sizeof EscapedByte::Text);  // every byte escaped, plus one whole entry
-  char* p = out.data() + start;
+char* PutJsonEscaped(std::string_view valid, char* p) {
   unsigned previous = 0, beforePrevious = 0;
   std::size_t i = 0;
   while (i < valid.size()) {
@@ -95,6 +94,15 @@ void AppendEscaped(std::string_view valid, std::string& out) {
       previous = c;
     }
   }
+  return p;
+}
+
+namespace {
+
+void AppendEscaped(std::string_view valid, std::string& out) {
+  const std::size_t start = out.size();
+  out.resize(start + JsonEscapedRoom(valid.size()));
+  char* p = PutJsonEscaped(valid, out.data() + start);
   out.resize(static_cast<std::size_t>(p - out.data()));
 }
 

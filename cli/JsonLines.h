@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -16,6 +17,14 @@ namespace cli {
 // escapes, the other C0 controls, DEL and the C1 controls \u00XX, as a terminal that shows
 // the JSON would act on them raw; every other character stays as it is.
 void AppendJsonString(std::string_view text, std::string& out);
+
+// The most bytes PutJsonEscaped writes for text of this length: every byte escaped, and room
+// for one whole table entry.
+constexpr std::size_t JsonEscapedRoom(std::size_t length) { return 6 * length + 8; }
+
+// Writes valid, well-formed UTF-8 that needs no check, escaped as AppendJsonString escapes
+// it, at p (JsonEscapedRoom(valid.size()) bytes of room) and returns the end.
+char* PutJsonEscaped(std::string_view valid, char* p);
 
 // Appends the standard base64 form of the bytes, with '=' padding.
 void AppendBase64(std::span<const std::uint8_t> bytes, std::string& out);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -18,8 +19,8 @@ constexpr std::size_t kMaxExtendedHeader = 1024;
 constexpr std::uint32_t kLargeBody = 1024;
 constexpr int kReadAttempts = 100;
 
-// Removes the record last appended unless it was finished: a frame that ends the walk, or
-// raises, leaves no row.
+// Removes the record last appended unless it was finished: a record whose making raises
+// leaves no row.
 struct UnfinishedRecord {
   RecordList* Records;
   explicit UnfinishedRecord(RecordList& records) : Records(&records) {}
@@ -36,37 +37,77 @@ std::span<const std::uint8_t, 4> Four(const BodyWindow& window, std::size_t at) 
   return std::span<const std::uint8_t, 4>(window.data() + at, 4);
 }
 
-// An ID3v1 text field: up to its first zero byte, taken byte for byte; kept in texts too
-// when asked for.
-void AppendV1Text(RecordList& records, ByteTextList* texts, const char* label, const BodyWindow& window,
-                  std::size_t at, std::size_t width) {
+// Makes the window's records, and keeps in texts, when asked for, each text stored byte for byte.
+class RecordSink final : public TagSink {
+ public:
+  RecordSink(RecordList& records, ByteTextList* texts, BodyRead bodies) : Records(records), Texts(texts), Bodies(bodies) {}
+
+  void V1Text(std::string_view label, std::span<const std::uint8_t> bytes) override {
+    TagRecord record;
+    record.TagName = label;
+    record.Attribute = DecodeLatin1(bytes);
+    Records.push_back(std::move(record));
+    if (Texts) Texts->push_back({Records.size() - 1, {bytes.begin(), bytes.end()}});
+  }
+
+  void V1Number(std::string_view label, std::uint8_t value) override {
+    TagRecord record;
+    record.TagName = label;
+    record.Attribute = std::to_string(value);
+    Records.push_back(std::move(record));
+  }
+
+  void FramesBegin(std::string_view versionLabel) override { VersionLabel = versionLabel; }
+
+  void Frame(const WalkedFrame& frame) override {
+    // Built in place, so no frame costs a move.
+    TagRecord& record = Records.emplace_back();
+    UnfinishedRecord unfinished{Records};
+    record.TagID.assign(frame.ID);
+    record.TagName.reserve(VersionLabel.size() + frame.Name.size());
+    record.TagName.append(VersionLabel).append(frame.Name);
+    char digits[10];  // a 32-bit size has at most ten
+    record.Size.assign(digits, std::to_chars(digits, digits + sizeof digits, frame.Size).ptr);
+    if (Bodies == BodyRead::Whole) {
+      if (frame.BodyStore)
+        record.Data = std::move(*frame.BodyStore);
+      else
+        record.Data.assign(frame.Body.begin(), frame.Body.end());
+    }
+    const std::span<const std::uint8_t> text =
+        TagReader::DecodeFrameValue(record.TagID, frame.Window, frame.WindowLength, record);
+    if (Texts && !text.empty()) Texts->push_back({Records.size() - 1, {text.begin(), text.end()}});
+    unfinished.Records = nullptr;
+  }
+
+ private:
+  RecordList& Records;
+  ByteTextList* Texts;
+  BodyRead Bodies;
+  std::string_view VersionLabel;
+};
+
+// An ID3v1 text field: up to its first zero byte, taken byte for byte.
+void WalkV1Text(TagSink& sink, std::string_view label, const BodyWindow& window, std::size_t at, std::size_t width) {
   if (window[at] == 0) return;
   const auto begin = window.begin() + static_cast<std::ptrdiff_t>(at);
   const auto end = std::find(begin, begin + static_cast<std::ptrdiff_t>(width), std::uint8_t{0});
-  TagRecord record;
-  record.TagName = label;
-  record.Attribute = DecodeLatin1({begin, end});
-  records.push_back(std::move(record));
-  if (texts) texts->push_back({records.size() - 1, {begin, end}});
+  sink.V1Text(label, {begin, end});
 }
 
-void AppendV1Number(RecordList& records, const char* label, std::uint8_t value) {
-  if (value == 0) return;
-  TagRecord record;
-  record.TagName = label;
-  record.Attribute = std::to_string(value);
-  records.push_back(std::move(record));
+void WalkV1Number(TagSink& sink, std::string_view label, std::uint8_t value) {
+  if (value != 0) sink.V1Number(label, value);
 }
 
-void AppendV1Records(RecordList& records, ByteTextList* texts, const BodyWindow& window) {
+void WalkV1(TagSink& sink, const BodyWindow& window) {
   if (std::memcmp(window.data(), "TAG", 3) != 0) return;
-  AppendV1Text(records, texts, "[v1]title", window, 3, 30);
-  AppendV1Text(records, texts, "[v1]artist", window, 33, 30);
-  AppendV1Text(records, texts, "[v1]album", window, 63, 30);
-  AppendV1Text(records, texts, "[v1]year", window, 93, 4);
-  AppendV1Text(records, texts, "[v1]comment", window, 97, 30);  // a zero byte 125 ends it there
-  if (window[125] == 0) AppendV1Number(records, "[v1]track", window[126]);
-  AppendV1Number(records, "[v1]genre", window[127]);
+  WalkV1Text(sink, "[v1]title", window, 3, 30);
+  WalkV1Text(sink, "[v1]artist", window, 33, 30);
+  WalkV1Text(sink, "[v1]album", window, 63, 30);
+  WalkV1Text(sink, "[v1]year", window, 93, 4);
+  WalkV1Text(sink, "[v1]comment", window, 97, 30);  // a zero byte 125 ends it there
+  if (window[125] == 0) WalkV1Number(sink, "[v1]track", window[126]);
+  WalkV1Number(sink, "[v1]genre", window[127]);
 }
 
 }  // namespace
@@ -83,13 +124,17 @@ bool ReadBlock(InputFile& file, std::span<std::uint8_t> buffer) {
   return false;
 }
 
-ReadStatus TagReader::ReadTags(const std::string& path, RecordList& records) { return Read(path, records, nullptr); }
-
-ReadStatus TagReader::ReadTags(const std::string& path, RecordList& records, ByteTextList& texts) {
-  return Read(path, records, &texts);
+ReadStatus TagReader::ReadTags(const std::string& path, RecordList& records) {
+  RecordSink sink(records, nullptr, Bodies);
+  return Walk(path, sink);
 }
 
-ReadStatus TagReader::Read(const std::string& path, RecordList& records, ByteTextList* texts) {
+ReadStatus TagReader::ReadTags(const std::string& path, RecordList& records, ByteTextList& texts) {
+  RecordSink sink(records, &texts, Bodies);
+  return Walk(path, sink);
+}
+
+ReadStatus TagReader::Walk(const std::string& path, TagSink& sink) {
   const std::unique_ptr<InputFile> file = Opener(path);
   if (!file) return kCannotOpen;
   const std::uint64_t length = file->Length();
@@ -101,7 +146,7 @@ ReadStatus TagReader::Read(const std::string& path, RecordList& records, ByteTex
 
   file->Seek(length - kID3v1Size);
   ReadBlock(*file, whole.first(kID3v1Size));
-  AppendV1Records(records, texts, window);
+  WalkV1(sink, window);
 
   file->Seek(0);
   ReadBlock(*file, whole.first(kHeaderSize));
@@ -124,30 +169,26 @@ ReadStatus TagReader::Read(const std::string& path, RecordList& records, ByteTex
     ReadBlock(*file, whole.first(static_cast<std::size_t>(skip)));
   }
 
-  const std::string versionLabel = "[v2." + std::to_string(majorVersion) + "]";
+  char versionLabel[16];
+  const int labelLength = std::snprintf(versionLabel, sizeof versionLabel, "[v2.%d]", static_cast<int>(majorVersion));
+  sink.FramesBegin({versionLabel, static_cast<std::size_t>(labelLength)});
   for (;;) {
     if (!ReadBlock(*file, whole.first(kHeaderSize))) break;
     if (!std::all_of(window.begin(), window.begin() + 4, IsFrameIDByte)) break;
     const std::uint32_t size = syncsafeSizes ? DecodeSyncsafe32(Four(window, 4)) : DecodeUInt32BE(Four(window, 4));
-    // A frame that the file cannot deliver in full ends the walk; earlier records stay.
+    // A frame that the file cannot deliver in full ends the walk; what came before stays.
     const std::uint64_t position = file->Position();
     if (position > length || length - position < size) break;
-
-    // Built in place, so no frame costs a move; a short read or a fault takes it away again.
-    TagRecord& record = records.emplace_back();
-    UnfinishedRecord unfinished{records};
-    const std::string_view id(reinterpret_cast<const char*>(window.data()), 4);
-    record.TagID.assign(id);
-    const std::string_view name = IDList.Name(id);
-    record.TagName.reserve(versionLabel.size() + name.size());
-    record.TagName.append(versionLabel).append(name);
-    char digits[10];  // a 32-bit size has at most ten
-    record.Size.assign(digits, std::to_chars(digits, digits + sizeof digits, size).ptr);
+    char idChars[4];
+    std::memcpy(idChars, window.data(), sizeof idChars);
+    const std::string_view id(idChars, sizeof idChars);
 
     std::size_t windowLength;
+    std::span<const std::uint8_t> body;
+    std::vector<std::uint8_t>* bodyStore = nullptr;
     if (size < kLargeBody) {
       if (!ReadBlock(*file, whole.first(size))) break;
-      if (Bodies == BodyRead::Whole) record.Data.assign(window.begin(), window.begin() + size);
+      if (Bodies == BodyRead::Whole) body = whole.first(size);
       windowLength = size;
     } else if (Bodies == BodyRead::ShownBytes) {
       // The length check above found the whole body in the file, so the walk goes on past it
@@ -156,16 +197,15 @@ ReadStatus TagReader::Read(const std::string& path, RecordList& records, ByteTex
       file->Seek(position + size);
       windowLength = kMaxWindowLength;
     } else {
-      // Read once into Data; the window gets its first bytes, as a second read would give.
-      record.Data.resize(size);
-      if (!ReadBlock(*file, record.Data)) break;
-      std::copy_n(record.Data.begin(), kMaxWindowLength, window.begin());
+      // Read once whole; the window gets its first bytes, as a second read would give.
+      LongBody.resize(size);
+      if (!ReadBlock(*file, LongBody)) break;
+      std::copy_n(LongBody.begin(), kMaxWindowLength, window.begin());
+      body = LongBody;
+      bodyStore = &LongBody;
       windowLength = kMaxWindowLength;
     }
-    // The window no longer holds the ID.
-    const std::span<const std::uint8_t> text = DecodeFrameValue(record.TagID, window, windowLength, record);
-    if (texts && !text.empty()) texts->push_back({records.size() - 1, {text.begin(), text.end()}});
-    unfinished.Records = nullptr;
+    sink.Frame({id, IDList.Name(id), size, window, windowLength, body, bodyStore});
   }
   return kReadOk;
 }

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -14,18 +13,11 @@
 #include "InputFile.h"
 #include "ReadStatus.h"
 #include "TagRecord.h"
+#include "TagWalk.h"
 
 namespace tagread {
 
-inline constexpr std::size_t kMaxWindowLength = 1023;
-// 1044 is the size the reader's behaviour was defined with. Every read into the window and
-// every rewrite of it stays inside its first 1025 bytes, the longest window (1023) and the
-// two terminator bytes that DecodeFrameValue writes just past it: the last 19 are spare room,
-// not a bound to check.
-inline constexpr std::size_t kBodyWindowSize = 1044;
 inline constexpr std::uint64_t kMinFileSize = 512;
-
-using BodyWindow = std::array<std::uint8_t, kBodyWindowSize>;
 
 // What a read takes of each frame body.
 enum class BodyRead {
@@ -57,7 +49,11 @@ class TagReader {
   // DecodeByteTexts can show them in a code page.
   ReadStatus ReadTags(const std::string& path, RecordList& records, ByteTextList& texts);
 
-  // The names as the last ReadTags left them.
+  // The one walk of a file that ReadTags makes, handing what it finds to sink instead of
+  // making records; the same faults raise.
+  ReadStatus Walk(const std::string& path, TagSink& sink);
+
+  // The names as the last ReadTags or Walk left them.
   const DeclaredIDList& DeclaredIDs() const { return IDList; }
 
   // Sets record.Encoding and record.Attribute from the first windowLength (0 to 1023)
@@ -67,12 +63,11 @@ class TagReader {
                                                         std::size_t windowLength, TagRecord& record);
 
  private:
-  ReadStatus Read(const std::string& path, RecordList& records, ByteTextList* texts);
-
   InputFileOpener Opener;
   DeclaredIDList IDList;
   BodyRead Bodies;
   ListReload Reload;
+  std::vector<std::uint8_t> LongBody;  // a body read whole that the window cannot hold
 };
 
 // True when all of buffer arrived, false when bytes were still outstanding after 100 reads.

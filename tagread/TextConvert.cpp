@@ -6,14 +6,30 @@
 #include <bit>
 #include <cstring>
 
+#include "Utf16Walk.h"
+
 namespace tagread {
 namespace {
 
-constexpr char32_t kReplacement = 0xFFFD;
-
 std::size_t Utf8Length(char32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; }
 
-// Writes c as UTF-8 at p and returns the end.
+// Writes bytes as Latin-1 text in UTF-8 at p and returns the end: at most two bytes each.
+// No branch per byte, since binary bodies mix both kinds at random: each writes two bytes,
+// and the next one's first byte covers the second when it needed none. The last byte writes
+// only its own, so nothing lands past the end.
+char* PutLatin1(std::span<const std::uint8_t> bytes, char* p) {
+  if (bytes.empty()) return p;
+  for (const std::uint8_t b : bytes.first(bytes.size() - 1)) {
+    const unsigned wide = b >> 7u;
+    p[0] = static_cast<char>(b + wide * ((0xC0u | (b >> 6u)) - b));  // a product, not a branch
+    p[1] = static_cast<char>(0x80u | (b & 0x3Fu));
+    p += 1 + wide;
+  }
+  return PutUtf8(p, bytes.back());
+}
+
+}  // namespace
+
 char* PutUtf8(char* p, char32_t c) {
   if (c < 0x80) {
     *p++ = static_cast<char>(c);
@@ -33,26 +49,6 @@ char* PutUtf8(char* p, char32_t c) {
   return p;
 }
 
-bool IsHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool IsLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
-
-// Writes bytes as Latin-1 text in UTF-8 at p and returns the end: at most two bytes each.
-// No branch per byte, since binary bodies mix both kinds at random: each writes two bytes,
-// and the next one's first byte covers the second when it needed none. The last byte writes
-// only its own, so nothing lands past the end.
-char* PutLatin1(std::span<const std::uint8_t> bytes, char* p) {
-  if (bytes.empty()) return p;
-  for (const std::uint8_t b : bytes.first(bytes.size() - 1)) {
-    const unsigned wide = b >> 7u;
-    p[0] = static_cast<char>(b + wide * ((0xC0u | (b >> 6u)) - b));  // a product, not a branch
-    p[1] = static_cast<char>(0x80u | (b & 0x3Fu));
-    p += 1 + wide;
-  }
-  return PutUtf8(p, bytes.back());
-}
-
-}  // namespace
-
 std::string DecodeLatin1(std::span<const std::uint8_t> bytes) {
   // A window's text, the usual case, is written once on the stack and copied once.
   std::array<char, 2 * 1024> room;
@@ -64,11 +60,6 @@ std::string DecodeLatin1(std::span<const std::uint8_t> bytes) {
 }
 
 namespace {
-
-// Passes over no unit: for walks that take every character through emit.
-struct NoAsciiRun {
-  std::size_t operator()(std::span<const std::uint8_t>, std::size_t pos) const { return pos; }
-};
 
 // Copies units 1 to 7F to p four at a time and returns where they end: most text is ASCII,
 // one byte a unit, and a group of four needs one test instead of four trips through emit.
@@ -93,57 +84,10 @@ struct AsciiRun {
   }
 };
 
-// Hands each character to emit; where no surrogate is pending, run may first take a stretch
-// of units itself.
-template <bool LittleEndian, typename Emit, typename Run>
-std::size_t WalkUnits(std::span<const std::uint8_t> bytes, std::size_t pos, Emit emit, Run run) {
-  char16_t pendingHigh = 0;
-  for (;; pos += 2) {
-    if (pendingHigh == 0) pos = run(bytes, pos);
-    if (pos + 2 > bytes.size()) break;
-    const std::uint8_t first = bytes[pos], second = bytes[pos + 1];
-    if (first == 0 && second == 0) break;
-    const char16_t unit = LittleEndian ? static_cast<char16_t>(first | (second << 8))
-                                       : static_cast<char16_t>((first << 8) | second);
-    if (unit < 0xD800 && pendingHigh == 0) {
-      emit(unit);
-      continue;
-    }
-    if (pendingHigh != 0) {
-      if (IsLowSurrogate(unit)) {
-        emit(0x10000 + ((char32_t{pendingHigh} - 0xD800) << 10) + (unit - 0xDC00));
-        pendingHigh = 0;
-        continue;
-      }
-      emit(kReplacement);
-      pendingHigh = 0;
-    }
-    if (IsHighSurrogate(unit))
-      pendingHigh = unit;
-    else if (IsLowSurrogate(unit))
-      emit(kReplacement);
-    else
-      emit(unit);
-  }
-  if (pendingHigh != 0) emit(kReplacement);
-  return pos;
-}
-
-// Walks one UTF-16 string as DecodeUtf16 reads it, handing each character to emit, and
-// returns the bytes consumed.
-template <typename Emit>
-std::size_t WalkUtf16(std::span<const std::uint8_t> bytes, Emit emit) {
-  if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) return WalkUnits<true>(bytes, 2, emit, NoAsciiRun{});
-  if (bytes.size() >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF) return WalkUnits<false>(bytes, 2, emit, NoAsciiRun{});
-  return WalkUnits<false>(bytes, 0, emit, NoAsciiRun{});
-}
-
-// As WalkUtf16, writing the text as UTF-8 at p, ASCII runs four units at a time.
+// As WalkUtf16String, writing the text as UTF-8 at p, ASCII runs four units at a time.
 std::size_t PutUtf16(std::span<const std::uint8_t> bytes, char*& p) {
-  const auto emit = [&p](char32_t c) { p = PutUtf8(p, c); };
-  if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) return WalkUnits<true>(bytes, 2, emit, AsciiRun<true>{p});
-  if (bytes.size() >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF) return WalkUnits<false>(bytes, 2, emit, AsciiRun<false>{p});
-  return WalkUnits<false>(bytes, 0, emit, AsciiRun<false>{p});
+  return WalkUtf16String(bytes, [&p](char32_t c) { p = PutUtf8(p, c); },
+                         [&p](auto littleEndian) { return AsciiRun<decltype(littleEndian)::value>{p}; });
 }
 
 }  // namespace
@@ -159,7 +103,7 @@ int AppendUtf16(std::span<const std::uint8_t> bytes, std::string& out) {
     return static_cast<int>(consumed);
   }
   std::size_t length = 0;
-  WalkUtf16(bytes, [&length](char32_t c) { length += Utf8Length(c); });
+  WalkUtf16String(bytes, [&length](char32_t c) { length += Utf8Length(c); }, [](auto) { return NoAsciiRun{}; });
   const std::size_t start = out.size();
   out.resize(start + length);
   char* p = out.data() + start;

@@ -33,6 +33,9 @@ struct Utf8Sequence {
 // this one.
 Utf8Sequence FirstUtf8Sequence(std::span<const std::uint8_t> bytes);
 
+// Writes c, a Unicode scalar value, as UTF-8 at p (room for four bytes) and returns the end.
+char* PutUtf8(char* p, char32_t c);
+
 // Appends c, a Unicode scalar value, as UTF-8.
 void AppendUtf8(std::string& out, char32_t c);
 

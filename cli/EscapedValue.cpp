@@ -1,0 +1,204 @@
+// SPDX-License-Identifier: MIT
+#include "EscapedValue.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "TextConvert.h"
+#include "Utf16Walk.h"
+
+namespace cli {
+namespace {
+
+constexpr char kHexDigits[] = "0123456789abcdef";
+
+// What the character with code c (below 256) becomes: its escape, or itself in UTF-8. A
+// zero byte is a full stop, as the reader shows the zero bytes of a body; no text that can
+// hold U+0000 reaches a table.
+struct Escaped {
+  char Text[8];
+  std::uint8_t Length;
+};
+
+constexpr Escaped Hex(const char (&lead)[3], unsigned c) {
+  if (lead[1] == 'x') return {{'\\', 'x', kHexDigits[c >> 4], kHexDigits[c & 0x0F]}, 4};
+  return {{'\\', 'u', '0', '0', kHexDigits[c >> 4], kHexDigits[c & 0x0F]}, 6};
+}
+
+constexpr std::array<Escaped, 256> MakeTable(Escaping escaping) {
+  std::array<Escaped, 256> table{};
+  const bool json = escaping == Escaping::Json;
+  for (unsigned c = 0; c < 256; ++c) {
+    if (c < 0x80)
+      table[c] = {{static_cast<char>(c)}, 1};
+    else
+      table[c] = {{static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))}, 2};
+    if (c < 0x20 || c == 0x7F) table[c] = json ? Hex("\\u", c) : Hex("\\x", c);
+    if (c >= 0x80 && c < 0xA0) table[c] = Hex("\\u", c);
+  }
+  if (json) {
+    table['"'] = {{'\\', '"'}, 2};
+    table['\\'] = {{'\\', '\\'}, 2};
+    table['\n'] = {{'\\', 'n'}, 2};
+    table['\t'] = {{'\\', 't'}, 2};
+  }
+  table[0] = {{'.'}, 1};
+  return table;
+}
+
+constexpr std::array<Escaped, 256> kJsonTable = MakeTable(Escaping::Json);
+constexpr std::array<Escaped, 256> kTerminalTable = MakeTable(Escaping::Terminal);
+
+constexpr std::uint64_t kEachByte = 0x0101010101010101ull;
+
+std::uint64_t HasZeroByte(std::uint64_t v) { return (v - kEachByte) & ~v & (kEachByte << 7); }
+
+// True when none of the eight bytes at p needs an escape: printable ASCII, and for JSON
+// neither '"' nor '\\'.
+template <Escaping E>
+bool IsPlainWord(const std::uint8_t* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  std::uint64_t special = (word & (kEachByte << 7)) | HasZeroByte(word & ~(kEachByte * 0x1F)) |
+                          HasZeroByte(word ^ (kEachByte * 0x7F));
+  if constexpr (E == Escaping::Json) special |= HasZeroByte(word ^ (kEachByte * '"')) | HasZeroByte(word ^ (kEachByte * '\\'));
+  return special == 0;
+}
+
+template <Escaping E>
+constexpr bool IsPlain(unsigned c) {
+  return c >= 0x20 && c < 0x7F && (E != Escaping::Json || (c != '"' && c != '\\'));
+}
+
+template <Escaping E>
+char* PutTableEntry(unsigned c, char* p) {
+  const Escaped& escaped = (E == Escaping::Json ? kJsonTable : kTerminalTable)[c];
+  std::memcpy(p, escaped.Text, sizeof escaped.Text);
+  return p + escaped.Length;
+}
+
+// One character that a decoder found, never U+0000.
+template <Escaping E>
+char* PutCharacter(char32_t c, char* p) {
+  if (c < 0x100) return PutTableEntry<E>(static_cast<unsigned>(c), p);
+  // U+2028 and U+2029 end a line for some readers of JSON lines.
+  if (E == Escaping::Json && (c == 0x2028 || c == 0x2029)) {
+    std::memcpy(p, c == 0x2028 ? "\\u2028" : "\\u2029", 6);
+    return p + 6;
+  }
+  return tagread::PutUtf8(p, c);
+}
+
+// Eight plain bytes a step, the rest one table step each with no branch, as binary bodies
+// mix plain bytes and escapes at random.
+template <Escaping E>
+char* PutLatin1(std::span<const std::uint8_t> bytes, char* p) {
+  const std::uint8_t* s = bytes.data();
+  const std::size_t n = bytes.size();
+  std::size_t i = 0;
+  while (i < n) {
+    if (n - i >= 8 && IsPlainWord<E>(s + i)) {
+      std::memcpy(p, s + i, 8);
+      p += 8;
+      i += 8;
+      continue;
+    }
+    for (const std::size_t stop = std::min(n, i + 8); i < stop; ++i) p = PutTableEntry<E>(s[i], p);
+  }
+  return p;
+}
+
+// Checks the UTF-8 as it escapes it: each maximal ill-formed part becomes one U+FFFD.
+template <Escaping E>
+char* PutUtf8Text(std::span<const std::uint8_t> bytes, char* p) {
+  const std::uint8_t* s = bytes.data();
+  const std::size_t n = bytes.size();
+  std::size_t i = 0;
+  while (i < n) {
+    if (n - i >= 8 && IsPlainWord<E>(s + i)) {
+      std::memcpy(p, s + i, 8);
+      p += 8;
+      i += 8;
+      continue;
+    }
+    for (const std::size_t stop = std::min(n, i + 8); i < stop;) {
+      if (s[i] < 0x80) {
+        p = PutTableEntry<E>(s[i++], p);
+        continue;
+      }
+      const tagread::Utf8Sequence sequence = tagread::FirstUtf8Sequence(bytes.subspan(i));
+      if (!sequence.Valid) {
+        p = tagread::PutUtf8(p, tagread::kReplacement);
+      } else if (sequence.Character < 0xA0 || (E == Escaping::Json && (sequence.Character | 1) == 0x2029)) {
+        p = PutCharacter<E>(sequence.Character, p);
+      } else {
+        std::memcpy(p, s + i, sequence.Length);
+        p += sequence.Length;
+      }
+      i += sequence.Length;
+    }
+  }
+  return p;
+}
+
+// Takes plain ASCII units four at a time, as most UTF-16 text is.
+template <Escaping E, bool LittleEndian>
+struct PlainUnits {
+  char*& P;
+  std::size_t operator()(std::span<const std::uint8_t> bytes, std::size_t pos) const {
+    constexpr std::size_t kLow = LittleEndian ? 0 : 1;  // the byte that holds the character
+    constexpr std::size_t kHigh = 1 - kLow;
+    for (; pos + 8 <= bytes.size(); pos += 8) {
+      const std::uint8_t* u = bytes.data() + pos;
+      if ((u[kHigh] | u[2 + kHigh] | u[4 + kHigh] | u[6 + kHigh]) != 0) break;
+      const std::uint8_t c0 = u[kLow], c1 = u[2 + kLow], c2 = u[4 + kLow], c3 = u[6 + kLow];
+      if (!(IsPlain<E>(c0) && IsPlain<E>(c1) && IsPlain<E>(c2) && IsPlain<E>(c3))) break;
+      P[0] = static_cast<char>(c0);
+      P[1] = static_cast<char>(c1);
+      P[2] = static_cast<char>(c2);
+      P[3] = static_cast<char>(c3);
+      P += 4;
+    }
+    return pos;
+  }
+};
+
+template <Escaping E>
+std::size_t PutUtf16String(std::span<const std::uint8_t> bytes, char*& p) {
+  return tagread::WalkUtf16String(bytes, [&p](char32_t c) { p = PutCharacter<E>(c, p); },
+                                  [&p](auto littleEndian) { return PlainUnits<E, decltype(littleEndian)::value>{p}; });
+}
+
+template <Escaping E>
+char* PutValue(tagread::ValueForm form, std::span<const std::uint8_t> bytes, char* p) {
+  switch (form) {
+    case tagread::ValueForm::Empty: return p;
+    case tagread::ValueForm::Latin1: return PutLatin1<E>(bytes, p);
+    case tagread::ValueForm::Utf8: return PutUtf8Text<E>(bytes, p);
+    case tagread::ValueForm::Utf16: PutUtf16String<E>(bytes, p); return p;
+    case tagread::ValueForm::Utf16Pair: {
+      const std::size_t consumed = PutUtf16String<E>(bytes, p);
+      *p++ = '.';
+      PutUtf16String<E>(bytes.subspan(std::min(bytes.size(), consumed + 2)), p);
+      return p;
+    }
+  }
+  return p;
+}
+
+}  // namespace
+
+std::size_t Latin1TerminalColumns(std::span<const std::uint8_t> bytes, std::size_t escapedLength) {
+  // Each escape and each ASCII byte takes a column a byte; U+00A0 to U+00FF take two bytes
+  // and one column. A count the compiler does many bytes a step.
+  std::size_t wide = 0;
+  for (const std::uint8_t b : bytes) wide += b >= 0xA0;
+  return escapedLength - wide;
+}
+
+char* PutEscapedValue(tagread::ValueForm form, std::span<const std::uint8_t> bytes, Escaping escaping, char* p) {
+  return escaping == Escaping::Json ? PutValue<Escaping::Json>(form, bytes, p) : PutValue<Escaping::Terminal>(form, bytes, p);
+}
+
+}  // namespace cli

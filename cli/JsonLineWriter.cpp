@@ -1,0 +1,149 @@
+// SPDX-License-Identifier: MIT
+#include "JsonLineWriter.h"
+
+#include <charconv>
+#include <cstring>
+
+#include "EscapedValue.h"
+#include "FrameValueView.h"
+#include "JsonLines.h"
+#include "ShownByteText.h"
+
+namespace cli {
+namespace {
+
+constexpr std::string_view kFirstRecord = "{\"TagName\":\"";
+constexpr std::string_view kNextRecord = ",{\"TagName\":\"";
+constexpr std::string_view kTagID = "\",\"TagID\":\"";
+constexpr std::string_view kSize = "\",\"Size\":\"";
+constexpr std::string_view kEncoding = "\",\"Encoding\":\"";
+constexpr std::string_view kAttribute = "\",\"Attribute\":\"";
+constexpr std::string_view kRecordEnd = "\"}";
+constexpr std::size_t kMemberNames = kNextRecord.size() + kTagID.size() + kSize.size() + kEncoding.size() +
+                                     kAttribute.size() + kRecordEnd.size();
+
+char* Put(std::string_view text, char* p) {
+  std::memcpy(p, text.data(), text.size());
+  return p + text.size();
+}
+
+}  // namespace
+
+void JsonLineWriter::Begin(std::string_view path, std::string& out, std::string_view codePage, const TextSpill& spill,
+                           tagread::CodePage page) {
+  Path = path;
+  CodePageLabel = codePage;
+  Page = page;
+  Out = &out;
+  Spill = spill;
+  Held.clear();
+  Count = 0;
+  HeadWritten = false;
+}
+
+void JsonLineWriter::WriteHead(int status) {
+  std::string& out = *Out;
+  out += '{';
+  AppendPathMembers(Path, out);
+  out += ",\"status\":";
+  char digits[12];
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, status).ptr);
+  if (!CodePageLabel.empty()) {
+    out += ",\"charset\":\"";
+    const std::size_t start = out.size();
+    out.resize(start + JsonEscapedRoom(CodePageLabel.size()));
+    out.resize(static_cast<std::size_t>(PutJsonEscaped(CodePageLabel, out.data() + start) - out.data()));
+    out += '"';
+  }
+  out += ",\"records\":[";
+  out += Held;
+  HeadWritten = true;
+}
+
+char* JsonLineWriter::StartRecord(std::size_t room) {
+  std::string& records = Records();
+  const std::size_t start = records.size();
+  records.resize(start + kMemberNames + room);
+  return Put(Count++ == 0 ? kFirstRecord : kNextRecord, records.data() + start);
+}
+
+void JsonLineWriter::EndRecord(char* end) {
+  std::string& records = Records();
+  end = Put(kRecordEnd, end);
+  records.resize(static_cast<std::size_t>(end - records.data()));
+  if (HeadWritten) Spill.Offer(records);
+}
+
+// Decodes the text in Page first, as its room must be known before the record is started;
+// in ISO-8859-1 it is escaped from its bytes, as every other text.
+std::size_t JsonLineWriter::ByteTextRoom(std::span<const std::uint8_t> bytes) {
+  if (Page.IsLatin1()) return EscapedValueRoom(bytes.size());
+  ShownByteText(bytes, Scratch);
+  Shown = tagread::DecodeCodePage(Scratch, Page);
+  return JsonEscapedRoom(Shown.size());
+}
+
+char* JsonLineWriter::PutByteText(std::span<const std::uint8_t> bytes, char* p) {
+  if (Page.IsLatin1()) return PutEscapedValue(tagread::ValueForm::Latin1, bytes, Escaping::Json, p);
+  return PutJsonEscaped(Shown, p);
+}
+
+// The ID, the size's digits and the encoding's label are ASCII that needs no escape: the
+// walk takes only bytes 0x30 to 0x5A for an ID.
+void JsonLineWriter::V1Text(std::string_view label, std::span<const std::uint8_t> bytes) {
+  char* p = StartRecord(label.size() + ByteTextRoom(bytes));
+  p = Put(label, p);
+  p = Put(kTagID, p);
+  p = Put(kSize, p);
+  p = Put(kEncoding, p);
+  p = Put(kAttribute, p);
+  EndRecord(PutByteText(bytes, p));
+}
+
+void JsonLineWriter::V1Number(std::string_view label, std::uint8_t value) {
+  char* p = StartRecord(label.size() + 3);
+  p = Put(label, p);
+  p = Put(kTagID, p);
+  p = Put(kSize, p);
+  p = Put(kEncoding, p);
+  p = Put(kAttribute, p);
+  EndRecord(std::to_chars(p, p + 3, value).ptr);
+}
+
+void JsonLineWriter::FramesBegin(std::string_view versionLabel) {
+  VersionLabel = versionLabel;
+  WriteHead(0);
+}
+
+void JsonLineWriter::Frame(const tagread::WalkedFrame& frame) {
+  const tagread::FrameValueView view = tagread::ViewFrameValue(frame.ID, frame.Window, frame.WindowLength);
+  const std::string_view encoding = view.Encoding.Text();
+  const bool byteText = view.ByteForByte && !view.Bytes.empty();
+  const std::size_t valueRoom = byteText ? ByteTextRoom(view.Bytes) : EscapedValueRoom(view.Bytes.size());
+  char* p = StartRecord(VersionLabel.size() + JsonEscapedRoom(frame.Name.size()) + frame.ID.size() + 10 +
+                        encoding.size() + valueRoom);
+  p = Put(VersionLabel, p);
+  p = PutJsonEscaped(frame.Name, p);
+  p = Put(kTagID, p);
+  p = Put(frame.ID, p);
+  p = Put(kSize, p);
+  p = std::to_chars(p, p + 10, frame.Size).ptr;
+  p = Put(kEncoding, p);
+  p = Put(encoding, p);
+  p = Put(kAttribute, p);
+  EndRecord(byteText ? PutByteText(view.Bytes, p) : PutEscapedValue(view.Form, view.Bytes, Escaping::Json, p));
+}
+
+void JsonLineWriter::Finish(int status) {
+  if (!HeadWritten) WriteHead(status);
+  *Out += "]}\n";
+}
+
+void JsonLineWriter::Release() {
+  Held.clear();
+  Held.shrink_to_fit();
+  Scratch = {};
+  Shown = {};
+}
+
+}  // namespace cli

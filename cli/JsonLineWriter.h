@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "CodePage.h"
+#include "TagWalk.h"
+#include "TextSpill.h"
+
+namespace cli {
+
+// Writes a file's JSON line (as AppendJsonLine writes it for the records, without "Data")
+// straight from the walk of its tags: each text escaped from its stored bytes in one pass,
+// no record made. One writer serves file after file; its storage stays.
+class JsonLineWriter final : public tagread::TagSink {
+ public:
+  // Starts the line of path into out, a codePage that is not empty named as "charset";
+  // spill may take the line away in pieces between records once the status is known. The
+  // texts stored byte for byte are shown in page. path and codePage are kept until Finish.
+  void Begin(std::string_view path, std::string& out, std::string_view codePage = {}, const TextSpill& spill = {},
+             tagread::CodePage page = {});
+  // Ends the line with the walk's status.
+  void Finish(int status);
+
+  void V1Text(std::string_view label, std::span<const std::uint8_t> bytes) override;
+  void V1Number(std::string_view label, std::uint8_t value) override;
+  void FramesBegin(std::string_view versionLabel) override;
+  void Frame(const tagread::WalkedFrame& frame) override;
+
+  // Lets go of the storage, as after memory ran out.
+  void Release();
+
+ private:
+  std::string& Records() { return HeadWritten ? *Out : Held; }
+  void WriteHead(int status);
+  char* StartRecord(std::size_t room);
+  void EndRecord(char* end);
+  char* PutByteText(std::span<const std::uint8_t> bytes, char* p);
+  std::size_t ByteTextRoom(std::span<const std::uint8_t> bytes);
+
+  std::string_view Path, CodePageLabel;
+  tagread::CodePage Page;
+  std::vector<std::uint8_t> Scratch;
+  std::string Shown;  // a byte text in Page
+  std::string* Out = nullptr;
+  TextSpill Spill;
+  std::string Held;  // the ID3v1 records, until the status that comes before them is known
+  std::string VersionLabel;
+  std::size_t Count = 0;
+  bool HeadWritten = false;
+};
+
+}  // namespace cli
