@@ -10,18 +10,19 @@ namespace libraryscan {
 // file, and one of the two must see the other.
 
 OrderedOutput::OrderedOutput(OutputChannel& text, OutputChannel& messages, std::size_t window)
-    : Text(text), Messages(messages), Slots(window) {
+    : Text(text), Messages(messages), Slots(window), RoomAhead(window / 8) {
   Gathered.reserve(kOutputBufferSize);
 }
 
 bool OrderedOutput::WaitForRoom(std::size_t index) {
+  WriteQueuedIfFree();
   // Mostly there is room, and nothing needs to wait for it.
-  const auto hasRoom = [&] { return index < Next + Slots.size() || TextFailed; };
-  if (hasRoom()) return !TextFailed;
-  // The slot is free once the file a window before this one is written.
-  Slot& slot = SlotOf(index);
+  const auto hasRoom = [&](std::size_t ahead) { return index + ahead < Next + Slots.size() || TextFailed; };
+  if (hasRoom(0)) return !TextFailed;
+  // The room is there once the file a window before index + RoomAhead is written.
+  Slot& slot = SlotOf(index + RoomAhead);
   ++slot.WaitForRoom;
-  for (std::uint32_t freed = slot.Freed.Seen(); !hasRoom(); freed = slot.Freed.Seen()) slot.Freed.Wait(freed);
+  for (std::uint32_t freed = slot.Freed.Seen(); !hasRoom(RoomAhead); freed = slot.Freed.Seen()) slot.Freed.Wait(freed);
   --slot.WaitForRoom;
   return !TextFailed;
 }
@@ -42,14 +43,13 @@ void OrderedOutput::WriteEarly(std::size_t index, FileOutput& output) {
   Emit(output);
   output.Message.clear();
   output.Text.clear();
-  if (Text.Failed()) Fail();
   // The file is not complete yet, so no file after it is ready to be written meanwhile.
   ReleaseTurn();
 }
 
 void OrderedOutput::Complete(std::size_t index, FileOutput output) {
   Slot& slot = SlotOf(index);
-  slot.Output = std::move(output);
+  slot.Output = std::move(output);  // frees the output of the file a window before
   slot.Ready = true;
   if (Next == index) WriteReady();
 }
@@ -81,20 +81,17 @@ void OrderedOutput::Fail() {
   }
 }
 
-// Writes every ready file from Next on, for as long as files keep arriving in turn.
+// Gathers every ready file from Next on, for as long as files keep arriving in turn.
 void OrderedOutput::WriteReady() {
   while (SlotOf(Next).Ready && TakeTurn()) {
     for (Slot* slot = &SlotOf(Next); slot->Ready; slot = &SlotOf(Next)) {
-      FileOutput output = std::move(slot->Output);
-      slot->Output = FileOutput();
+      Emit(slot->Output);
       slot->Ready = false;
-      Emit(output);
-      if (Text.Failed() && !TextFailed) Fail();
       Advance(*slot);
-      // output is freed here, while the others go on.
     }
     ReleaseTurn();
   }
+  WriteQueuedIfFree();
 }
 
 void OrderedOutput::Advance(Slot& written) {
@@ -106,31 +103,91 @@ void OrderedOutput::Advance(Slot& written) {
   }
 }
 
-void OrderedOutput::Emit(FileOutput& output) {
+void OrderedOutput::Emit(const FileOutput& output) {
   if (!output.Message.empty()) {
     // Whatever came before the message is out before it.
-    Flush();
+    HoldWrites();
+    WriteQueued();
+    Text.Write(Gathered);
+    Gathered.clear();
     Messages.Write(output.Message);
+    ReleaseWrites();
   }
   if (output.Table && !NextBegun) {
     if (TableShown) Gathered += '\n';
     TableShown = true;
   }
   NextBegun = true;
-  if (Gathered.size() + output.Text.size() > kOutputBufferSize) Flush();
+  if (Gathered.size() + output.Text.size() > kOutputBufferSize) Queue();
   if (output.Text.size() >= kOutputBufferSize)
-    Text.Write(output.Text);
+    WriteNow(output.Text);
   else
     Gathered += output.Text;
 }
 
-void OrderedOutput::Flush() {
-  Text.Write(Gathered);
-  Gathered.clear();
+// Hands the gathered text to the writes and gathers on in a buffer already written.
+void OrderedOutput::Queue() {
+  if (Gathered.empty()) return;
+  if (BuffersQueued - BuffersWritten == kQueuedBuffers) {
+    HoldWrites();
+    WriteQueued();
+    ReleaseWrites();
+  }
+  QueuedText[BuffersQueued % kQueuedBuffers].swap(Gathered);
+  ++BuffersQueued;
+  Gathered.reserve(kOutputBufferSize);
+}
+
+// Every queued buffer, then text, written before the gathering goes on.
+void OrderedOutput::WriteNow(std::string_view text) {
+  HoldWrites();
+  WriteQueued();
+  Text.Write(text);
+  ReleaseWrites();
+}
+
+bool OrderedOutput::TakeWrites() {
+  bool expected = false;
+  return WritesHeld.compare_exchange_strong(expected, true);
+}
+
+// Only the thread that gathers waits for the writes, and it is told when they are let go.
+void OrderedOutput::HoldWrites() {
+  WritesWanted = true;
+  for (std::uint32_t freed = WritesFreed.Seen(); !TakeWrites(); freed = WritesFreed.Seen()) WritesFreed.Wait(freed);
+  WritesWanted = false;
+}
+
+void OrderedOutput::ReleaseWrites() {
+  if (Text.Failed() && !TextFailed) Fail();
+  WritesHeld = false;
+  if (WritesWanted) {
+    WritesFreed.MoveAndWakeOne();
+  }
+}
+
+void OrderedOutput::WriteQueued() {
+  for (std::size_t written = BuffersWritten; written < BuffersQueued; ++written) {
+    std::string& buffer = QueuedText[written % kQueuedBuffers];
+    Text.Write(buffer);
+    buffer.clear();
+    BuffersWritten = written + 1;
+  }
+}
+
+void OrderedOutput::WriteQueuedIfFree() {
+  if (BuffersWritten < BuffersQueued && TakeWrites()) {
+    WriteQueued();
+    ReleaseWrites();
+  }
 }
 
 bool OrderedOutput::Finish() {
-  Flush();
+  HoldWrites();
+  WriteQueued();
+  Text.Write(Gathered);
+  Gathered.clear();
+  ReleaseWrites();
   return !Text.Failed();
 }
 
