@@ -92,7 +92,8 @@ ListingOutcome RunListing(const libraryscan::ListEntries& entries, const Listing
   }
   work();
   helpers.clear();  // joins them
-  if (claimed.load() < entries.size()) {
+  // Files are left unclaimed when the output failed, or when no thread could make a reader.
+  if (claimed.load() < entries.size() && !output.Failed()) {
     messages.Write("orvalis-tags: out of memory: no thread could read the files\n");
     anyFailed = true;
   }

@@ -51,6 +51,9 @@ class OrderedOutput {
   // Writes what is still gathered, once every file is complete. False when any write failed.
   bool Finish();
 
+  // A write has failed, and the files not yet read need not be.
+  bool Failed() const { return TextFailed; }
+
  private:
   struct Slot {
     std::atomic<bool> Ready = false;         // Output holds the slot's file, not yet written

@@ -241,6 +241,40 @@ TEST(Jobs, OutputIsThatOfOneJobByteForByte) {
   }
 }
 
+// Into a file opened to append, and into one whose disk fills midway: every -j appends the
+// same bytes after what the file held, and stops at the same byte with the failure told.
+TEST(Jobs, AppendedAndFilledFilesGetOneJobsBytes) {
+  const TempFolder folder;
+  std::vector<std::string> paths;
+  for (std::size_t i = 0; i < 400; ++i) paths.push_back(folder.Write("song-" + std::to_string(i) + ".mp3", Song(i)));
+  paths.insert(paths.begin() + 200, folder.Write("many.mp3", ManyFramesSong()));
+  const std::string out = folder.Join("out.jsonl");
+  const auto runInto = [&](const std::string& redirection, const std::string& jobs, const testsupport::RunLimits& limits) {
+    std::vector<std::string> command = {"/bin/sh", "-c", "out=$1; shift; exec \"$@\" " + redirection + " \"$out\"", "sh",
+                                        out, ORVALIS_TAGS_PATH, "--json", jobs};
+    command.insert(command.end(), paths.begin(), paths.end());
+    return testsupport::RunProgram(command, limits);
+  };
+  std::vector<std::string> args = {"--json", "-j1"};
+  args.insert(args.end(), paths.begin(), paths.end());
+  const std::string whole = RunTool(args).Out;
+  constexpr std::size_t kRoom = 150000;
+  ASSERT_GT(whole.size(), 4 * kRoom);
+  for (const std::string jobs : {"-j1", "-j4", "-j15"}) {
+    std::ofstream(out, std::ios::binary) << "kept\n";
+    const RunResult appended = runInto(">>", jobs, {});
+    EXPECT_EQ(appended.ExitCode, 0) << jobs << appended.Err;
+    EXPECT_TRUE(ReadText(out) == "kept\n" + whole) << jobs;
+
+    testsupport::RunLimits full;
+    full.FileSizeLimit = kRoom;
+    const RunResult cut = runInto(">", jobs, full);
+    EXPECT_EQ(cut.ExitCode, 1) << jobs;
+    EXPECT_EQ(cut.Err, "orvalis-tags: the output could not be written\n") << jobs;
+    EXPECT_TRUE(ReadText(out) == whole.substr(0, kRoom)) << jobs;
+  }
+}
+
 bool UnderAddressSanitizer() { return dlsym(RTLD_DEFAULT, "__asan_init") != nullptr; }
 
 // 64 threads' stacks do not fit the address space left: the threads that start read the
