@@ -78,9 +78,9 @@ std::string StatusMessage(const std::string& path, tagread::ReadStatus status) {
 
 // The files to list, in order: each FILE, or with -r the files of a FILE that is a folder;
 // then the same for each path of the --files-from list.
-libraryscan::ListEntries CollectEntries(const cli::Arguments& arguments) {
+libraryscan::ListEntries CollectEntries(const cli::Arguments& arguments, std::size_t jobs) {
   libraryscan::ListEntries entries;
-  const libraryscan::WalkChoice choice{arguments.FollowLinks, arguments.AllFiles};
+  const libraryscan::WalkChoice choice{arguments.FollowLinks, arguments.AllFiles, jobs};
   const auto add = [&](const std::string& path) {
     if (arguments.Recursive && libraryscan::IsFolder(path))
       libraryscan::AppendFolderFiles(path, choice, entries);
@@ -109,7 +109,7 @@ int ListFiles(const cli::Arguments& arguments, Channels& channels) {
   if (!format.Json && !arguments.Wide)
     format.LineWidth = cli::TerminalColumns(STDOUT_FILENO).value_or(cli::kWholeLines);
   const std::size_t jobs = arguments.Jobs != 0 ? arguments.Jobs : libraryscan::DefaultJobs();
-  const libraryscan::ListEntries entries = CollectEntries(arguments);
+  const libraryscan::ListEntries entries = CollectEntries(arguments, jobs);
   std::optional<cli::FolderCodePages> folderPages;
   if (arguments.GuessByFolder) {
     folderPages.emplace(entries, tagread::DefaultDeclaredIDListPath());
@@ -122,7 +122,7 @@ int ListFiles(const cli::Arguments& arguments, Channels& channels) {
 
 int CheckFiles(const cli::Arguments& arguments, Channels& channels) {
   const std::size_t jobs = arguments.Jobs != 0 ? arguments.Jobs : libraryscan::DefaultJobs();
-  const cli::CheckOutcome outcome = cli::RunCheck(CollectEntries(arguments), arguments.Mode == cli::Command::CheckJson,
+  const cli::CheckOutcome outcome = cli::RunCheck(CollectEntries(arguments, jobs), arguments.Mode == cli::Command::CheckJson,
                                                   jobs, channels.Out, channels.Errors);
   if (outcome.OutputFailed) return OutputFailure(channels);
   return outcome.AnyFault ? kExitFailed : kExitOk;

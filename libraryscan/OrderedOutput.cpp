@@ -11,7 +11,9 @@ namespace libraryscan {
 
 OrderedOutput::OrderedOutput(OutputChannel& text, OutputChannel& messages, std::size_t window)
     : Text(text), Messages(messages), Slots(window), RoomAhead(window / 8) {
+  // Every buffer is there from the start, so that gathering never allocates.
   Gathered.reserve(kOutputBufferSize);
+  for (std::string& buffer : QueuedText) buffer.reserve(kOutputBufferSize);
 }
 
 bool OrderedOutput::WaitForRoom(std::size_t index) {
@@ -49,7 +51,7 @@ void OrderedOutput::WriteEarly(std::size_t index, FileOutput& output) {
 
 void OrderedOutput::Complete(std::size_t index, FileOutput output) {
   Slot& slot = SlotOf(index);
-  slot.Output = std::move(output);  // frees the output of the file a window before
+  slot.Output = std::move(output);
   slot.Ready = true;
   if (Next == index) WriteReady();
 }
@@ -81,15 +83,27 @@ void OrderedOutput::Fail() {
   }
 }
 
-// Gathers every ready file from Next on, for as long as files keep arriving in turn.
+// Gathers every ready file from Next on, for as long as files keep arriving in turn. The
+// outputs gathered are freed once the turn is let go, as far as there is room to hold them.
 void OrderedOutput::WriteReady() {
+  std::array<FileOutput, kFreedAfterTurn> spent;
+  std::size_t held = 0;
+  const auto freeSpent = [&] {
+    for (std::size_t i = 0; i < held; ++i) spent[i] = FileOutput();
+    held = 0;
+  };
   while (SlotOf(Next).Ready && TakeTurn()) {
     for (Slot* slot = &SlotOf(Next); slot->Ready; slot = &SlotOf(Next)) {
-      Emit(slot->Output);
+      if (held == spent.size()) freeSpent();
+      FileOutput& output = spent[held++];
+      output = std::move(slot->Output);
+      slot->Output = FileOutput();
       slot->Ready = false;
+      Emit(output);
       Advance(*slot);
     }
     ReleaseTurn();
+    freeSpent();
   }
   WriteQueuedIfFree();
 }
@@ -135,7 +149,6 @@ void OrderedOutput::Queue() {
   }
   QueuedText[BuffersQueued % kQueuedBuffers].swap(Gathered);
   ++BuffersQueued;
-  Gathered.reserve(kOutputBufferSize);
 }
 
 // Every queued buffer, then text, written before the gathering goes on.

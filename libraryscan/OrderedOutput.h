@@ -61,14 +61,14 @@ class OrderedOutput {
     WakeWord Turn;                           // moved when that thread may try again
     std::atomic<std::uint32_t> WaitForRoom = 0;  // threads of later files asleep on Freed for the slot
     WakeWord Freed;                          // moved when the slot's file is written
-    // Kept after it is written, to be freed by the thread that fills the slot next rather
-    // than by the one thread that writes.
     FileOutput Output;
   };
 
   // Gathered buffers waiting for their write(): enough that the thread gathering rarely
   // finds them all taken.
   static constexpr std::size_t kQueuedBuffers = 16;
+  // Outputs written in one turn that are freed after it rather than in it.
+  static constexpr std::size_t kFreedAfterTurn = 16;
 
   Slot& SlotOf(std::size_t index) { return Slots[index % Slots.size()]; }
   bool TakeTurn();
