@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <deque>
 #include <new>
 #include <optional>
 #include <string>
@@ -25,6 +26,12 @@ constexpr std::size_t kFilesInFlightPerThread = 64;
 // Files a thread takes at a time: fewer trips to the shared counter, and a thread's files
 // lie side by side in the output.
 constexpr std::size_t kClaimedAtOnce = 4;
+
+struct LentOutput {
+  LentOutput(std::size_t index, libraryscan::FileOutput output) : Index(index), Output(std::move(output)) {}
+  std::size_t Index;
+  libraryscan::FileOutput Output;
+};
 
 // A file that memory ran out for before its reader took it: reported by its path when there
 // is memory for that, else counted.
@@ -51,7 +58,12 @@ ListingOutcome RunListing(const libraryscan::ListEntries& entries, const Listing
 
   libraryscan::FilesAhead ahead(entries, FillsFor(format));
   for (std::size_t i = 0; i < kReadAheadFiles; ++i) ahead.Prepare(i);
+  // Each thread's outputs not yet freed, kept here until every file is written: a thread
+  // frees its own once they are out, so that no thread frees what another allocated.
+  std::vector<std::deque<LentOutput>> lentBy(threads);
+  std::atomic<std::size_t> started{0};
   const auto work = [&] {
+    std::deque<LentOutput>& lent = lentBy[started++];
     // A thread without the memory for its reader leaves the files to the others.
     std::optional<FileLister> made;
     try {
@@ -75,7 +87,16 @@ ListingOutcome RunListing(const libraryscan::ListEntries& entries, const Listing
           listed = OutOfMemory(entries[index].Path, unreported);
         }
         if (listed.Failed) anyFailed = true;
-        output.Complete(index, std::move(listed.Output));
+        while (!lent.empty() && output.Written(lent.front().Index)) lent.pop_front();
+        const LentOutput* kept = nullptr;
+        try {
+          kept = &lent.emplace_back(index, std::move(listed.Output));
+        } catch (const std::bad_alloc&) {
+          // Without room to keep it, the output is handed over, to be freed by the writer.
+          output.Complete(index, std::move(listed.Output));
+          continue;
+        }
+        output.Lend(index, kept->Output);
       }
     }
   };

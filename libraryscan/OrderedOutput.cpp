@@ -52,6 +52,17 @@ void OrderedOutput::WriteEarly(std::size_t index, FileOutput& output) {
 void OrderedOutput::Complete(std::size_t index, FileOutput output) {
   Slot& slot = SlotOf(index);
   slot.Output = std::move(output);
+  slot.Lent = nullptr;
+  Publish(slot, index);
+}
+
+void OrderedOutput::Lend(std::size_t index, const FileOutput& output) {
+  Slot& slot = SlotOf(index);
+  slot.Lent = &output;
+  Publish(slot, index);
+}
+
+void OrderedOutput::Publish(Slot& slot, std::size_t index) {
   slot.Ready = true;
   if (Next == index) WriteReady();
 }
@@ -94,12 +105,16 @@ void OrderedOutput::WriteReady() {
   };
   while (SlotOf(Next).Ready && TakeTurn()) {
     for (Slot* slot = &SlotOf(Next); slot->Ready; slot = &SlotOf(Next)) {
-      if (held == spent.size()) freeSpent();
-      FileOutput& output = spent[held++];
-      output = std::move(slot->Output);
-      slot->Output = FileOutput();
+      if (slot->Lent != nullptr) {
+        Emit(*slot->Lent);
+      } else {
+        if (held == spent.size()) freeSpent();
+        FileOutput& output = spent[held++];
+        output = std::move(slot->Output);
+        slot->Output = FileOutput();
+        Emit(output);
+      }
       slot->Ready = false;
-      Emit(output);
       Advance(*slot);
     }
     ReleaseTurn();

@@ -48,6 +48,12 @@ class OrderedOutput {
   // Hands in the rest of file index's output, written once every file before it is.
   void Complete(std::size_t index, FileOutput output);
 
+  // The same for an output that stays the caller's, to be freed by the thread that made it
+  // once Written(index): a thread that frees what another allocated waits for the other's
+  // allocator.
+  void Lend(std::size_t index, const FileOutput& output);
+  bool Written(std::size_t index) const { return index < Next; }
+
   // Writes what is still gathered, once every file is complete. False when any write failed.
   bool Finish();
 
@@ -62,6 +68,7 @@ class OrderedOutput {
     std::atomic<std::uint32_t> WaitForRoom = 0;  // threads of later files asleep on Freed for the slot
     WakeWord Freed;                          // moved when the slot's file is written
     FileOutput Output;
+    const FileOutput* Lent = nullptr;        // written in place of Output when set
   };
 
   // Gathered buffers waiting for their write(): enough that the thread gathering rarely
@@ -76,6 +83,7 @@ class OrderedOutput {
   void Fail();
   void WriteReady();
   void Advance(Slot& written);
+  void Publish(Slot& slot, std::size_t index);
   void Emit(const FileOutput& output);
   void Queue();
   // The second turn, that of the write() calls.
