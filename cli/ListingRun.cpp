@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "ListingRun.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <atomic>
 #include <deque>
@@ -33,6 +35,12 @@ struct LentOutput {
   libraryscan::FileOutput Output;
 };
 
+// Memory freed between files is kept for the next ones, and the heap grows in long steps:
+// each time it is handed back to the system or asked for again, the address space changes,
+// and every thread's page faults wait for that.
+constexpr int kKeptFreeMemory = 64 * 1024 * 1024;
+constexpr int kHeapGrowth = 16 * 1024 * 1024;
+
 // A file that memory ran out for before its reader took it: reported by its path when there
 // is memory for that, else counted.
 ListedFile OutOfMemory(const std::string& path, std::atomic<std::size_t>& unreported) {
@@ -51,6 +59,10 @@ ListedFile OutOfMemory(const std::string& path, std::atomic<std::size_t>& unrepo
 ListingOutcome RunListing(const libraryscan::ListEntries& entries, const ListingFormat& format, std::size_t jobs,
                           libraryscan::OutputChannel& text, libraryscan::OutputChannel& messages) {
   const std::size_t threads = std::clamp<std::size_t>(std::min(jobs, entries.size()), 1, jobs);
+  if (threads > 1) {
+    mallopt(M_TRIM_THRESHOLD, kKeptFreeMemory);
+    mallopt(M_TOP_PAD, kHeapGrowth);
+  }
   libraryscan::OrderedOutput output(text, messages, std::max(kReadAheadFiles, kFilesInFlightPerThread * threads));
   std::atomic<std::size_t> claimed{0};
   std::atomic<bool> anyFailed{false};

@@ -194,13 +194,14 @@ void OrderedOutput::ReleaseWrites() {
   }
 }
 
+// Every buffer queued so far, in one call as far as the kernel takes them.
 void OrderedOutput::WriteQueued() {
-  for (std::size_t written = BuffersWritten; written < BuffersQueued; ++written) {
-    std::string& buffer = QueuedText[written % kQueuedBuffers];
-    Text.Write(buffer);
-    buffer.clear();
-    BuffersWritten = written + 1;
-  }
+  const std::size_t first = BuffersWritten, end = BuffersQueued;
+  std::array<std::string_view, kQueuedBuffers> texts;
+  for (std::size_t i = first; i < end; ++i) texts[i - first] = QueuedText[i % kQueuedBuffers];
+  Text.Write(std::span<const std::string_view>(texts.data(), end - first));
+  for (std::size_t i = first; i < end; ++i) QueuedText[i % kQueuedBuffers].clear();
+  BuffersWritten = end;
 }
 
 void OrderedOutput::WriteQueuedIfFree() {

@@ -5,7 +5,9 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "OutputChannel.h"
@@ -73,7 +75,7 @@ class OrderedOutput {
 
   // Gathered buffers waiting for their write(): enough that the thread gathering rarely
   // finds them all taken.
-  static constexpr std::size_t kQueuedBuffers = 16;
+  static constexpr std::size_t kQueuedBuffers = 32;
   // Outputs written in one turn that are freed after it rather than in it.
   static constexpr std::size_t kFreedAfterTurn = 16;
 
