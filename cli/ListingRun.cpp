@@ -20,6 +20,9 @@
 namespace cli {
 namespace {
 
+constexpr std::size_t kFilesPerDefaultJob = 100;
+constexpr std::size_t kFewestDefaultJobs = 4;
+
 // Files asked for ahead of the one being read: enough to keep a disk's queue full.
 constexpr std::size_t kReadAheadFiles = 64;
 // Files that may be finished ahead of the first one not yet written, per thread: room for a
@@ -55,6 +58,11 @@ ListedFile OutOfMemory(const std::string& path, std::atomic<std::size_t>& unrepo
 }
 
 }  // namespace
+
+std::size_t DefaultListingJobs(std::size_t files, std::size_t cores) {
+  const std::size_t wanted = std::max(kFewestDefaultJobs, (files + kFilesPerDefaultJob - 1) / kFilesPerDefaultJob);
+  return std::clamp<std::size_t>(wanted, 1, std::max<std::size_t>(cores, 1));
+}
 
 ListingOutcome RunListing(const libraryscan::ListEntries& entries, const ListingFormat& format, std::size_t jobs,
                           libraryscan::OutputChannel& text, libraryscan::OutputChannel& messages) {

@@ -108,8 +108,9 @@ int ListFiles(const cli::Arguments& arguments, Channels& channels) {
   format.CodePage = arguments.CodePage;
   if (!format.Json && !arguments.Wide)
     format.LineWidth = cli::TerminalColumns(STDOUT_FILENO).value_or(cli::kWholeLines);
-  const std::size_t jobs = arguments.Jobs != 0 ? arguments.Jobs : libraryscan::DefaultJobs();
-  const libraryscan::ListEntries entries = CollectEntries(arguments, jobs);
+  const std::size_t cores = libraryscan::DefaultJobs();
+  const libraryscan::ListEntries entries = CollectEntries(arguments, arguments.Jobs != 0 ? arguments.Jobs : cores);
+  const std::size_t jobs = arguments.Jobs != 0 ? arguments.Jobs : cli::DefaultListingJobs(entries.size(), cores);
   std::optional<cli::FolderCodePages> folderPages;
   if (arguments.GuessByFolder) {
     folderPages.emplace(entries, tagread::DefaultDeclaredIDListPath());

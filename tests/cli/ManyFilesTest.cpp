@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "ListingRun.h"
 #include "Id3Image.h"
 #include "TempFile.h"
 
@@ -273,6 +274,13 @@ TEST(Jobs, AppendedAndFilledFilesGetOneJobsBytes) {
     EXPECT_EQ(cut.Err, "orvalis-tags: the output could not be written\n") << jobs;
     EXPECT_TRUE(ReadText(out) == whole.substr(0, kRoom)) << jobs;
   }
+}
+
+TEST(Jobs, DefaultGrowsWithTheFilesFromFourToTheCores) {
+  struct Case { std::size_t Files, Cores, Jobs; };
+  for (const Case& c : {Case{0, 15, 4}, Case{1, 15, 4}, Case{400, 15, 4}, Case{401, 15, 5}, Case{1000, 15, 10},
+                        Case{1001, 15, 11}, Case{100000, 15, 15}, Case{1000, 2, 2}, Case{1000, 1, 1}, Case{1000, 0, 1}})
+    EXPECT_EQ(cli::DefaultListingJobs(c.Files, c.Cores), c.Jobs) << c.Files << " files on " << c.Cores << " cores";
 }
 
 bool UnderAddressSanitizer() { return dlsym(RTLD_DEFAULT, "__asan_init") != nullptr; }
