@@ -5,11 +5,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <deque>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "FileSizeLimit.h"
@@ -60,16 +63,22 @@ std::string VariedText(std::size_t files) {
 }
 
 // Six threads finish the files in the order they claim them, and every one waits for room.
+// Every third output is handed over; the others are lent, kept by their thread until written.
 void WriteVaried(OrderedOutput& output, std::size_t files) {
   std::atomic<std::size_t> next{0};
-  const auto work = [&] {
+  std::vector<std::deque<std::pair<std::size_t, FileOutput>>> lentBy(6);
+  const auto work = [&](std::deque<std::pair<std::size_t, FileOutput>>& lent) {
     for (std::size_t index = next++; index < files; index = next++) {
       if (!output.WaitForRoom(index)) return;
-      output.Complete(index, VariedOutput(index));
+      while (!lent.empty() && output.Written(lent.front().first)) lent.pop_front();
+      if (index % 3 == 0)
+        output.Complete(index, VariedOutput(index));
+      else
+        output.Lend(index, lent.emplace_back(index, VariedOutput(index)).second);
     }
   };
   std::vector<std::jthread> threads;
-  for (int i = 0; i < 6; ++i) threads.emplace_back(work);
+  for (auto& lent : lentBy) threads.emplace_back(work, std::ref(lent));
 }
 
 TEST(OrderedOutput, FilesFinishedInAnyOrderAreWrittenInTheirs) {
