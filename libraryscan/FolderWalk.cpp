@@ -230,7 +230,9 @@ bool IsFolder(const std::string& path) {
 void AppendFolderFiles(const std::string& folder, const WalkChoice& choice, ListEntries& entries) {
   FolderNode root(nullptr);
   FolderQueue(choice, {folder, &root}).Walk();
-  entries.reserve(entries.size() + CountEntries(root));
+  // Grown as push_back grows it, so that many folders walked one after another stay linear.
+  const std::size_t needed = entries.size() + CountEntries(root);
+  if (needed > entries.capacity()) entries.reserve(std::max(needed, 2 * entries.capacity()));
   AppendNode(root, entries);
 }
 
