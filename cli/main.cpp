@@ -79,26 +79,12 @@ std::string StatusMessage(const std::string& path, tagread::ReadStatus status) {
 // The files to list, in order: each FILE, or with -r the files of a FILE that is a folder;
 // then the same for each path of the --files-from list.
 libraryscan::ListEntries CollectEntries(const cli::Arguments& arguments, std::size_t jobs) {
-  libraryscan::ListEntries entries;
-  const libraryscan::WalkChoice choice{arguments.FollowLinks, arguments.AllFiles, jobs};
-  const auto add = [&](const std::string& path) {
-    if (arguments.Recursive && libraryscan::IsFolder(path))
-      libraryscan::AppendFolderFiles(path, choice, entries);
-    else
-      entries.push_back({path, ""});
-  };
-  for (const std::string& path : arguments.Files) add(path);
-  if (arguments.FilesFrom) {
-    libraryscan::ListEntries listed;
-    libraryscan::AppendPathList(*arguments.FilesFrom, arguments.NulSeparated ? '\0' : '\n', listed);
-    for (libraryscan::ListEntry& entry : listed) {
-      if (entry.Problem.empty())
-        add(entry.Path);
-      else
-        entries.push_back(std::move(entry));
-    }
-  }
-  return entries;
+  libraryscan::ListEntries named;
+  for (const std::string& path : arguments.Files) named.push_back({path, ""});
+  if (arguments.FilesFrom)
+    libraryscan::AppendPathList(*arguments.FilesFrom, arguments.NulSeparated ? '\0' : '\n', named);
+  if (!arguments.Recursive) return named;
+  return libraryscan::ExpandFolders(std::move(named), {arguments.FollowLinks, arguments.AllFiles, jobs});
 }
 
 int ListFiles(const cli::Arguments& arguments, Channels& channels) {

@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <exception>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -54,6 +55,7 @@ struct FolderNode {
 struct FolderTask {
   std::string Path;
   FolderNode* Node;
+  bool Named = false;  // a path given to walk: a folder through links, else listed itself
 };
 
 bool HasMp3Suffix(std::string_view name) {
@@ -76,6 +78,10 @@ class FolderReader {
   void Read(const FolderTask& task) {
     Node = task.Node;
     const std::string& path = task.Path;
+    if (task.Named && !IsFolder(path)) {
+      Node->Items.push_back({{path, ""}, nullptr});
+      return;
+    }
     std::unique_ptr<DIR, FolderCloser> dir(opendir(path.c_str()));
     if (!dir) return Problem(path, std::strerror(errno));
     struct stat status {};
@@ -137,8 +143,12 @@ class FolderReader {
 // them, so that a tree of one folder costs no thread.
 class FolderQueue {
  public:
-  FolderQueue(const WalkChoice& choice, FolderTask first)
-      : Choice(choice), MostHelpers(std::max<std::size_t>(choice.Threads, 1) - 1), Waiting{std::move(first)} {}
+  // The tasks are read first to last.
+  FolderQueue(const WalkChoice& choice, std::vector<FolderTask> tasks)
+      : Choice(choice), MostHelpers(std::max<std::size_t>(choice.Threads, 1) - 1), Waiting(std::move(tasks)),
+        Unfinished(Waiting.size()) {
+    std::reverse(Waiting.begin(), Waiting.end());
+  }
 
   // Returns once every folder is read, or rethrows what a thread met.
   void Walk() {
@@ -198,7 +208,7 @@ class FolderQueue {
   std::mutex Mutex;
   std::condition_variable Changed;
   std::vector<FolderTask> Waiting;
-  std::size_t Unfinished = 1;  // folders waiting or being read
+  std::size_t Unfinished;  // folders waiting or being read
   std::exception_ptr Failure;
 };
 
@@ -227,13 +237,43 @@ bool IsFolder(const std::string& path) {
   return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
+namespace {
+
+// Lists the tree of folders that the tasks begin, each task's entries in its node.
+ListEntries WalkTasks(const WalkChoice& choice, FolderNode& top, std::vector<FolderTask> tasks) {
+  FolderQueue(choice, std::move(tasks)).Walk();
+  ListEntries entries;
+  entries.reserve(CountEntries(top));
+  AppendNode(top, entries);
+  return entries;
+}
+
+}  // namespace
+
 void AppendFolderFiles(const std::string& folder, const WalkChoice& choice, ListEntries& entries) {
   FolderNode root(nullptr);
-  FolderQueue(choice, {folder, &root}).Walk();
+  ListEntries found = WalkTasks(choice, root, {{folder, &root}});
   // Grown as push_back grows it, so that many folders walked one after another stay linear.
-  const std::size_t needed = entries.size() + CountEntries(root);
+  const std::size_t needed = entries.size() + found.size();
   if (needed > entries.capacity()) entries.reserve(std::max(needed, 2 * entries.capacity()));
-  AppendNode(root, entries);
+  std::move(found.begin(), found.end(), std::back_inserter(entries));
+}
+
+ListEntries ExpandFolders(ListEntries named, const WalkChoice& choice) {
+  FolderNode top(nullptr);
+  top.Items.reserve(named.size());
+  std::vector<FolderTask> tasks;
+  for (ListEntry& entry : named) {
+    if (!entry.Problem.empty()) {
+      top.Items.push_back({std::move(entry), nullptr});
+      continue;
+    }
+    // Each named folder is a tree of its own: a link inside it back to another named one is
+    // walked again, as when each is named alone.
+    const FolderNode::Item& item = top.Items.emplace_back(FolderNode::Item{{}, std::make_unique<FolderNode>(nullptr)});
+    tasks.push_back({std::move(entry.Path), item.Folder.get(), true});
+  }
+  return WalkTasks(choice, top, std::move(tasks));
 }
 
 }  // namespace libraryscan

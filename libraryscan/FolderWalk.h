@@ -23,4 +23,9 @@ bool IsFolder(const std::string& path);
 // that cannot be read, or is met again, becomes an entry with its problem.
 void AppendFolderFiles(const std::string& folder, const WalkChoice& choice, ListEntries& entries);
 
+// The named entries in their order, each one that names a folder (through links) replaced by
+// the files AppendFolderFiles lists for it, and one with a problem kept as it is. The folders
+// of all are read by the threads together.
+ListEntries ExpandFolders(ListEntries named, const WalkChoice& choice);
+
 }  // namespace libraryscan

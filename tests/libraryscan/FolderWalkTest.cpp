@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "FolderWalk.h"
 #include "TempFile.h"
@@ -85,6 +87,27 @@ TEST(FolderWalk, ThreadsListWhatOneThreadDoesInItsOrder) {
   const auto problem = std::find_if(single.begin(), single.end(), [](const ListEntry& e) { return !e.Problem.empty(); });
   ASSERT_NE(problem, single.end());
   EXPECT_EQ(problem->Path, folder.Join("f11/g0/up"));
+}
+
+// Named paths keep their order: a folder, or a link to one, gives its files in its place, a
+// file or a missing path stays itself, and an entry with a problem is kept whole.
+TEST(FolderWalk, NamedFoldersAreExpandedInTheirPlaces) {
+  const TempFolder folder;
+  std::filesystem::create_directories(folder.Join("b/c"));
+  const std::string one = folder.Write("b/one.mp3", {0x00}), two = folder.Write("b/c/two.mp3", {0x00});
+  const std::string plain = folder.Write("plain.txt", {0x00});
+  std::filesystem::create_directory_symlink(folder.Join("b/c"), folder.Join("link"));
+  const ListEntries named = {{folder.Join("b"), ""}, {plain, ""}, {"list", "No such file or directory"},
+                             {folder.Join("missing"), ""}, {folder.Join("link"), ""}};
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {two, ""}, {one, ""}, {plain, ""}, {"list", "No such file or directory"}, {folder.Join("missing"), ""},
+      {folder.Join("link/two.mp3"), ""}};
+  for (const std::size_t threads : {1, 3, 8}) {
+    const ListEntries entries = ExpandFolders(named, {false, false, threads});
+    std::vector<std::pair<std::string, std::string>> listed;
+    for (const ListEntry& entry : entries) listed.emplace_back(entry.Path, entry.Problem);
+    EXPECT_EQ(listed, expected) << threads;
+  }
 }
 
 }  // namespace
