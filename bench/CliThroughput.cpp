@@ -6,18 +6,22 @@
 //     beside --json and the lister. CPU time (user and system) of whole processes.
 //   cli_throughput --library --cli PATH [--files N] [--cold-files N] [--jobs N]
 //     a library of copies of the corpus, each with a byte changed: warm, all jobs against one
-//     (time on the clock, the outputs compared byte for byte); cold, the first files evicted
-//     from the page cache before each run, against cat.
+//     over its first 10,000 files and over the whole, into a file (time on the clock, the outputs
+//     compared byte for byte, the load average shown); cold, the first files evicted from
+//     the page cache before each run, against cat.
 //   cli_throughput --memory --cli PATH [--lister PATH]
 //     the peak memory of --json over the 100,000-frame file against what its records hold and
 //     over ten million empty frames against a bound, and of --inspect --json beside the
 //     lister's; each a fresh process under GNU time.
 //   cli_throughput --read-files FILE...   (the I/O floor: reads each file whole, once)
 //   cli_throughput --read-shown FILE...   (the shown-bytes floor)
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <filesystem>
@@ -196,6 +200,60 @@ void MakeCold(const std::vector<std::string>& paths) {
   std::printf("  evicted: %zu of %zu pages still in the page cache (mincore)\n", residency.Resident, residency.Pages);
 }
 
+double LoadAverage() {
+  double load = 0;
+  return getloadavg(&load, 1) == 1 ? load : -1;
+}
+
+// Writes the text into a fresh file from one thread in writes of 1 MiB: what of a listing
+// into a file the file system does one write at a time, whatever the threads.
+double FileWriteSeconds(const std::string& text, const std::string& path) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) throw std::runtime_error("cannot write " + path);
+  constexpr std::size_t kPiece = 1 << 20;
+  const auto start = std::chrono::steady_clock::now();
+  for (std::size_t at = 0; at < text.size(); at += kPiece)
+    if (write(fd, text.data() + at, std::min(kPiece, text.size() - at)) < 0) throw std::runtime_error("write failed");
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  close(fd);
+  std::filesystem::remove(path);
+  return seconds;
+}
+
+// -j N against -j 1 over the folders, into a file: the runs taken in turn, the last output
+// of each compared byte for byte, the load of the machine shown beside.
+bool CompareJobs(const Options& options, const std::vector<std::string>& folders, std::size_t fileCount,
+                 const std::string& scratch) {
+  const std::string jobs = std::to_string(options.Jobs);
+  const std::string one = scratch + "/one.jsonl", many = scratch + "/many.jsonl";
+  std::vector<std::string> oneCommand = {options.Cli, "--json", "-r", "-j", "1"}, manyCommand = {options.Cli, "--json", "-r", "-j", jobs};
+  oneCommand.insert(oneCommand.end(), folders.begin(), folders.end());
+  manyCommand.insert(manyCommand.end(), folders.begin(), folders.end());
+  const double loadBefore = LoadAverage();
+  std::vector<double> oneRuns, manyRuns;
+  for (int run = 0; run < std::min(options.Runs, 3); ++run) {
+    oneRuns.push_back(RunProcess(oneCommand, one).WallSeconds);
+    manyRuns.push_back(RunProcess(manyCommand, many).WallSeconds);
+  }
+  const double loadAfter = LoadAverage();
+  const std::size_t lines = CountLines(one);
+  const bool identical = SameBytes(one, many) && lines == fileCount;
+  std::filesystem::remove(many);
+  const bench::FileBytes output = bench::ReadWholeFile(one);
+  std::filesystem::remove(one);
+  const double writeSeconds =
+      FileWriteSeconds(std::string(reinterpret_cast<const char*>(output.Bytes.get()), output.Size), many);
+  const std::string label = "Library, " + std::to_string(fileCount) + " files";
+  std::printf("%s: output of -j %s %s that of -j 1 (%zu lines, %.0f MB); load average %.1f before, %.1f after,\n",
+              label.c_str(), jobs.c_str(), identical ? "byte for byte" : "DIFFERS FROM", lines,
+              static_cast<double>(output.Size) / 1e6, loadBefore, loadAfter);
+  std::printf("%s: writing those bytes into a file from one thread takes %s\n", label.c_str(),
+              bench::FormatSeconds(writeSeconds).c_str());
+  const Figure single = Summarise("-j 1", oneRuns), parallel = Summarise(("-j " + jobs).c_str(), manyRuns);
+  // Held as a ratio of the parallel time to the single one: at most 1/8.
+  return bench::PrintTarget(label, parallel, single, 1.0 / 8.0) && identical;
+}
+
 int CompareLibrary(const Options& options) {
   const std::size_t fileCount = options.Files != 0 ? options.Files : 100000;
   const bench::BenchFolder folder;
@@ -207,22 +265,16 @@ int CompareLibrary(const Options& options) {
   for (const std::string& path : all) bench::ReadWholeFile(path);  // warm
 
   const std::string jobs = std::to_string(options.Jobs);
-  const std::string one = folder.Path() + "/one.jsonl", many = folder.Path() + "/many.jsonl";
-  // Into a file, as a listing is kept; the last run of each is compared byte for byte.
-  std::vector<double> oneRuns, manyRuns;
-  for (int run = 0; run < std::min(options.Runs, 3); ++run) {
-    oneRuns.push_back(RunProcess({options.Cli, "--json", "-r", "-j", "1", root}, one).WallSeconds);
-    manyRuns.push_back(RunProcess({options.Cli, "--json", "-r", "-j", jobs, root}, many).WallSeconds);
-  }
-  const bool identical = SameBytes(one, many) && CountLines(one) == all.size();
-  std::printf("Library: %zu files in %zu folders, warm; time on the clock, best of %zu runs, -r over the root,\n",
-              all.size(), folders.size(), oneRuns.size());
-  std::printf("into a file.\n");
-  const Figure single = Summarise("-j 1", oneRuns), parallel = Summarise(("-j " + jobs).c_str(), manyRuns);
-  std::printf("Library: output of -j %s %s that of -j 1 (%zu lines)\n", jobs.c_str(),
-              identical ? "byte for byte" : "DIFFERS FROM", CountLines(one));
-  // Held as a ratio of the parallel time to the single one: at most 1/8.
-  bool met = bench::PrintTarget("Library", parallel, single, 1.0 / 8.0) && identical;
+  std::printf("Library: %zu files in %zu folders, warm; time on the clock, best of %d runs of each, taken in turn,\n",
+              all.size(), folders.size(), std::min(options.Runs, 3));
+  std::printf("-r over the folders, into a file.\n");
+  bool met = true;
+  // The first 10,000 files, ten folders, and the whole.
+  constexpr std::size_t kFirstFolders = 10;
+  if (folders.size() > kFirstFolders)
+    met &= CompareJobs(options, std::vector<std::string>(folders.begin(), folders.begin() + kFirstFolders),
+                       kFirstFolders * 1000, folder.Path());
+  met &= CompareJobs(options, {root}, all.size(), folder.Path());
 
   const std::size_t coldCount = std::min(options.ColdFiles, all.size());
   const std::vector<std::string> cold(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(coldCount));

@@ -138,7 +138,7 @@ constexpr OptionRow kOptions[] = {
     {OptionName::FilesFrom, "files-from", 0, "LIST",
      "list the paths in the file LIST too, one per line ('-' is stdin); empty lines are skipped"},
     {OptionName::Null, "null", 0, "", "with --files-from: each path in LIST ends in a NUL byte"},
-    {OptionName::Jobs, "jobs", 'j', "N", "read N files at once (default: one per core)"},
+    {OptionName::Jobs, "jobs", 'j', "N", "read N files at once (default: one per core; a listing takes one per 100 files, at least 4)"},
     {OptionName::Export, "export", 0, "WHAT",
      "write the body of one record of FILE to OUT. WHAT is the record's index (0-based, in "
      "listing order) or a frame ID: APIC is the first APIC frame, APIC:2 the second."},

@@ -31,7 +31,7 @@ struct Arguments {
   bool AllFiles = false;           // --all-files, only with -r: every regular file, not only *.mp3
   std::optional<std::string> FilesFrom;  // --files-from: more FILEs, read from it; "-" is stdin
   bool NulSeparated = false;       // --null, only with --files-from: its paths end in NUL, not newline
-  std::size_t Jobs = 0;            // -j: files read at once; 0 for one per core (also for --players)
+  std::size_t Jobs = 0;            // -j: files read at once; 0 for the default (DefaultListingJobs, else one per core)
 };
 
 struct UsageError {

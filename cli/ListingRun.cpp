@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "ListingRun.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <atomic>
+#include <deque>
 #include <new>
 #include <optional>
 #include <string>
@@ -17,6 +20,9 @@
 namespace cli {
 namespace {
 
+constexpr std::size_t kFilesPerDefaultJob = 100;
+constexpr std::size_t kFewestDefaultJobs = 4;
+
 // Files asked for ahead of the one being read: enough to keep a disk's queue full.
 constexpr std::size_t kReadAheadFiles = 64;
 // Files that may be finished ahead of the first one not yet written, per thread: room for a
@@ -25,6 +31,18 @@ constexpr std::size_t kFilesInFlightPerThread = 64;
 // Files a thread takes at a time: fewer trips to the shared counter, and a thread's files
 // lie side by side in the output.
 constexpr std::size_t kClaimedAtOnce = 4;
+
+struct LentOutput {
+  LentOutput(std::size_t index, libraryscan::FileOutput output) : Index(index), Output(std::move(output)) {}
+  std::size_t Index;
+  libraryscan::FileOutput Output;
+};
+
+// Memory freed between files is kept for the next ones, and the heap grows in long steps:
+// each time it is handed back to the system or asked for again, the address space changes,
+// and every thread's page faults wait for that.
+constexpr int kKeptFreeMemory = 64 * 1024 * 1024;
+constexpr int kHeapGrowth = 16 * 1024 * 1024;
 
 // A file that memory ran out for before its reader took it: reported by its path when there
 // is memory for that, else counted.
@@ -41,9 +59,18 @@ ListedFile OutOfMemory(const std::string& path, std::atomic<std::size_t>& unrepo
 
 }  // namespace
 
+std::size_t DefaultListingJobs(std::size_t files, std::size_t cores) {
+  const std::size_t wanted = std::max(kFewestDefaultJobs, (files + kFilesPerDefaultJob - 1) / kFilesPerDefaultJob);
+  return std::clamp<std::size_t>(wanted, 1, std::max<std::size_t>(cores, 1));
+}
+
 ListingOutcome RunListing(const libraryscan::ListEntries& entries, const ListingFormat& format, std::size_t jobs,
                           libraryscan::OutputChannel& text, libraryscan::OutputChannel& messages) {
   const std::size_t threads = std::clamp<std::size_t>(std::min(jobs, entries.size()), 1, jobs);
+  if (threads > 1) {
+    mallopt(M_TRIM_THRESHOLD, kKeptFreeMemory);
+    mallopt(M_TOP_PAD, kHeapGrowth);
+  }
   libraryscan::OrderedOutput output(text, messages, std::max(kReadAheadFiles, kFilesInFlightPerThread * threads));
   std::atomic<std::size_t> claimed{0};
   std::atomic<bool> anyFailed{false};
@@ -51,7 +78,12 @@ ListingOutcome RunListing(const libraryscan::ListEntries& entries, const Listing
 
   libraryscan::FilesAhead ahead(entries, FillsFor(format));
   for (std::size_t i = 0; i < kReadAheadFiles; ++i) ahead.Prepare(i);
+  // Each thread's outputs not yet freed, kept here until every file is written: a thread
+  // frees its own once they are out, so that no thread frees what another allocated.
+  std::vector<std::deque<LentOutput>> lentBy(threads);
+  std::atomic<std::size_t> started{0};
   const auto work = [&] {
+    std::deque<LentOutput>& lent = lentBy[started++];
     // A thread without the memory for its reader leaves the files to the others.
     std::optional<FileLister> made;
     try {
@@ -75,7 +107,16 @@ ListingOutcome RunListing(const libraryscan::ListEntries& entries, const Listing
           listed = OutOfMemory(entries[index].Path, unreported);
         }
         if (listed.Failed) anyFailed = true;
-        output.Complete(index, std::move(listed.Output));
+        while (!lent.empty() && output.Written(lent.front().Index)) lent.pop_front();
+        const LentOutput* kept = nullptr;
+        try {
+          kept = &lent.emplace_back(index, std::move(listed.Output));
+        } catch (const std::bad_alloc&) {
+          // Without room to keep it, the output is handed over, to be freed by the writer.
+          output.Complete(index, std::move(listed.Output));
+          continue;
+        }
+        output.Lend(index, kept->Output);
       }
     }
   };
@@ -92,7 +133,8 @@ ListingOutcome RunListing(const libraryscan::ListEntries& entries, const Listing
   }
   work();
   helpers.clear();  // joins them
-  if (claimed.load() < entries.size()) {
+  // Files are left unclaimed when the output failed, or when no thread could make a reader.
+  if (claimed.load() < entries.size() && !output.Failed()) {
     messages.Write("orvalis-tags: out of memory: no thread could read the files\n");
     anyFailed = true;
   }

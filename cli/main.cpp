@@ -78,27 +78,13 @@ std::string StatusMessage(const std::string& path, tagread::ReadStatus status) {
 
 // The files to list, in order: each FILE, or with -r the files of a FILE that is a folder;
 // then the same for each path of the --files-from list.
-libraryscan::ListEntries CollectEntries(const cli::Arguments& arguments) {
-  libraryscan::ListEntries entries;
-  const libraryscan::WalkChoice choice{arguments.FollowLinks, arguments.AllFiles};
-  const auto add = [&](const std::string& path) {
-    if (arguments.Recursive && libraryscan::IsFolder(path))
-      libraryscan::AppendFolderFiles(path, choice, entries);
-    else
-      entries.push_back({path, ""});
-  };
-  for (const std::string& path : arguments.Files) add(path);
-  if (arguments.FilesFrom) {
-    libraryscan::ListEntries listed;
-    libraryscan::AppendPathList(*arguments.FilesFrom, arguments.NulSeparated ? '\0' : '\n', listed);
-    for (libraryscan::ListEntry& entry : listed) {
-      if (entry.Problem.empty())
-        add(entry.Path);
-      else
-        entries.push_back(std::move(entry));
-    }
-  }
-  return entries;
+libraryscan::ListEntries CollectEntries(const cli::Arguments& arguments, std::size_t jobs) {
+  libraryscan::ListEntries named;
+  for (const std::string& path : arguments.Files) named.push_back({path, ""});
+  if (arguments.FilesFrom)
+    libraryscan::AppendPathList(*arguments.FilesFrom, arguments.NulSeparated ? '\0' : '\n', named);
+  if (!arguments.Recursive) return named;
+  return libraryscan::ExpandFolders(std::move(named), {arguments.FollowLinks, arguments.AllFiles, jobs});
 }
 
 int ListFiles(const cli::Arguments& arguments, Channels& channels) {
@@ -108,8 +94,9 @@ int ListFiles(const cli::Arguments& arguments, Channels& channels) {
   format.CodePage = arguments.CodePage;
   if (!format.Json && !arguments.Wide)
     format.LineWidth = cli::TerminalColumns(STDOUT_FILENO).value_or(cli::kWholeLines);
-  const std::size_t jobs = arguments.Jobs != 0 ? arguments.Jobs : libraryscan::DefaultJobs();
-  const libraryscan::ListEntries entries = CollectEntries(arguments);
+  const std::size_t cores = libraryscan::DefaultJobs();
+  const libraryscan::ListEntries entries = CollectEntries(arguments, arguments.Jobs != 0 ? arguments.Jobs : cores);
+  const std::size_t jobs = arguments.Jobs != 0 ? arguments.Jobs : cli::DefaultListingJobs(entries.size(), cores);
   std::optional<cli::FolderCodePages> folderPages;
   if (arguments.GuessByFolder) {
     folderPages.emplace(entries, tagread::DefaultDeclaredIDListPath());
@@ -122,7 +109,7 @@ int ListFiles(const cli::Arguments& arguments, Channels& channels) {
 
 int CheckFiles(const cli::Arguments& arguments, Channels& channels) {
   const std::size_t jobs = arguments.Jobs != 0 ? arguments.Jobs : libraryscan::DefaultJobs();
-  const cli::CheckOutcome outcome = cli::RunCheck(CollectEntries(arguments), arguments.Mode == cli::Command::CheckJson,
+  const cli::CheckOutcome outcome = cli::RunCheck(CollectEntries(arguments, jobs), arguments.Mode == cli::Command::CheckJson,
                                                   jobs, channels.Out, channels.Errors);
   if (outcome.OutputFailed) return OutputFailure(channels);
   return outcome.AnyFault ? kExitFailed : kExitOk;

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace libraryscan {
@@ -15,13 +16,21 @@ constexpr off_t kID3v1Size = 128;
 constexpr int kNotOpened = -1;
 constexpr int kTaken = -2;
 
+// True when the page holding byte at is in the page cache: a read of that byte that may not
+// wait for the disk succeeds. The advice costs a warm file more than this look does.
+bool Cached(int fd, off_t at) {
+  char byte;
+  iovec piece{&byte, 1};
+  return preadv2(fd, &piece, 1, at, RWF_NOWAIT) >= 0;
+}
+
 void Advise(int fd, off_t length) {
   if (length <= kTagHead + kID3v1Size) {
-    posix_fadvise(fd, 0, 0, POSIX_FADV_WILLNEED);
+    if (!Cached(fd, 0)) posix_fadvise(fd, 0, 0, POSIX_FADV_WILLNEED);
     return;
   }
-  posix_fadvise(fd, 0, kTagHead, POSIX_FADV_WILLNEED);
-  posix_fadvise(fd, length - kID3v1Size, kID3v1Size, POSIX_FADV_WILLNEED);
+  if (!Cached(fd, 0)) posix_fadvise(fd, 0, kTagHead, POSIX_FADV_WILLNEED);
+  if (!Cached(fd, length - kID3v1Size)) posix_fadvise(fd, length - kID3v1Size, kID3v1Size, POSIX_FADV_WILLNEED);
 }
 
 }  // namespace

@@ -13,9 +13,10 @@
 namespace libraryscan {
 
 // Opens files a little before they are read and asks the kernel to start reading the bytes
-// a listing takes first, the start and the ID3v1 block, so that a cold disk serves many
-// files at once while one is being read. The read then takes the open file over, so asking
-// ahead costs a warm file no more than the advice itself.
+// a listing takes first, the start and the ID3v1 block, when they are not cached already,
+// so that a cold disk serves many files at once while one is being read. The read then
+// takes the open file over, so asking ahead costs a warm file no more than a look at the
+// page cache.
 class FilesAhead {
  public:
   FilesAhead(const ListEntries& entries, tagread::BufferFills fills);

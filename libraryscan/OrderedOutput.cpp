@@ -10,18 +10,21 @@ namespace libraryscan {
 // file, and one of the two must see the other.
 
 OrderedOutput::OrderedOutput(OutputChannel& text, OutputChannel& messages, std::size_t window)
-    : Text(text), Messages(messages), Slots(window) {
+    : Text(text), Messages(messages), Slots(window), RoomAhead(window / 8) {
+  // Every buffer is there from the start, so that gathering never allocates.
   Gathered.reserve(kOutputBufferSize);
+  for (std::string& buffer : QueuedText) buffer.reserve(kOutputBufferSize);
 }
 
 bool OrderedOutput::WaitForRoom(std::size_t index) {
+  WriteQueuedIfFree();
   // Mostly there is room, and nothing needs to wait for it.
-  const auto hasRoom = [&] { return index < Next + Slots.size() || TextFailed; };
-  if (hasRoom()) return !TextFailed;
-  // The slot is free once the file a window before this one is written.
-  Slot& slot = SlotOf(index);
+  const auto hasRoom = [&](std::size_t ahead) { return index + ahead < Next + Slots.size() || TextFailed; };
+  if (hasRoom(0)) return !TextFailed;
+  // The room is there once the file a window before index + RoomAhead is written.
+  Slot& slot = SlotOf(index + RoomAhead);
   ++slot.WaitForRoom;
-  for (std::uint32_t freed = slot.Freed.Seen(); !hasRoom(); freed = slot.Freed.Seen()) slot.Freed.Wait(freed);
+  for (std::uint32_t freed = slot.Freed.Seen(); !hasRoom(RoomAhead); freed = slot.Freed.Seen()) slot.Freed.Wait(freed);
   --slot.WaitForRoom;
   return !TextFailed;
 }
@@ -42,7 +45,6 @@ void OrderedOutput::WriteEarly(std::size_t index, FileOutput& output) {
   Emit(output);
   output.Message.clear();
   output.Text.clear();
-  if (Text.Failed()) Fail();
   // The file is not complete yet, so no file after it is ready to be written meanwhile.
   ReleaseTurn();
 }
@@ -50,6 +52,17 @@ void OrderedOutput::WriteEarly(std::size_t index, FileOutput& output) {
 void OrderedOutput::Complete(std::size_t index, FileOutput output) {
   Slot& slot = SlotOf(index);
   slot.Output = std::move(output);
+  slot.Lent = nullptr;
+  Publish(slot, index);
+}
+
+void OrderedOutput::Lend(std::size_t index, const FileOutput& output) {
+  Slot& slot = SlotOf(index);
+  slot.Lent = &output;
+  Publish(slot, index);
+}
+
+void OrderedOutput::Publish(Slot& slot, std::size_t index) {
   slot.Ready = true;
   if (Next == index) WriteReady();
 }
@@ -81,20 +94,33 @@ void OrderedOutput::Fail() {
   }
 }
 
-// Writes every ready file from Next on, for as long as files keep arriving in turn.
+// Gathers every ready file from Next on, for as long as files keep arriving in turn. The
+// outputs gathered are freed once the turn is let go, as far as there is room to hold them.
 void OrderedOutput::WriteReady() {
+  std::array<FileOutput, kFreedAfterTurn> spent;
+  std::size_t held = 0;
+  const auto freeSpent = [&] {
+    for (std::size_t i = 0; i < held; ++i) spent[i] = FileOutput();
+    held = 0;
+  };
   while (SlotOf(Next).Ready && TakeTurn()) {
     for (Slot* slot = &SlotOf(Next); slot->Ready; slot = &SlotOf(Next)) {
-      FileOutput output = std::move(slot->Output);
-      slot->Output = FileOutput();
+      if (slot->Lent != nullptr) {
+        Emit(*slot->Lent);
+      } else {
+        if (held == spent.size()) freeSpent();
+        FileOutput& output = spent[held++];
+        output = std::move(slot->Output);
+        slot->Output = FileOutput();
+        Emit(output);
+      }
       slot->Ready = false;
-      Emit(output);
-      if (Text.Failed() && !TextFailed) Fail();
       Advance(*slot);
-      // output is freed here, while the others go on.
     }
     ReleaseTurn();
+    freeSpent();
   }
+  WriteQueuedIfFree();
 }
 
 void OrderedOutput::Advance(Slot& written) {
@@ -106,31 +132,91 @@ void OrderedOutput::Advance(Slot& written) {
   }
 }
 
-void OrderedOutput::Emit(FileOutput& output) {
+void OrderedOutput::Emit(const FileOutput& output) {
   if (!output.Message.empty()) {
     // Whatever came before the message is out before it.
-    Flush();
+    HoldWrites();
+    WriteQueued();
+    Text.Write(Gathered);
+    Gathered.clear();
     Messages.Write(output.Message);
+    ReleaseWrites();
   }
   if (output.Table && !NextBegun) {
     if (TableShown) Gathered += '\n';
     TableShown = true;
   }
   NextBegun = true;
-  if (Gathered.size() + output.Text.size() > kOutputBufferSize) Flush();
+  if (Gathered.size() + output.Text.size() > kOutputBufferSize) Queue();
   if (output.Text.size() >= kOutputBufferSize)
-    Text.Write(output.Text);
+    WriteNow(output.Text);
   else
     Gathered += output.Text;
 }
 
-void OrderedOutput::Flush() {
-  Text.Write(Gathered);
-  Gathered.clear();
+// Hands the gathered text to the writes and gathers on in a buffer already written.
+void OrderedOutput::Queue() {
+  if (Gathered.empty()) return;
+  if (BuffersQueued - BuffersWritten == kQueuedBuffers) {
+    HoldWrites();
+    WriteQueued();
+    ReleaseWrites();
+  }
+  QueuedText[BuffersQueued % kQueuedBuffers].swap(Gathered);
+  ++BuffersQueued;
+}
+
+// Every queued buffer, then text, written before the gathering goes on.
+void OrderedOutput::WriteNow(std::string_view text) {
+  HoldWrites();
+  WriteQueued();
+  Text.Write(text);
+  ReleaseWrites();
+}
+
+bool OrderedOutput::TakeWrites() {
+  bool expected = false;
+  return WritesHeld.compare_exchange_strong(expected, true);
+}
+
+// Only the thread that gathers waits for the writes, and it is told when they are let go.
+void OrderedOutput::HoldWrites() {
+  WritesWanted = true;
+  for (std::uint32_t freed = WritesFreed.Seen(); !TakeWrites(); freed = WritesFreed.Seen()) WritesFreed.Wait(freed);
+  WritesWanted = false;
+}
+
+void OrderedOutput::ReleaseWrites() {
+  if (Text.Failed() && !TextFailed) Fail();
+  WritesHeld = false;
+  if (WritesWanted) {
+    WritesFreed.MoveAndWakeOne();
+  }
+}
+
+// Every buffer queued so far, in one call as far as the kernel takes them.
+void OrderedOutput::WriteQueued() {
+  const std::size_t first = BuffersWritten, end = BuffersQueued;
+  std::array<std::string_view, kQueuedBuffers> texts;
+  for (std::size_t i = first; i < end; ++i) texts[i - first] = QueuedText[i % kQueuedBuffers];
+  Text.Write(std::span<const std::string_view>(texts.data(), end - first));
+  for (std::size_t i = first; i < end; ++i) QueuedText[i % kQueuedBuffers].clear();
+  BuffersWritten = end;
+}
+
+void OrderedOutput::WriteQueuedIfFree() {
+  if (BuffersWritten < BuffersQueued && TakeWrites()) {
+    WriteQueued();
+    ReleaseWrites();
+  }
 }
 
 bool OrderedOutput::Finish() {
-  Flush();
+  HoldWrites();
+  WriteQueued();
+  Text.Write(Gathered);
+  Gathered.clear();
+  ReleaseWrites();
   return !Text.Failed();
 }
 

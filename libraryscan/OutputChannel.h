@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <span>
 #include <string_view>
 
 namespace libraryscan {
@@ -13,6 +14,8 @@ class OutputChannel {
   explicit OutputChannel(int fd) : Fd(fd) {}
 
   void Write(std::string_view text);
+  // The texts one after another, in as few calls as the kernel allows.
+  void Write(std::span<const std::string_view> texts);
   bool Failed() const { return Error != 0; }
   bool IsTerminal() const;
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "ListingRun.h"
 #include "Id3Image.h"
 #include "TempFile.h"
 
@@ -239,6 +240,47 @@ TEST(Jobs, OutputIsThatOfOneJobByteForByte) {
       EXPECT_TRUE(ReadText(folder.Join("out.txt")) == single.Out) << jobs;
     }
   }
+}
+
+// Into a file opened to append, and into one whose disk fills midway: every -j appends the
+// same bytes after what the file held, and stops at the same byte with the failure told.
+TEST(Jobs, AppendedAndFilledFilesGetOneJobsBytes) {
+  const TempFolder folder;
+  std::vector<std::string> paths;
+  for (std::size_t i = 0; i < 400; ++i) paths.push_back(folder.Write("song-" + std::to_string(i) + ".mp3", Song(i)));
+  paths.insert(paths.begin() + 200, folder.Write("many.mp3", ManyFramesSong()));
+  const std::string out = folder.Join("out.jsonl");
+  const auto runInto = [&](const std::string& redirection, const std::string& jobs, const testsupport::RunLimits& limits) {
+    std::vector<std::string> command = {"/bin/sh", "-c", "out=$1; shift; exec \"$@\" " + redirection + " \"$out\"", "sh",
+                                        out, ORVALIS_TAGS_PATH, "--json", jobs};
+    command.insert(command.end(), paths.begin(), paths.end());
+    return testsupport::RunProgram(command, limits);
+  };
+  std::vector<std::string> args = {"--json", "-j1"};
+  args.insert(args.end(), paths.begin(), paths.end());
+  const std::string whole = RunTool(args).Out;
+  constexpr std::size_t kRoom = 150000;
+  ASSERT_GT(whole.size(), 4 * kRoom);
+  for (const std::string jobs : {"-j1", "-j4", "-j15"}) {
+    std::ofstream(out, std::ios::binary) << "kept\n";
+    const RunResult appended = runInto(">>", jobs, {});
+    EXPECT_EQ(appended.ExitCode, 0) << jobs << appended.Err;
+    EXPECT_TRUE(ReadText(out) == "kept\n" + whole) << jobs;
+
+    testsupport::RunLimits full;
+    full.FileSizeLimit = kRoom;
+    const RunResult cut = runInto(">", jobs, full);
+    EXPECT_EQ(cut.ExitCode, 1) << jobs;
+    EXPECT_EQ(cut.Err, "orvalis-tags: the output could not be written\n") << jobs;
+    EXPECT_TRUE(ReadText(out) == whole.substr(0, kRoom)) << jobs;
+  }
+}
+
+TEST(Jobs, DefaultGrowsWithTheFilesFromFourToTheCores) {
+  struct Case { std::size_t Files, Cores, Jobs; };
+  for (const Case& c : {Case{0, 15, 4}, Case{1, 15, 4}, Case{400, 15, 4}, Case{401, 15, 5}, Case{1000, 15, 10},
+                        Case{1001, 15, 11}, Case{100000, 15, 15}, Case{1000, 2, 2}, Case{1000, 1, 1}, Case{1000, 0, 1}})
+    EXPECT_EQ(cli::DefaultListingJobs(c.Files, c.Cores), c.Jobs) << c.Files << " files on " << c.Cores << " cores";
 }
 
 bool UnderAddressSanitizer() { return dlsym(RTLD_DEFAULT, "__asan_init") != nullptr; }
