@@ -6,6 +6,7 @@
 
 #include "AudioLayout.h"
 #include "Draft.h"
+#include "FoldedCopies.h"
 #include "Id3v2Tag.h"
 #include "ListWalk.h"
 #include "TagDurations.h"
@@ -77,17 +78,30 @@ Layout LayOutFolding(std::span<const std::uint8_t> bytes, const DeclaredNameLook
                      tagread::CodePage page, Folding folding, std::span<const FoldWindow> windows) {
   Layout layout(bytes);
   if (folding == Folding::Whole) layout.Store->ShownSiblings = static_cast<std::size_t>(-1);
+  if (folding == Folding::FoldedOneByOne) layout.Store->CountFoldedRuns = false;
   layout.Store->Windows.assign(windows.begin(), windows.end());
   const std::uint64_t size = bytes.size();
   Draft root(*layout.Store, NodeKind::File, "file", 0, size);
   std::uint64_t position = 0;
+  FoldedCopies tags(root, NodeKind::Id3v2);
   while (StartsId3v2Tag(bytes, position)) {
+    // The first tag, and one that runs past the file, are told by where they stand too.
+    const std::optional<std::uint64_t> declaredEnd = DeclaredTagEnd(bytes, position);
+    const auto input = position > 0 && declaredEnd && *declaredEnd <= size
+                           ? bytes.subspan(static_cast<std::size_t>(position), static_cast<std::size_t>(*declaredEnd - position))
+                           : std::span<const std::uint8_t>();
+    const FoldedCopies::State before = tags.Now(0);
+    if (tags.Count(input, position, position + input.size(), before)) {
+      position += input.size();
+      continue;
+    }
     const FoldScope scope(root, NodeKind::Id3v2);
     Draft tag = LayOutId3v2Tag(*layout.Store, bytes, position, size, declaredName, page);
     if (position > 0) tag.Flag(kinds::kSecondTag, "a second ID3v2 tag, right after the first");
     position = tag.End();
-    root.Adopt(std::move(tag));
+    tags.Adopt(std::move(tag), input, before, tags.Now(0));
   }
+  tags.Flush();
   std::uint64_t end = size;
   std::vector<Draft> blocks = LayOutTrailingBlocks(*layout.Store, bytes, position, end, declaredName, page);
   LayOutMiddle(root, bytes, position, end, declaredName, page);

@@ -153,6 +153,7 @@ class FieldReader {
   std::string Final(std::string_view label, TextCoding coding);
   std::span<const std::uint8_t> Fixed(const FieldRule& rule);
   void Values(std::string_view label);
+  void FoldPlainValues(std::uint64_t& count, bool& anyText);
   void Pairs(std::string_view label);
   void Image();
   std::pair<std::size_t, std::string> TextField(std::string_view label, const TextExtent& extent, TextCoding coding);
@@ -336,10 +337,11 @@ std::span<const std::uint8_t> FieldReader::Fixed(const FieldRule& rule) {
 // Every value of a text frame: ID3v2.4 separates its values by terminators; before it, the
 // first terminator ends the text and what follows is to be ignored.
 void FieldReader::Values(std::string_view label) {
-  int count = 0;
+  std::uint64_t count = 0;
   bool anyText = false;
   std::string joined;
   while (!AtEnd()) {
+    if (count >= kShownSiblings) FoldPlainValues(count, anyText);
     const TextExtent extent = FindTerminator(Rest(), 0, Coding.Encoding);
     const bool last = !extent.Terminated || extent.End == Rest().size();
     const std::string numbered = count == 0 ? std::string(label) : std::string(label) + " " + std::to_string(count + 1);
@@ -353,7 +355,7 @@ void FieldReader::Values(std::string_view label) {
     // The frame's value joins the values that show one by one, not the folded ones.
     if (count == 1)
       joined = std::move(text);
-    else if (count <= static_cast<int>(kShownSiblings))
+    else if (count <= kShownSiblings)
       joined.append(" / ").append(text);
     if (Version < 4 && !AtEnd()) {
       const auto after = Rest();
@@ -365,6 +367,20 @@ void FieldReader::Values(std::string_view label) {
   }
   Content.Value = std::move(joined);
   Content.EmptyText = !anyText;
+}
+
+// Counts the values from here on that fold and that nothing would be said of, past those
+// whose texts join the frame's value: their number and stretch are all that the frame keeps
+// of them, so none is decoded. The last value is always read, as it may be flagged.
+void FieldReader::FoldPlainValues(std::uint64_t& count, bool& anyText) {
+  for (std::uint64_t room = Frame.FoldingRun(NodeKind::Field); room > 0; room = Frame.FoldingRun(NodeKind::Field)) {
+    const PlainValues run = CountPlainValues(Body.Bytes, Position, Coding.Encoding, Coding.Page, room);
+    if (run.Count == 0) return;
+    Frame.FoldRun(NodeKind::Field, run.Count, Body.FileOffset(Position), Body.FileOffset(run.End));
+    count += run.Count;
+    anyText = anyText || run.AnyText;
+    Position = run.End;
+  }
 }
 
 // Involved people: a role, then the person, pair after pair; each pair one field.

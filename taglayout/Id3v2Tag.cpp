@@ -14,6 +14,7 @@
 
 #include "ByteOrder.h"
 #include "FrameFields.h"
+#include "FoldedCopies.h"
 #include "FrameNames.h"
 #include "Inflate.h"
 #include "SourceBytes.h"
@@ -165,6 +166,9 @@ class TagWalker {
   bool TagResynchronised = false;     // before ID3v2.4: Source is the tag with it undone
   int Depth = 0;                      // of frames embedded in frames
   bool AnyRegistered = false;         // a frame is encrypted or grouped: ENCR or GRID registers it
+  // Grows with every change to what the frames seen so far make the next one say: the walk's
+  // part of the state in which a frame is laid out (see FoldedCopies).
+  std::uint64_t SeenChanges = 0;
 
  private:
   std::size_t ExtendedHeader3(Draft& header, std::size_t length, std::uint64_t declared);
@@ -369,12 +373,24 @@ void TagWalker::Frames(std::size_t position) {
   bool plain = false;
   for (std::size_t at = position; frameAt(at) && count < kMostChildren; ++count) at = next(at, FrameSize(at, plain));
   Tag.Node.Children.reserve(Tag.Node.Children.size() + count + 3);
+  FoldedCopies copies(Tag, NodeKind::Frame);
   while (frameAt(position)) {
     const std::uint32_t size = FrameSize(position, plain);
-    const FoldScope scope(Tag, NodeKind::Frame);
-    Tag.Adopt(Frame(position, headerLength, size, plain));
-    position = next(position, size);
+    const std::size_t end = next(position, size);
+    // A frame that the tag cuts short is told by where it stands, not by its bytes alone. A
+    // size read as a plain integer was read so for the bytes after the frame: that reading is
+    // part of the state.
+    const auto input = std::uint64_t{position} + headerLength + size <= b.size() ? b.subspan(position, end - position)
+                                                                                 : std::span<const std::uint8_t>();
+    const FoldedCopies::State before = copies.Now(SeenChanges << 1 | plain);
+    if (!copies.Count(input, Source.FileOffset(position), Source.FileOffset(end), before)) {
+      const FoldScope scope(Tag, NodeKind::Frame);
+      Draft frame = Frame(position, headerLength, size, plain);
+      copies.Adopt(std::move(frame), input, before, copies.Now(SeenChanges << 1 | plain));
+    }
+    position = end;
   }
+  copies.Flush();
   FramesEnd = position;
   if (position >= b.size()) return;
 
@@ -426,7 +442,10 @@ Draft TagWalker::Frame(std::size_t position, std::size_t headerLength, std::uint
   const bool encrypted = Version == 3 ? (format & 0x40) : (format & 0x04);
   const bool grouped = Version == 3 ? (format & 0x20) : (format & 0x40);
   const bool lengthIndicated = Version == 4 && (format & 0x01);
-  AnyRegistered = AnyRegistered || encrypted || grouped;
+  if (!AnyRegistered && (encrypted || grouped)) {
+    AnyRegistered = true;
+    ++SeenChanges;
+  }
   // Room for the header, its additions and the body's fields, so that the children are
   // allocated once: growing them one by one took a sixth of the layout of 100,000 frames.
   frame.Node.Children.reserve(1 + compressed + encrypted + grouped + lengthIndicated + TypicalFieldCount(details->ID));
@@ -534,8 +553,10 @@ Draft TagWalker::Frame(std::size_t position, std::size_t headerLength, std::uint
   }
   // The first frame of each such ID is flagged: a tag of thousands of them gets one finding.
   if (const std::string_view other = OtherVersionNote(details->ID, Version);
-      !other.empty() && OtherVersionFlagged.insert(IDKey(details->ID)).second)
+      !other.empty() && OtherVersionFlagged.insert(IDKey(details->ID)).second) {
+    ++SeenChanges;
     frame.Flag(kinds::kFrameFromOtherVersion, details->ID + " " + std::string(other));
+  }
   frame.Node.Frame = details;
   return frame;
 }
@@ -588,15 +609,22 @@ void TagWalker::FlagRepeat(Draft& frame, const std::string& id, const std::strin
     key.reserve(id.size() + 1 + descriptor.size());
     key.append(id).append(1, '\0').append(descriptor);
     const auto [seen, first] = SeenDescribed.try_emplace(std::move(key), false);
-    if (first) return;
+    if (first) {
+      ++SeenChanges;
+      return;
+    }
     flagged = &seen->second;
   } else {
     const auto [seen, first] = SeenSingle.try_emplace(idKey, false);
-    if (first) return;
+    if (first) {
+      ++SeenChanges;
+      return;
+    }
     flagged = &seen->second;
   }
   if (*flagged) return;
   *flagged = true;
+  ++SeenChanges;
   frame.Flag(kinds::kDuplicateFrame, single ? "a second " + id + " frame: a tag holds only one"
                     : "a second " + id + " frame with the same description: a tag holds one for each");
 }
@@ -651,6 +679,14 @@ void TieRegistrations(Draft& tag) {
 
 bool StartsId3v2Tag(std::span<const std::uint8_t> file, std::uint64_t offset) {
   return offset + 4 <= file.size() && std::memcmp(file.data() + offset, "ID3", 3) == 0 && file[offset + 3] != 0xFF;
+}
+
+std::optional<std::uint64_t> DeclaredTagEnd(std::span<const std::uint8_t> file, std::uint64_t offset) {
+  if (offset > file.size() || file.size() - offset < kHeaderSize) return std::nullopt;
+  const auto h = file.subspan(static_cast<std::size_t>(offset), kHeaderSize);
+  const bool footer = h[3] >= 4 && (h[5] & 0x10);
+  return offset + kHeaderSize + tagread::DecodeSyncsafe32(std::span<const std::uint8_t, 4>(h.data() + 6, 4)) +
+         (footer ? kHeaderSize : 0);
 }
 
 bool IsValidId3v2Header(std::span<const std::uint8_t> file, std::uint64_t offset, std::string_view identifier) {

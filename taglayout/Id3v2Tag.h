@@ -15,6 +15,10 @@ namespace taglayout {
 // True when an ID3v2 header ("ID3", a version below 0xFF) starts at offset.
 bool StartsId3v2Tag(std::span<const std::uint8_t> file, std::uint64_t offset);
 
+// Where the ID3v2 tag whose header starts at offset ends by that header: its size, and its
+// footer where it announces one; nullopt when the bytes end inside the header.
+std::optional<std::uint64_t> DeclaredTagEnd(std::span<const std::uint8_t> file, std::uint64_t offset);
+
 // True when ten bytes at offset are an ID3v2 header or footer (identifier "ID3" or "3DI")
 // that a writer could have made: version 2 to 4, a revision below 0xFF, no undefined flag
 // set and a syncsafe size. Strict, since it is looked for among bytes of any kind.
