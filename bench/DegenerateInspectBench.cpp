@@ -3,7 +3,8 @@
 // (empty values, empty tags, empty frames), beside --json on the same file: its peak memory
 // beyond the file, which it maps and reads whole, and its time. Warm page cache; the best
 // wall time of three runs, output to /dev/null. --json reads little of the first two shapes
-// (one frame's header, the first tag), where the layout must read every byte.
+// (one frame's header, the first tag), where the layout must read every byte: so its time is
+// also held to a process that reads the whole file once, the floor of any reading of it.
 //   degenerate_inspect_bench --cli PATH
 #include <cstdio>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "BenchFolder.h"
 #include "DegenerateImages.h"
 #include "ExePath.h"
+#include "Floors.h"
 #include "ProcessTime.h"
 #include "TargetLine.h"
 
@@ -54,6 +56,7 @@ int Run(const std::string& cli) {
       const double fileSize = static_cast<double>(std::filesystem::file_size(path));
       const Measured json = Measure("--json", {cli, "--json", path});
       const Measured inspect = Measure("--inspect --json", {cli, "--inspect", "--json", path});
+      const Measured read = Measure("whole file read", {tagread::ExecutablePath(), "--read", path});
       const double beyond = (static_cast<double>(inspect.PeakKiB) * 1024 - fileSize) / (1 << 20);
       const bool memoryMet = beyond <= kMemoryTargetMiB;
       std::printf("%s: --inspect --json peak %.1f MiB, %.1f MiB beyond the file (target <= %.0f MiB) %s; --json peak %.1f MiB\n",
@@ -61,6 +64,7 @@ int Run(const std::string& cli) {
                   memoryMet ? "OK" : "MISSED", static_cast<double>(json.PeakKiB) / 1024);
       met &= memoryMet;
       met &= bench::PrintTarget(fixture, inspect.Time, json.Time, kTimeTarget);
+      met &= bench::PrintTarget(fixture, inspect.Time, read.Time, kTimeTarget);
       std::fflush(stdout);
       std::remove(path.c_str());
     }
@@ -80,8 +84,12 @@ int WriteImage(const std::string& shape, std::size_t mib, const std::string& pat
   return out.good() ? 0 : 2;
 }
 
+// The child that reads one file whole, once: --read PATH.
+int ReadImage(const std::string& path) { return bench::ReadWholeFile(path).Size > 0 ? 0 : 2; }
+
 int main(int argc, char** argv) {
   if (argc == 5 && std::string(argv[1]) == "--write") return WriteImage(argv[2], std::stoul(argv[3]), argv[4]);
+  if (argc == 3 && std::string(argv[1]) == "--read") return ReadImage(argv[2]);
   if (argc != 3 || std::string(argv[1]) != "--cli") {
     std::fprintf(stderr, "usage: degenerate_inspect_bench --cli PATH\n");
     return 2;
