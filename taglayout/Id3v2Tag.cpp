@@ -66,6 +66,7 @@ constexpr std::array<std::uint32_t, 16> kDescribedFrames = {
     IDKey("PIC"),  IDKey("UFI"),  IDKey("POP"),  IDKey("GEO")};
 
 constexpr int kMaxEmbedding = 4;
+constexpr std::size_t kMostDescriptorsSeen = std::size_t{1} << 16;
 constexpr std::string_view kUnknownName = "(Unknown ID)";  // what the declared list gives an ID it lacks
 
 // Frames of one version that a tag of the other holds.
@@ -189,9 +190,13 @@ class TagWalker {
   const DeclaredNameLookup& DeclaredName;
   tagread::CodePage Page;
   // Frames seen, by ID or by ID and descriptor where one tells them apart; true once a
-  // repeat is flagged. Most frames are single ones, looked up by their ID as a number.
+  // repeat is flagged. Most frames are single ones, looked up by their ID as a number. The
+  // described ones by a 64-bit hash of ID and descriptor, and only the first
+  // kMostDescriptorsSeen of them: so a tag of millions of descriptions keeps a few MiB, and
+  // two descriptions pass for one about once in ten billion tags that hold that many.
   std::unordered_map<std::uint32_t, bool> SeenSingle;
-  std::unordered_map<std::string, bool> SeenDescribed;
+  std::unordered_map<std::uint64_t, bool> SeenDescribed;
+  bool DescriptorsForgotten = false;  // a description past the first kMostDescriptorsSeen met
   std::unordered_set<std::uint32_t> OtherVersionFlagged;  // IDs of the other version flagged once
   // The extended header's index in the tag, where it ends, and its fields to check.
   struct ExtendedHeaderPlace {
@@ -608,12 +613,21 @@ void TagWalker::FlagRepeat(Draft& frame, const std::string& id, const std::strin
     std::string key;
     key.reserve(id.size() + 1 + descriptor.size());
     key.append(id).append(1, '\0').append(descriptor);
-    const auto [seen, first] = SeenDescribed.try_emplace(std::move(key), false);
-    if (first) {
-      ++SeenChanges;
+    const std::uint64_t hash = std::hash<std::string>{}(key);
+    const auto found = SeenDescribed.find(hash);
+    if (found == SeenDescribed.end()) {
+      if (SeenDescribed.size() < kMostDescriptorsSeen) {
+        SeenDescribed.emplace(hash, false);
+        ++SeenChanges;
+      } else if (!DescriptorsForgotten) {
+        DescriptorsForgotten = true;
+        ++SeenChanges;
+        frame.Flag(kinds::kRepeatsUnchecked, "the tag holds frames of more than " + std::to_string(kMostDescriptorsSeen) +
+                                                 " descriptions: from this frame on, a frame whose description is new is not looked for again");
+      }
       return;
     }
-    flagged = &seen->second;
+    flagged = &found->second;
   } else {
     const auto [seen, first] = SeenSingle.try_emplace(idKey, false);
     if (first) {
