@@ -5,6 +5,8 @@
 // wall time of three runs, output to /dev/null. --json reads little of the first two shapes
 // (one frame's header, the first tag), where the layout must read every byte: so its time is
 // also held to a process that reads the whole file once, the floor of any reading of it.
+// Last, a compressed frame of a few KiB that inflates to 30 MiB of empty values, beside a
+// process that reads it and inflates its data once.
 //   degenerate_inspect_bench --cli PATH
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +14,8 @@
 #include <exception>
 #include <string>
 #include <vector>
+
+#include <zlib.h>
 
 #include "BenchFolder.h"
 #include "DegenerateImages.h"
@@ -25,6 +29,8 @@ namespace {
 constexpr int kRuns = 3;
 constexpr double kMemoryTargetMiB = 64;
 constexpr double kTimeTarget = 5.0;
+constexpr std::size_t kInflatedValues = std::size_t{30} << 20;
+constexpr double kInflatedTarget = 3.0;
 
 struct Measured {
   bench::Figure Time;
@@ -69,6 +75,15 @@ int Run(const std::string& cli) {
       std::remove(path.c_str());
     }
   }
+  const std::string path = folder.Path() + "/inflated-values.mp3";
+  bench::RunProcess({tagread::ExecutablePath(), "--write", "inflated", "0", path});
+  const Measured inspect = Measure("--inspect --json", {cli, "--inspect", "--json", path});
+  const Measured inflate = Measure("read and inflate", {tagread::ExecutablePath(), "--inflate", path});
+  std::printf("inflated-values: %zu bytes inflating to %zu MiB of empty values; --inspect --json peak %.1f MiB\n",
+              static_cast<std::size_t>(std::filesystem::file_size(path)), kInflatedValues >> 20,
+              static_cast<double>(inspect.PeakKiB) / 1024);
+  met &= bench::PrintTarget("inflated-values", inspect.Time, inflate.Time, kInflatedTarget);
+  std::remove(path.c_str());
   return met ? 0 : 1;
 }
 
@@ -76,9 +91,10 @@ int Run(const std::string& cli) {
 
 // The child that writes one file: --write SHAPE MIB PATH.
 int WriteImage(const std::string& shape, std::size_t mib, const std::string& path) {
-  const bench::Bytes image = shape == "values" ? bench::ManyEmptyValuesImage(mib << 20)
-                             : shape == "tags" ? bench::ManyEmptyTagsImage(mib << 20)
-                                               : bench::ManyEmptyFramesImage(mib << 20);
+  const bench::Bytes image = shape == "values"     ? bench::ManyEmptyValuesImage(mib << 20)
+                             : shape == "tags"     ? bench::ManyEmptyTagsImage(mib << 20)
+                             : shape == "inflated" ? bench::InflatedValuesImage(kInflatedValues)
+                                                   : bench::ManyEmptyFramesImage(mib << 20);
   std::ofstream out(path, std::ios::binary);
   out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
   return out.good() ? 0 : 2;
@@ -87,9 +103,21 @@ int WriteImage(const std::string& shape, std::size_t mib, const std::string& pat
 // The child that reads one file whole, once: --read PATH.
 int ReadImage(const std::string& path) { return bench::ReadWholeFile(path).Size > 0 ? 0 : 2; }
 
+// The child that reads the compressed frame's file and inflates its data once: --inflate PATH.
+int InflateImage(const std::string& path) {
+  const bench::FileBytes file = bench::ReadWholeFile(path);
+  if (file.Size <= bench::kInflatedValuesStream) return 2;
+  std::vector<std::uint8_t> data(kInflatedValues);
+  uLongf length = static_cast<uLongf>(data.size());
+  const int status = uncompress(data.data(), &length, file.Bytes.get() + bench::kInflatedValuesStream,
+                                static_cast<uLong>(file.Size - bench::kInflatedValuesStream));
+  return status == Z_OK && length == kInflatedValues ? 0 : 2;
+}
+
 int main(int argc, char** argv) {
   if (argc == 5 && std::string(argv[1]) == "--write") return WriteImage(argv[2], std::stoul(argv[3]), argv[4]);
   if (argc == 3 && std::string(argv[1]) == "--read") return ReadImage(argv[2]);
+  if (argc == 3 && std::string(argv[1]) == "--inflate") return InflateImage(argv[2]);
   if (argc != 3 || std::string(argv[1]) != "--cli") {
     std::fprintf(stderr, "usage: degenerate_inspect_bench --cli PATH\n");
     return 2;
