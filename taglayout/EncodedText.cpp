@@ -40,16 +40,21 @@ bool IsAscii(std::span<const std::uint8_t> bytes) {
   return any < 0x80;
 }
 
+// Whether check takes a value of these bytes.
+bool Takes(TextCheck check, std::span<const std::uint8_t> bytes, std::uint8_t encoding, tagread::CodePage page) {
+  return check == TextCheck::Any || IsPlainText(bytes, encoding, page);
+}
+
 // Values of encoding 0 or an unknown one, one by one.
 PlainValues NarrowValuesOneByOne(std::span<const std::uint8_t> bytes, std::size_t from, std::uint8_t encoding,
-                                 tagread::CodePage page, std::uint64_t most) {
+                                 tagread::CodePage page, std::uint64_t most, TextCheck check) {
   PlainValues run{0, from, false};
   const std::size_t last = bytes.size() - 1;  // a value ended by the last byte is the last value
   while (run.Count < most && run.End < last) {
     const void* zero = std::memchr(bytes.data() + run.End, 0, last - run.End);
     if (!zero) break;
     const auto at = static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - bytes.data());
-    if (!IsPlainText(bytes.subspan(run.End, at - run.End), encoding, page)) break;
+    if (!Takes(check, bytes.subspan(run.End, at - run.End), encoding, page)) break;
     run.AnyText = run.AnyText || at > run.End;
     run.End = at + 1;
     ++run.Count;
@@ -128,14 +133,14 @@ bool IsPlainText(std::span<const std::uint8_t> bytes, std::uint8_t encoding, tag
 }
 
 PlainValues CountPlainValues(std::span<const std::uint8_t> bytes, std::size_t from, std::uint8_t encoding,
-                             tagread::CodePage page, std::uint64_t most) {
+                             tagread::CodePage page, std::uint64_t most, TextCheck check) {
   if (from + 1 >= bytes.size() || most == 0) return {0, from, false};
   if (IsWideEncoding(encoding)) {
     PlainValues run{0, from, false};
     while (run.Count < most) {
       const TextExtent extent = FindTerminator(bytes, run.End, encoding);
       if (!extent.Terminated || extent.End == bytes.size()) break;
-      if (!IsPlainText(bytes.subspan(run.End, extent.TextEnd - run.End), encoding, page)) break;
+      if (!Takes(check, bytes.subspan(run.End, extent.TextEnd - run.End), encoding, page)) break;
       run.AnyText = run.AnyText || extent.TextEnd > run.End;
       run.End = extent.End;
       ++run.Count;
@@ -159,8 +164,8 @@ PlainValues CountPlainValues(std::span<const std::uint8_t> bytes, std::size_t fr
     const std::size_t end = static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - bytes.data()) + 1;
     const auto values = bytes.subspan(run.End, end - run.End);
     const auto count = static_cast<std::uint64_t>(std::count(values.begin(), values.end(), std::uint8_t{0}));
-    if (count > most - run.Count || !IsPlainText(values.first(values.size() - 1), encoding, page)) {
-      const PlainValues rest = NarrowValuesOneByOne(bytes, run.End, encoding, page, most - run.Count);
+    if (count > most - run.Count || !Takes(check, values.first(values.size() - 1), encoding, page)) {
+      const PlainValues rest = NarrowValuesOneByOne(bytes, run.End, encoding, page, most - run.Count, check);
       return {run.Count + rest.Count, rest.End, run.AnyText || rest.AnyText};
     }
     run.Count += count;

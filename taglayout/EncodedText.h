@@ -41,17 +41,21 @@ std::string TextFault(std::span<const std::uint8_t> bytes, std::uint8_t encoding
 // byte-order mark. False may also be said of some text that is read without one.
 bool IsPlainText(std::span<const std::uint8_t> bytes, std::uint8_t encoding, tagread::CodePage page);
 
-// A run of values, each ended by a terminator, none of them the last of the bytes and each of
-// plain text (see IsPlainText): how many, where the run ends and whether any holds text.
+// Which values a run takes: those of plain text (see IsPlainText), or any, for fields whose
+// text nothing checks.
+enum class TextCheck { Plain, Any };
+
+// A run of values, each ended by a terminator, none of them the last of the bytes and each as
+// its check asks: how many, where the run ends and whether any holds text.
 struct PlainValues {
   std::uint64_t Count = 0;
   std::size_t End = 0;
   bool AnyText = false;
 };
 
-// The plain values from from on, at most most of them; the run stops before the first value
-// that is not plain.
+// The values from from on, at most most of them; the run stops before the first value that
+// check does not take.
 PlainValues CountPlainValues(std::span<const std::uint8_t> bytes, std::size_t from, std::uint8_t encoding,
-                             tagread::CodePage page, std::uint64_t most);
+                             tagread::CodePage page, std::uint64_t most, TextCheck check = TextCheck::Plain);
 
 }  // namespace taglayout

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdio>
+#include <limits>
 
 #include "EncodedText.h"
 #include "FrameFamilies.h"
@@ -154,6 +155,7 @@ class FieldReader {
   std::span<const std::uint8_t> Fixed(const FieldRule& rule);
   void Values(std::string_view label);
   void FoldPlainValues(std::uint64_t& count, bool& anyText);
+  void FoldTerminatedPairs(std::uint64_t& count, bool& anyText);
   void Pairs(std::string_view label);
   void Image();
   std::pair<std::size_t, std::string> TextField(std::string_view label, const TextExtent& extent, TextCoding coding);
@@ -387,8 +389,9 @@ void FieldReader::FoldPlainValues(std::uint64_t& count, bool& anyText) {
 void FieldReader::Pairs(std::string_view label) {
   std::string joined;
   bool anyText = false;
-  int count = 0;
+  std::uint64_t count = 0;
   while (!AtEnd()) {
+    if (count >= kShownSiblings) FoldTerminatedPairs(count, anyText);
     const std::size_t begin = Position;
     const TextExtent role = FindTerminator(Body.Bytes, begin, Coding.Encoding);
     const TextExtent person = FindTerminator(Body.Bytes, role.End, Coding.Encoding);
@@ -401,10 +404,26 @@ void FieldReader::Pairs(std::string_view label) {
       Frame.FlagChild(index, kinds::kNoTerminator, "the role \"" + roleText + "\" has no person after it");
     anyText = anyText || !roleText.empty() || !personText.empty();
     // The frame's value joins the pairs that show one by one, not the folded ones.
-    if (count <= static_cast<int>(kShownSiblings)) joined += joined.empty() ? pair : " / " + pair;
+    if (count <= kShownSiblings) joined += joined.empty() ? pair : " / " + pair;
   }
   Content.Value = std::move(joined);
   Content.EmptyText = !anyText;
+}
+
+// Counts the pairs from here on that fold, as FoldPlainValues counts values: a pair whose role
+// and person both end in a terminator before the last byte is never flagged, whatever its text.
+void FieldReader::FoldTerminatedPairs(std::uint64_t& count, bool& anyText) {
+  for (std::uint64_t room = Frame.FoldingRun(NodeKind::Field); room > 0; room = Frame.FoldingRun(NodeKind::Field)) {
+    const std::uint64_t texts = room > std::numeric_limits<std::uint64_t>::max() / 2 ? room : 2 * room;
+    PlainValues run = CountPlainValues(Body.Bytes, Position, Coding.Encoding, Coding.Page, texts, TextCheck::Any);
+    // A role without its person is left to the pair read in full.
+    if (run.Count % 2 != 0) run = CountPlainValues(Body.Bytes, Position, Coding.Encoding, Coding.Page, run.Count - 1, TextCheck::Any);
+    if (run.Count == 0) return;
+    Frame.FoldRun(NodeKind::Field, run.Count / 2, Body.FileOffset(Position), Body.FileOffset(run.End));
+    count += run.Count / 2;
+    anyText = anyText || run.AnyText;
+    Position = run.End;
+  }
 }
 
 // A picture's bytes: its format and size, checked against what the frame says of it. "-->"
