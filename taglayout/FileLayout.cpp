@@ -34,6 +34,7 @@ std::uint64_t FindTagHeader(std::span<const std::uint8_t> file, std::uint64_t be
 // header after an unconfirmed MPEG header is the next thing: the header was junk, not audio.
 void LayOutMiddle(Draft& root, std::span<const std::uint8_t> file, std::uint64_t begin, std::uint64_t end,
                   const DeclaredNameLookup& declaredName, tagread::CodePage page) {
+  FoldedCopies misplacedTags(root, NodeKind::Id3v2);
   while (begin < end) {
     const std::uint64_t anyTag = FindTagHeader(file, begin, end);
     std::optional<mpegaudio::AudioStart> start = mpegaudio::FindAudioStart(file, begin, anyTag);
@@ -44,20 +45,33 @@ void LayOutMiddle(Draft& root, std::span<const std::uint8_t> file, std::uint64_t
     const std::uint64_t tag = audio ? end : anyTag;
     const std::uint64_t next = std::min(tag, audio.value_or(end));
     if (next > begin) {
+      misplacedTags.Flush();
       const std::size_t index = root.Add(NodeKind::Unknown, "unknown", begin, next - begin);
       root.FlagChild(index, kinds::kUnclaimedBytes, std::to_string(next - begin) + " bytes that belong to no tag and no audio frame");
     }
     if (tag < end) {
+      // One that runs past the space before the blocks is told by where it stands too.
+      const std::optional<std::uint64_t> declaredEnd = DeclaredTagEnd(file, tag);
+      const auto input = declaredEnd && *declaredEnd <= end
+                             ? file.subspan(static_cast<std::size_t>(tag), static_cast<std::size_t>(*declaredEnd - tag))
+                             : std::span<const std::uint8_t>();
+      const FoldedCopies::State before = misplacedTags.Now(0);
+      if (misplacedTags.Count(input, tag, tag + input.size(), before)) {
+        begin = tag + input.size();
+        continue;
+      }
       const FoldScope scope(root, NodeKind::Id3v2);
       Draft misplaced = LayOutId3v2Tag(*root.Store, file, tag, end, declaredName, page);
       misplaced.Flag(kinds::kTagOutOfPlace, "an ID3v2 tag out of place: a tag belongs at the start of the file");
       begin = misplaced.End();
-      root.Adopt(std::move(misplaced));
+      misplacedTags.Adopt(std::move(misplaced), input, before, misplacedTags.Now(0));
       continue;
     }
+    misplacedTags.Flush();
     if (start) root.Adopt(LayOutAudio(*root.Store, file, *start, end, ReadTagDurations(root.Node), declaredName, page));
     return;
   }
+  misplacedTags.Flush();
 }
 
 // Where the last frame of the tag ends; 0 without frames.

@@ -93,6 +93,8 @@ std::vector<RunCase> Cases() {
       {"TagsEveryFewOfAnotherVersion", WithEverySeventh(Tag(4, {}), Tag(3, Frame("TYER", {0x00, '1'})), kCopies), {}},
       {"TagsTheLastPastTheFile", Join({Repeated(Tag(4, {}), kCopies), Id3Image().V2Header(4, 0, 50).Image}), {}},
       {"TagsWithFooters", Repeated(WithFooter(Tag(4, Frame("TIT2", {0x00, 'a'}, 4), 0x10)), kCopies), {}},
+      {"MisplacedTags", Join({Text("junk"), Repeated(Tag(4, {}), kCopies)}), {}},
+      {"MisplacedTagsSomeAfterJunkThenAudio", WithAudioAndV1(Join({Text("junk"), WithEverySeventh(Tag(4, {}), Join({Text("junk"), Tag(3, {})}), kCopies)})), {}},
       {"EmptyFramesThenPadding", Tag(3, Join({Repeated(Frame("TXXX", {}), kCopies), Bytes(10, 0)})), {}},
       {"RepeatedTextFrames", Tag(3, Repeated(Frame("TIT2", {0x00, 'a'}), kCopies)), {}},
       {"FramesOfOwnDescriptionsThenEmpty", Tag(3, Join({varied, Repeated(Frame("TXXX", {}), kCopies)})), {}},
