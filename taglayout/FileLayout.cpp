@@ -50,11 +50,7 @@ void LayOutMiddle(Draft& root, std::span<const std::uint8_t> file, std::uint64_t
       root.FlagChild(index, kinds::kUnclaimedBytes, std::to_string(next - begin) + " bytes that belong to no tag and no audio frame");
     }
     if (tag < end) {
-      // One that runs past the space before the blocks is told by where it stands too.
-      const std::optional<std::uint64_t> declaredEnd = DeclaredTagEnd(file, tag);
-      const auto input = declaredEnd && *declaredEnd <= end
-                             ? file.subspan(static_cast<std::size_t>(tag), static_cast<std::size_t>(*declaredEnd - tag))
-                             : std::span<const std::uint8_t>();
+      const std::span<const std::uint8_t> input = OwnTagBytes(file, tag, end);
       const FoldedCopies::State before = misplacedTags.Now(0);
       if (misplacedTags.Count(input, tag, tag + input.size(), before)) {
         begin = tag + input.size();
@@ -99,11 +95,8 @@ Layout LayOutFolding(std::span<const std::uint8_t> bytes, const DeclaredNameLook
   std::uint64_t position = 0;
   FoldedCopies tags(root, NodeKind::Id3v2);
   while (StartsId3v2Tag(bytes, position)) {
-    // The first tag, and one that runs past the file, are told by where they stand too.
-    const std::optional<std::uint64_t> declaredEnd = DeclaredTagEnd(bytes, position);
-    const auto input = position > 0 && declaredEnd && *declaredEnd <= size
-                           ? bytes.subspan(static_cast<std::size_t>(position), static_cast<std::size_t>(*declaredEnd - position))
-                           : std::span<const std::uint8_t>();
+    // The first tag is told by where it stands too: the others are second tags.
+    const std::span<const std::uint8_t> input = position > 0 ? OwnTagBytes(bytes, position, size) : std::span<const std::uint8_t>();
     const FoldedCopies::State before = tags.Now(0);
     if (tags.Count(input, position, position + input.size(), before)) {
       position += input.size();

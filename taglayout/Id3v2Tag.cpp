@@ -695,12 +695,14 @@ bool StartsId3v2Tag(std::span<const std::uint8_t> file, std::uint64_t offset) {
   return offset + 4 <= file.size() && std::memcmp(file.data() + offset, "ID3", 3) == 0 && file[offset + 3] != 0xFF;
 }
 
-std::optional<std::uint64_t> DeclaredTagEnd(std::span<const std::uint8_t> file, std::uint64_t offset) {
-  if (offset > file.size() || file.size() - offset < kHeaderSize) return std::nullopt;
+std::span<const std::uint8_t> OwnTagBytes(std::span<const std::uint8_t> file, std::uint64_t offset, std::uint64_t limit) {
+  if (offset > file.size() || file.size() - offset < kHeaderSize) return {};
   const auto h = file.subspan(static_cast<std::size_t>(offset), kHeaderSize);
   const bool footer = h[3] >= 4 && (h[5] & 0x10);
-  return offset + kHeaderSize + tagread::DecodeSyncsafe32(std::span<const std::uint8_t, 4>(h.data() + 6, 4)) +
-         (footer ? kHeaderSize : 0);
+  const std::uint64_t end = offset + kHeaderSize + tagread::DecodeSyncsafe32(std::span<const std::uint8_t, 4>(h.data() + 6, 4)) +
+                            (footer ? kHeaderSize : 0);
+  if (end > limit || end > file.size()) return {};
+  return file.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(end - offset));
 }
 
 bool IsValidId3v2Header(std::span<const std::uint8_t> file, std::uint64_t offset, std::string_view identifier) {
