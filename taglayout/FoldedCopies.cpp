@@ -31,7 +31,7 @@ std::size_t FoldedCopies::Adopt(Draft&& child, std::span<const std::uint8_t> inp
   const std::size_t index = Parent.Adopt(std::move(child));
   Kept = keep;
   if (keep) {
-    KeptInput = input;
+    KeptInput.assign(input.begin(), input.end());
     KeptState = after;
     KeptMore = index;
   }

@@ -34,6 +34,8 @@ class FoldedCopies {
 
   // Counts the child made from input, over [offset, end) of the file, when it is a copy of the
   // kept one. False when it is to be built: then every copy met before it has been counted.
+  // input may also be a key that the caller makes of a child, as long as children of one key
+  // are alike and no key is also the bytes of a child.
   bool Count(std::span<const std::uint8_t> input, std::uint64_t offset, std::uint64_t end, const State& state);
 
   // Adopts child, made from input in state before; it is kept when it folded and left the
@@ -51,7 +53,7 @@ class FoldedCopies {
   Draft& Parent;
   NodeKind Kind;
   bool Kept = false;
-  std::span<const std::uint8_t> KeptInput;
+  std::vector<std::uint8_t> KeptInput;
   State KeptState;
   std::size_t KeptMore = 0;
   std::vector<Finding> KeptFindings;

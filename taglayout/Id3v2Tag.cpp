@@ -13,8 +13,10 @@
 #include <zlib.h>
 
 #include "ByteOrder.h"
-#include "FrameFields.h"
+#include "EncodedText.h"
 #include "FoldedCopies.h"
+#include "FrameFamilies.h"
+#include "FrameFields.h"
 #include "FrameNames.h"
 #include "Inflate.h"
 #include "SourceBytes.h"
@@ -178,6 +180,9 @@ class TagWalker {
   // written as a plain integer.
   std::uint32_t FrameSize(std::size_t position, bool& plain) const;
   bool FrameFollows(std::uint64_t next) const;
+  // Whether the frame at position, of size bytes, is a text frame of one plain value (see
+  // PlainTextKey); its key if so.
+  bool PlainTextKey(std::size_t position, std::uint32_t size, std::array<std::uint8_t, 7>& key) const;
   Draft Frame(std::size_t position, std::size_t headerLength, std::uint32_t size, bool plainSize);
   void FlagRepeat(Draft& frame, const std::string& id, const std::string& descriptor);
   // Lays out a chapter's embedded frames as a tag's, a few levels deep at most.
@@ -363,6 +368,28 @@ bool TagWalker::FrameFollows(std::uint64_t next) const {
   return next + 4 <= Source.size() && IsFrameID(Source.Bytes.subspan(next, 4));
 }
 
+// A text frame whose body is its encoding byte and one value of plain text without a
+// terminator says nothing of its text: what the frame says is told by its ID, its status
+// byte and its encoding byte (and by what the walk has seen), so frames of one key are alike
+// whatever their text. The key starts with a zero byte, as no frame does.
+bool TagWalker::PlainTextKey(std::size_t position, std::uint32_t size, std::array<std::uint8_t, 7>& key) const {
+  const auto b = Source.Bytes;
+  if (Version < 3 || FramesUnsynchronised || size < 2 || b.size() - position - kHeaderSize < size) return false;
+  // No addition, compression, encryption or unsynchronisation of its own.
+  if (b[position + 9] != 0) return false;
+  const std::string_view id(reinterpret_cast<const char*>(b.data() + position), 4);
+  const Family* family = FamilyOf(id);
+  if (!family || family->Fields.size() != 2 || family->Fields[0].Kind != Part::Encoding || family->Fields[1].Kind != Part::Values)
+    return false;
+  const std::uint8_t encoding = b[position + kHeaderSize];
+  const auto text = b.subspan(position + kHeaderSize + 1, size - 1);
+  if (FindTerminator(text, 0, encoding).Terminated || !IsPlainText(text, encoding, Page)) return false;
+  // A byte-order mark alone is an empty text.
+  if (encoding == 1 && text.size() <= 2) return false;
+  key = {0, b[position], b[position + 1], b[position + 2], b[position + 3], b[position + 8], encoding};
+  return true;
+}
+
 void TagWalker::Frames(std::size_t position) {
   const std::size_t idLength = Version == 2 ? 3 : 4;
   const std::size_t headerLength = Version == 2 ? 6 : 10;
@@ -385,7 +412,9 @@ void TagWalker::Frames(std::size_t position) {
     // A frame that the tag cuts short is told by where it stands, not by its bytes alone. A
     // size read as a plain integer was read so for the bytes after the frame: that reading is
     // part of the state.
-    const auto input = std::uint64_t{position} + headerLength + size <= b.size() ? b.subspan(position, end - position)
+    std::array<std::uint8_t, 7> key;
+    const auto input = PlainTextKey(position, size, key)                          ? std::span<const std::uint8_t>(key)
+                       : std::uint64_t{position} + headerLength + size <= b.size() ? b.subspan(position, end - position)
                                                                                  : std::span<const std::uint8_t>();
     const FoldedCopies::State before = copies.Now(SeenChanges << 1 | plain);
     if (!copies.Count(input, Source.FileOffset(position), Source.FileOffset(end), before)) {

@@ -56,6 +56,33 @@ Bytes WithFooter(const Bytes& tag) { return Join({tag, Text("3DI"), Bytes(tag.be
 // A TXXX frame of ID3v2.3 whose description is the number.
 Bytes NumberedTxxx(std::size_t number) { return Frame("TXXX", Join({{0x00}, Text(std::to_string(number)), {0x00}, Text("v")})); }
 
+// Text frames of their own texts, of the version: of one plain value, and every few (each
+// every-th) of another encoding, of a fault in their text, of more than one value, of
+// undefined status bits or of another ID.
+Bytes VariedTextFrames(std::uint8_t version, std::size_t count, std::size_t every = 1) {
+  Bytes frames;
+  for (std::size_t i = 0; i < count; ++i) {
+    const Bytes number = Text(std::to_string(i));
+    Bytes frame;
+    switch (i % every == 0 ? i / every % 13 : 0) {
+      case 1: frame = Frame("TIT2", Join({{0x01, 0xFF, 0xFE}, Bytes{'a', 0x00}, number}), version); break;  // odd: a fault
+      case 2: frame = Frame("TIT2", {0x01, 0xFF, 0xFE}, version); break;                                       // a mark alone
+      case 3: frame = Frame("TIT2", Join({{0x02, 0x00, 'b', 0x00}, {static_cast<std::uint8_t>('0' + i % 10)}}), version); break;
+      case 4: frame = Frame("TIT2", Join({{0x03, 0xC3, 0xA9}, number}), version); break;
+      case 5: frame = Frame("TIT2", Join({{0x03, 0xC3}, number}), version); break;  // invalid UTF-8
+      case 6: frame = Frame("TIT2", Join({{0x00}, number, {0x00}, Text("two")}), version); break;
+      case 7: frame = Frame("TIT2", Join({{0x00}, number}), version, 0x01); break;  // an undefined status bit
+      case 8: frame = Frame("TCON", Join({{0x00, '(', '1', '7', ')'}, number}), version); break;
+      case 9: frame = Frame("TYER", Join({{0x00}, number}), version); break;
+      case 10: frame = Frame("TIT2", Join({{0x09}, number}), version); break;  // an unknown encoding
+      case 11: frame = Frame("TIT2", Join({{0x00, 0xE9}, number}), version); break;
+      default: frame = Frame("TIT2", Join({{0x00}, number}), version);
+    }
+    frames.insert(frames.end(), frame.begin(), frame.end());
+  }
+  return frames;
+}
+
 struct RunCase {
   const char* Name;
   Bytes Image;
@@ -95,6 +122,13 @@ std::vector<RunCase> Cases() {
       {"TagsWithFooters", Repeated(WithFooter(Tag(4, Frame("TIT2", {0x00, 'a'}, 4), 0x10)), kCopies), {}},
       {"MisplacedTags", Join({Text("junk"), Repeated(Tag(4, {}), kCopies)}), {}},
       {"MisplacedTagsSomeAfterJunkThenAudio", WithAudioAndV1(Join({Text("junk"), WithEverySeventh(Tag(4, {}), Join({Text("junk"), Tag(3, {})}), kCopies)})), {}},
+      {"DistinctTextFrames23", Tag(3, Join({VariedTextFrames(3, kCopies), Bytes(4, 0)})), {}},
+      {"DistinctTextFrames24", Tag(4, VariedTextFrames(4, kCopies)), {}},
+      {"DistinctTextFramesAFewVaried23", Tag(3, VariedTextFrames(3, kCopies, 37)), {}},
+      {"DistinctTextFramesAFewVaried24", Tag(4, VariedTextFrames(4, kCopies, 37)), {}},
+      {"DistinctTextFramesInAPage", Tag(3, VariedTextFrames(3, kCopies)), Page("CP1251")},
+      {"DistinctTextFramesUnsynchronised", Tag(4, VariedTextFrames(4, kCopies), 0x80), {}},
+      {"DistinctTextFramesOfWholeTagUnsynchronised", Tag(3, Unsynchronised(VariedTextFrames(3, kCopies)), 0x80), {}},
       {"EmptyFramesThenPadding", Tag(3, Join({Repeated(Frame("TXXX", {}), kCopies), Bytes(10, 0)})), {}},
       {"RepeatedTextFrames", Tag(3, Repeated(Frame("TIT2", {0x00, 'a'}), kCopies)), {}},
       {"FramesOfOwnDescriptionsThenEmpty", Tag(3, Join({varied, Repeated(Frame("TXXX", {}), kCopies)})), {}},
