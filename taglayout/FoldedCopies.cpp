@@ -27,11 +27,16 @@ std::size_t FoldedCopies::Adopt(Draft&& child, std::span<const std::uint8_t> inp
   const bool folds = Parent.Folds(Kind) && child.Node.Kind == Kind;
   const bool keep = folds && Parent.Store->CountFoldedRuns && !input.empty() && before == after &&
                     !Windowed(child.Node.Offset, child.End());
-  if (keep) KeptFindings = child.Findings;
+  if (keep) KeptFindings.assign(child.Findings.begin(), child.Findings.end());
   const std::size_t index = Parent.Adopt(std::move(child));
   Kept = keep;
   if (keep) {
-    KeptInput.assign(input.begin(), input.end());
+    if (input.size() <= kKeyRoom) {
+      std::copy(input.begin(), input.end(), KeptKey.begin());
+      KeptInput = std::span<const std::uint8_t>(KeptKey).first(input.size());
+    } else {
+      KeptInput = input;
+    }
     KeptState = after;
     KeptMore = index;
   }

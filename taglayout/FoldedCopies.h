@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -40,7 +41,7 @@ class FoldedCopies {
 
   // Adopts child, made from input in state before; it is kept when it folded and left the
   // state after as it was. An empty input keeps nothing: for a child that depends on more
-  // than its own bytes.
+  // than its own bytes. An input longer than a key must stay alive while this lives.
   std::size_t Adopt(Draft&& child, std::span<const std::uint8_t> input, const State& before, const State& after);
 
   // Counts the copies met since the last child built; call it after the last child.
@@ -53,7 +54,11 @@ class FoldedCopies {
   Draft& Parent;
   NodeKind Kind;
   bool Kept = false;
-  std::vector<std::uint8_t> KeptInput;
+  // The kept child's input: a view into the bytes being laid out, or into KeptKey for a short
+  // one, which may be a key that the caller does not keep.
+  std::span<const std::uint8_t> KeptInput;
+  static constexpr std::size_t kKeyRoom = 16;
+  std::array<std::uint8_t, kKeyRoom> KeptKey{};
   State KeptState;
   std::size_t KeptMore = 0;
   std::vector<Finding> KeptFindings;

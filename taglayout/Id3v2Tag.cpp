@@ -406,16 +406,24 @@ void TagWalker::Frames(std::size_t position) {
   for (std::size_t at = position; frameAt(at) && count < kMostChildren; ++count) at = next(at, FrameSize(at, plain));
   Tag.Node.Children.reserve(Tag.Node.Children.size() + count + 3);
   FoldedCopies copies(Tag, NodeKind::Frame);
+  std::optional<std::size_t> previous;  // the frame before, whose key may be this one's
   while (frameAt(position)) {
     const std::uint32_t size = FrameSize(position, plain);
     const std::size_t end = next(position, size);
     // A frame that the tag cuts short is told by where it stands, not by its bytes alone. A
     // size read as a plain integer was read so for the bytes after the frame: that reading is
-    // part of the state.
+    // part of the state. A frame that shows is no copy. Only a frame whose ID, flags and
+    // encoding byte are those of the frame before may share its key.
     std::array<std::uint8_t, 7> key;
-    const auto input = PlainTextKey(position, size, key)                          ? std::span<const std::uint8_t>(key)
+    const bool folds = Tag.Folds(NodeKind::Frame);
+    const bool likePrevious = folds && previous && headerLength == kHeaderSize && end - position > kHeaderSize &&
+                              std::memcmp(b.data() + *previous, b.data() + position, 4) == 0 &&
+                              std::memcmp(b.data() + *previous + 8, b.data() + position + 8, 3) == 0;
+    const auto input = !folds                                                       ? std::span<const std::uint8_t>()
+                       : likePrevious && PlainTextKey(position, size, key)          ? std::span<const std::uint8_t>(key)
                        : std::uint64_t{position} + headerLength + size <= b.size() ? b.subspan(position, end - position)
                                                                                  : std::span<const std::uint8_t>();
+    previous = position;
     const FoldedCopies::State before = copies.Now(SeenChanges << 1 | plain);
     if (!copies.Count(input, Source.FileOffset(position), Source.FileOffset(end), before)) {
       const FoldScope scope(Tag, NodeKind::Frame);
