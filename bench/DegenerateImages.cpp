@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "DegenerateImages.h"
 
+#include <zlib.h>
+
 #include "Id3Image.h"
 
 namespace bench {
@@ -36,6 +38,25 @@ Bytes ManyEmptyFramesImage(std::size_t size) {
   image.reserve(size);
   const Bytes frame = testsupport::Id3Image().Raw("TXXX").UInt32BE(0).Byte(0).Byte(0).bytes();
   for (std::size_t i = 0; i < frames; ++i) image.insert(image.end(), frame.begin(), frame.end());
+  return image;
+}
+
+Bytes InflatedValuesImage(std::size_t inflated) {
+  Bytes data(inflated, 0);  // encoding 0, then an empty description and empty values
+  data[1] = 'd';
+  uLongf length = compressBound(static_cast<uLong>(data.size()));
+  Bytes stream(length);
+  compress2(stream.data(), &length, data.data(), static_cast<uLong>(data.size()), Z_BEST_COMPRESSION);
+  stream.resize(length);
+  const std::size_t body = 4 + stream.size();
+  Bytes image = TagHeader(4, kHeader + body)
+                    .Raw("TXXX")
+                    .Syncsafe32(static_cast<std::uint32_t>(body))
+                    .Byte(0)
+                    .Byte(0x09)  // compressed, with a data length indicator
+                    .Syncsafe32(static_cast<std::uint32_t>(inflated))
+                    .bytes();
+  image.insert(image.end(), stream.begin(), stream.end());
   return image;
 }
 

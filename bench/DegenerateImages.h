@@ -14,4 +14,10 @@ Bytes ManyEmptyValuesImage(std::size_t size);
 Bytes ManyEmptyTagsImage(std::size_t size);
 Bytes ManyEmptyFramesImage(std::size_t size);
 
+// One compressed ID3v2.4 TXXX frame whose data inflates to inflated bytes: its encoding, a
+// description, then empty values; a few KiB of zlib that a layout must count value by value.
+// Its zlib stream starts at kInflatedValuesStream, after the data length indicator.
+Bytes InflatedValuesImage(std::size_t inflated);
+inline constexpr std::size_t kInflatedValuesStream = 24;
+
 }  // namespace bench

@@ -6,11 +6,13 @@
 // that the last byte picks, the tree keeps its shape: a page changes values alone. What
 // compressed frames inflate to stays within the one cap of the layout. The nodes stay within
 // their budget: no node holds more children than a fold lets through, and the whole tree no
-// more than a few nodes for each byte. Streamed, node by node, the layout that folds nothing
-// sends every node and finding that the whole one holds, in the same order.
+// more than a few nodes for each byte. Folded runs counted quickly agree with building each
+// of their children. Streamed, node by node, the layout that folds nothing sends every node
+// and finding that the whole one holds, in the same order.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
@@ -131,6 +133,50 @@ void CheckStreamed(std::span<const std::uint8_t> bytes) {
   Require(fewest.Text == held.Text, "a layout that keeps few children whole sends what the whole layout holds");
 }
 
+// Everything that tells two layouts apart: each node whole, each finding whole.
+void CheckIdentical(const taglayout::LayoutNode& a, const taglayout::LayoutNode& b) {
+  Require(a.Kind == b.Kind && a.Label == b.Label && a.Offset == b.Offset && a.Length == b.Length && a.Value == b.Value &&
+              a.FoldedCount == b.FoldedCount && a.DecodedBytes == b.DecodedBytes && a.Children.size() == b.Children.size(),
+          "a folded run counted quickly gives the nodes that building it does");
+  for (std::size_t i = 0; i < a.Children.size(); ++i) CheckIdentical(a.Children[i], b.Children[i]);
+}
+
+void CheckIdentical(const taglayout::Layout& a, const taglayout::Layout& b) {
+  CheckIdentical(a.Root, b.Root);
+  Require(a.Findings.size() == b.Findings.size(), "a folded run counted quickly gives the findings that building it does");
+  for (std::size_t i = 0; i < a.Findings.size(); ++i) {
+    const taglayout::Finding& x = a.Findings[i];
+    const taglayout::Finding& y = b.Findings[i];
+    Require(x.Kind == y.Kind && x.Level == y.Level && x.NodeOffset == y.NodeOffset && x.NodePath == y.NodePath &&
+                x.Text == y.Text && x.Count == y.Count,
+            "a folded run counted quickly gives the findings that building it does");
+  }
+}
+
+// The first More node under node, by the windows that show it; false when there is none.
+bool FirstMore(const taglayout::LayoutNode& node, std::vector<taglayout::FoldWindow>& windows) {
+  for (std::size_t i = 0; i < node.Children.size(); ++i) {
+    if (node.Children[i].Kind == taglayout::NodeKind::More) {
+      const std::optional<taglayout::FoldedRun> run = taglayout::FoldedRunAt(node, i, windows);
+      windows.push_back(run->Window);
+      return true;
+    }
+    if (FirstMore(node.Children[i], windows)) return true;
+  }
+  return false;
+}
+
+// Folded runs are counted without building every child; the layout is the one that building
+// each gives, folded as it stands and in the window of its first More node.
+void CheckQuickCountAgrees(std::span<const std::uint8_t> bytes, const taglayout::Layout& layout) {
+  using taglayout::Folding;
+  CheckIdentical(layout, taglayout::LayOutFolding(bytes, Name, {}, Folding::FoldedOneByOne));
+  std::vector<taglayout::FoldWindow> windows;
+  if (!FirstMore(layout.Root, windows)) return;
+  CheckIdentical(taglayout::LayOutFolding(bytes, Name, {}, Folding::Folded, windows),
+                 taglayout::LayOutFolding(bytes, Name, {}, Folding::FoldedOneByOne, windows));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -150,6 +196,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckSame(layout.Root, again.Root);
   Require(layout.Findings.size() == again.Findings.size(), "the same bytes give the same findings");
   CheckStreamed(bytes);
+  CheckQuickCountAgrees(bytes, layout);
 
   if (size == 0) return 0;
   const std::string_view pageName = tagread::kCodePageNames[data[size - 1] % tagread::kCodePageNames.size()];

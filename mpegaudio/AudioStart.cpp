@@ -17,13 +17,15 @@ std::optional<FrameHeader> HeaderAt(std::span<const std::uint8_t> file, std::uin
   return DecodeFrameHeader(file.subspan(static_cast<std::size_t>(offset), 4));
 }
 
-// Whether two more frames of header's stream follow the one at offset.
-bool ConfirmedAt(std::span<const std::uint8_t> file, std::uint64_t offset, std::uint64_t end, const FrameHeader& header) {
+// Whether two more frames of header's stream follow the one at offset, which is length bytes
+// long (0: to be measured, for a free-format frame).
+bool ConfirmedAt(std::span<const std::uint8_t> file, std::uint64_t offset, std::uint64_t end, const FrameHeader& header,
+                 std::uint32_t length0) {
   std::uint32_t freeLength = 0;
   std::uint64_t at = offset;
   FrameHeader current = header;
   for (int confirmations = 0; confirmations < 2; ++confirmations) {
-    const std::uint32_t length = LocateFrameLength(file, at, end, current, freeLength);
+    const std::uint32_t length = confirmations == 0 && length0 != 0 ? length0 : LocateFrameLength(file, at, end, current, freeLength);
     if (length == 0) return false;
     at += length;
     const std::optional<FrameHeader> next = HeaderAt(file, at, end);
@@ -55,13 +57,25 @@ std::optional<AudioStart> FindAudioStart(std::span<const std::uint8_t> file, std
   const std::uint64_t limit = std::min(end, begin + kAudioSearchLength);
   std::optional<AudioStart> first;
   int freeFormatTries = 0;
+  // Junk that looks like audio often repeats one false header: its fields and its length are
+  // worked out once.
+  std::uint32_t lastBytes = 0;
+  std::optional<FrameHeader> lastHeader;
+  std::uint32_t lastLength = 0;
   for (std::uint64_t at = begin; at + 4 <= limit; ++at) {
     const void* sync = std::memchr(file.data() + at, 0xFF, static_cast<std::size_t>(limit - 3 - at));
     if (!sync) break;
     at = static_cast<std::uint64_t>(static_cast<const std::uint8_t*>(sync) - file.data());
-    const std::optional<FrameHeader> header = HeaderAt(file, at, end);
+    std::uint32_t bytes;
+    std::memcpy(&bytes, file.data() + at, 4);
+    if (!lastHeader || bytes != lastBytes) {
+      lastBytes = bytes;
+      lastHeader = HeaderAt(file, at, end);
+      lastLength = lastHeader ? FrameLength(*lastHeader) : 0;
+    }
+    const std::optional<FrameHeader>& header = lastHeader;
     if (!header || (header->BitrateIndex == 0 && ++freeFormatTries > kFreeFormatTries)) continue;
-    if (ConfirmedAt(file, at, end, *header)) return AudioStart{at, *header, true};
+    if (ConfirmedAt(file, at, end, *header, lastLength)) return AudioStart{at, *header, true};
     if (!first) first = AudioStart{at, *header, false};
   }
   return first;

@@ -51,6 +51,26 @@ bool Draft::Folds(NodeKind kind) const {
   return Node.Children.back().Kind == kind || Node.Children.size() >= kMostChildren + leading;
 }
 
+std::uint64_t Draft::FoldingRun(NodeKind kind) const {
+  if (!Store->CountFoldedRuns || !Folds(kind)) return 0;
+  // Once the shown children are full, every further child of the run's kind folds; before a
+  // window, the children up to its first.
+  if (Store->InflatedNodesLeft == 0 || ChildCount >= ShowFrom) return static_cast<std::uint64_t>(-1);
+  return ShowFrom - ChildCount;
+}
+
+std::size_t Draft::FoldRun(NodeKind kind, std::uint64_t count, std::uint64_t offset, std::uint64_t end) {
+  NoteLayoutReached(*Store, end);
+  const std::size_t index = FoldIn(kind, offset, end - offset);
+  ChildCount += count - 1;
+  Node.Children[index].FoldedCount += count - 1;
+  return index;
+}
+
+void Draft::CountFindings(std::size_t index, std::span<const Finding> findings, std::uint64_t times) {
+  for (const Finding& finding : findings) CountAt(index, finding.Kind, finding.Level, std::string(finding.Text), finding.Count * times);
+}
+
 std::size_t Draft::Add(NodeKind kind, std::string_view label, std::uint64_t offset, std::uint64_t length,
                        std::string_view value) {
   NoteLayoutReached(*Store, offset);

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory_resource>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -43,6 +44,23 @@ struct Draft {
 
   // Whether the next child, of kind, will be folded rather than shown.
   bool Folds(NodeKind kind) const;
+
+  // How many children of kind, one after the other from here, fold for certain: 0 when the
+  // next one shows, or when the store has them built one by one (see LayoutStore).
+  std::uint64_t FoldingRun(NodeKind kind) const;
+
+  // Counts count children of kind that lie one after the other over [offset, end), as adding
+  // them one by one would; FoldingRun must allow them. The More node's index.
+  std::size_t FoldRun(NodeKind kind, std::uint64_t count, std::uint64_t offset, std::uint64_t end);
+
+  // Counts the findings times over at the More node at index, as adopting that many folded
+  // children holding them would.
+  void CountFindings(std::size_t index, std::span<const Finding> findings, std::uint64_t times);
+
+  // The index of the More node that takes the folded children now; nullopt between runs.
+  std::optional<std::size_t> TrailingMore() const {
+    return MoreIndex == kNoMore ? std::nullopt : std::optional<std::size_t>(MoreIndex);
+  }
 
   // Appends a child built in place, in the store's memory; its index (the More node's for a
   // folded child).

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "EncodedText.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "TextConvert.h"
@@ -27,6 +28,38 @@ std::string Utf16Fault(std::span<const std::uint8_t> bytes, bool littleEndian) {
     expectLow = high;
   }
   return expectLow ? "UTF-16 text with an unpaired surrogate" : "";
+}
+
+// Stretches of a run of narrow values counted at once: the first, and the longest.
+constexpr std::size_t kFirstStretch = 256;
+constexpr std::size_t kLongestStretch = std::size_t{1} << 20;
+
+bool IsAscii(std::span<const std::uint8_t> bytes) {
+  std::uint8_t any = 0;
+  for (const std::uint8_t b : bytes) any |= b;
+  return any < 0x80;
+}
+
+// Whether check takes a value of these bytes.
+bool Takes(TextCheck check, std::span<const std::uint8_t> bytes, std::uint8_t encoding, tagread::CodePage page) {
+  return check == TextCheck::Any || IsPlainText(bytes, encoding, page);
+}
+
+// Values of encoding 0 or an unknown one, one by one.
+PlainValues NarrowValuesOneByOne(std::span<const std::uint8_t> bytes, std::size_t from, std::uint8_t encoding,
+                                 tagread::CodePage page, std::uint64_t most, TextCheck check) {
+  PlainValues run{0, from, false};
+  const std::size_t last = bytes.size() - 1;  // a value ended by the last byte is the last value
+  while (run.Count < most && run.End < last) {
+    const void* zero = std::memchr(bytes.data() + run.End, 0, last - run.End);
+    if (!zero) break;
+    const auto at = static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - bytes.data());
+    if (!Takes(check, bytes.subspan(run.End, at - run.End), encoding, page)) break;
+    run.AnyText = run.AnyText || at > run.End;
+    run.End = at + 1;
+    ++run.Count;
+  }
+  return run;
 }
 
 }  // namespace
@@ -87,6 +120,60 @@ std::string TextFault(std::span<const std::uint8_t> bytes, std::uint8_t encoding
       return tagread::IsValidUtf8(bytes) ? "" : "invalid UTF-8 text";
   }
   return "";
+}
+
+bool IsPlainText(std::span<const std::uint8_t> bytes, std::uint8_t encoding, tagread::CodePage page) {
+  switch (encoding) {
+    case 0: return page.IsLatin1() || IsAscii(bytes);
+    case 2: return !HasMark(bytes) && TextFault(bytes, encoding).empty();
+    case 1:
+    case 3: return TextFault(bytes, encoding).empty();
+  }
+  return true;
+}
+
+PlainValues CountPlainValues(std::span<const std::uint8_t> bytes, std::size_t from, std::uint8_t encoding,
+                             tagread::CodePage page, std::uint64_t most, TextCheck check) {
+  if (from + 1 >= bytes.size() || most == 0) return {0, from, false};
+  if (IsWideEncoding(encoding)) {
+    PlainValues run{0, from, false};
+    while (run.Count < most) {
+      const TextExtent extent = FindTerminator(bytes, run.End, encoding);
+      if (!extent.Terminated || extent.End == bytes.size()) break;
+      if (!Takes(check, bytes.subspan(run.End, extent.TextEnd - run.End), encoding, page)) break;
+      run.AnyText = run.AnyText || extent.TextEnd > run.End;
+      run.End = extent.End;
+      ++run.Count;
+    }
+    return run;
+  }
+  // A terminator is one zero byte, and a zero byte never falls inside a character of valid
+  // UTF-8 or of ASCII: a stretch that is plain text as a whole holds only plain values, and
+  // its zeros are counted at once. The stretches grow while they are plain, so a fault costs
+  // no more than the values counted before it.
+  PlainValues run{0, from, false};
+  const std::size_t last = bytes.size() - 1;  // a value ended by the last byte is the last value
+  for (std::size_t stretch = kFirstStretch; run.End < last && run.Count < most;) {
+    const std::size_t stretchEnd = std::min(last, run.End + stretch);
+    const void* zero = memrchr(bytes.data() + run.End, 0, stretchEnd - run.End);
+    if (!zero) {
+      if (stretchEnd == last) break;
+      stretch *= 2;
+      continue;
+    }
+    const std::size_t end = static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - bytes.data()) + 1;
+    const auto values = bytes.subspan(run.End, end - run.End);
+    const auto count = static_cast<std::uint64_t>(std::count(values.begin(), values.end(), std::uint8_t{0}));
+    if (count > most - run.Count || !Takes(check, values.first(values.size() - 1), encoding, page)) {
+      const PlainValues rest = NarrowValuesOneByOne(bytes, run.End, encoding, page, most - run.Count, check);
+      return {run.Count + rest.Count, rest.End, run.AnyText || rest.AnyText};
+    }
+    run.Count += count;
+    run.AnyText = run.AnyText || count < values.size();
+    run.End = end;
+    stretch = std::min(stretch * 2, kLongestStretch);
+  }
+  return run;
 }
 
 }  // namespace taglayout

@@ -36,4 +36,26 @@ std::string UndecodableFault(std::string_view text, tagread::CodePage page);
 // Why the bytes are not valid text in their encoding; empty when they are.
 std::string TextFault(std::span<const std::uint8_t> bytes, std::uint8_t encoding);
 
+// Whether a text field of these bytes is read without a finding: valid in its encoding
+// (encoding 0 in ISO-8859-1, or ASCII, which every page keeps), and in UTF-16BE without a
+// byte-order mark. False may also be said of some text that is read without one.
+bool IsPlainText(std::span<const std::uint8_t> bytes, std::uint8_t encoding, tagread::CodePage page);
+
+// Which values a run takes: those of plain text (see IsPlainText), or any, for fields whose
+// text nothing checks.
+enum class TextCheck { Plain, Any };
+
+// A run of values, each ended by a terminator, none of them the last of the bytes and each as
+// its check asks: how many, where the run ends and whether any holds text.
+struct PlainValues {
+  std::uint64_t Count = 0;
+  std::size_t End = 0;
+  bool AnyText = false;
+};
+
+// The values from from on, at most most of them; the run stops before the first value that
+// check does not take.
+PlainValues CountPlainValues(std::span<const std::uint8_t> bytes, std::size_t from, std::uint8_t encoding,
+                             tagread::CodePage page, std::uint64_t most, TextCheck check = TextCheck::Plain);
+
 }  // namespace taglayout

@@ -9,6 +9,7 @@
 
 #include "AudioLayout.h"
 #include "Draft.h"
+#include "FoldedCopies.h"
 #include "Id3v2Tag.h"
 #include "ListWalk.h"
 #include "TagDurations.h"
@@ -40,6 +41,7 @@ using DurationsSoFar = std::function<mpegaudio::TagDurations()>;
 
 void LayOutMiddle(Draft& root, std::span<const std::uint8_t> file, std::uint64_t begin, std::uint64_t end,
                   const DeclaredNameLookup& declaredName, tagread::CodePage page, const DurationsSoFar& durations) {
+  FoldedCopies misplacedTags(root, NodeKind::Id3v2);
   while (begin < end) {
     const std::uint64_t anyTag = FindTagHeader(file, begin, end);
     std::optional<mpegaudio::AudioStart> start = mpegaudio::FindAudioStart(file, begin, anyTag);
@@ -50,20 +52,29 @@ void LayOutMiddle(Draft& root, std::span<const std::uint8_t> file, std::uint64_t
     const std::uint64_t tag = audio ? end : anyTag;
     const std::uint64_t next = std::min(tag, audio.value_or(end));
     if (next > begin) {
+      misplacedTags.Flush();
       const std::size_t index = root.Add(NodeKind::Unknown, "unknown", begin, next - begin);
       root.FlagChild(index, kinds::kUnclaimedBytes, std::to_string(next - begin) + " bytes that belong to no tag and no audio frame");
     }
     if (tag < end) {
+      const std::span<const std::uint8_t> input = OwnTagBytes(file, tag, end);
+      const FoldedCopies::State before = misplacedTags.Now(0);
+      if (misplacedTags.Count(input, tag, tag + input.size(), before)) {
+        begin = tag + input.size();
+        continue;
+      }
       const FoldScope scope(root, NodeKind::Id3v2);
       Draft misplaced = LayOutId3v2Tag(*root.Store, file, tag, end, declaredName, page);
       misplaced.Flag(kinds::kTagOutOfPlace, "an ID3v2 tag out of place: a tag belongs at the start of the file");
       begin = misplaced.End();
-      root.Adopt(std::move(misplaced));
+      misplacedTags.Adopt(std::move(misplaced), input, before, misplacedTags.Now(0));
       continue;
     }
+    misplacedTags.Flush();
     if (start) root.Adopt(LayOutAudio(*root.Store, file, *start, end, durations(), declaredName, page));
     return;
   }
+  misplacedTags.Flush();
 }
 
 // Where the last frame of the tag ends; 0 without frames.
@@ -88,13 +99,22 @@ void LayOutRootChildren(Draft& root, std::span<const std::uint8_t> bytes, const 
                         tagread::CodePage page, const DurationsSoFar& durations) {
   const std::uint64_t size = bytes.size();
   std::uint64_t position = 0;
+  FoldedCopies tags(root, NodeKind::Id3v2);
   while (StartsId3v2Tag(bytes, position)) {
+    // The first tag is told by where it stands too: the others are second tags.
+    const std::span<const std::uint8_t> input = position > 0 ? OwnTagBytes(bytes, position, size) : std::span<const std::uint8_t>();
+    const FoldedCopies::State before = tags.Now(0);
+    if (tags.Count(input, position, position + input.size(), before)) {
+      position += input.size();
+      continue;
+    }
     const FoldScope scope(root, NodeKind::Id3v2);
     Draft tag = LayOutId3v2Tag(*root.Store, bytes, position, size, declaredName, page);
     if (position > 0) tag.Flag(kinds::kSecondTag, "a second ID3v2 tag, right after the first");
     position = tag.End();
-    root.Adopt(std::move(tag));
+    tags.Adopt(std::move(tag), input, before, tags.Now(0));
   }
+  tags.Flush();
   std::uint64_t end = size;
   // The blocks at the end are laid out before the bytes in front of them: not counted as come.
   LayoutProgress* const progress = std::exchange(root.Store->Progress, nullptr);
@@ -198,9 +218,12 @@ Layout LayOutFolding(std::span<const std::uint8_t> bytes, const DeclaredNameLook
   layout.Store->Progress = progress;
   if (progress != nullptr) progress->BytesTotal = bytes.size();
   if (folding == Folding::Whole) layout.Store->ShownSiblings = static_cast<std::size_t>(-1);
+  if (folding == Folding::FoldedOneByOne) layout.Store->CountFoldedRuns = false;
   layout.Store->Windows.assign(windows.begin(), windows.end());
   Draft root(*layout.Store, NodeKind::File, "file", 0, bytes.size());
   LayOutRootChildren(root, bytes, declaredName, page, [&] { return ReadTagDurations(root.Node); });
+
+  // The list reads frames its own way; where it gives up while the tag goes on, say so.
   if (!root.Node.Children.empty() && root.Node.Children[0].Kind == NodeKind::Id3v2 &&
       root.Node.Children[0].Offset == 0) {
     const std::uint64_t framesEnd = FramesEnd(root.Node.Children[0]);

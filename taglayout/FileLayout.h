@@ -34,8 +34,9 @@ Layout LayOut(std::span<const std::uint8_t> bytes, const DeclaredNameLookup& dec
               tagread::CodePage page = tagread::CodePage());
 
 // How far a layout folds: Folded shows a thousand siblings in a row and counts the rest in
-// a More node; Whole shows every node (as many as the file makes).
-enum class Folding { Folded, Whole };
+// a More node; Whole shows every node (as many as the file makes). FoldedOneByOne is Folded
+// with every folded child built before it is counted, as a check of Folded's quicker count.
+enum class Folding { Folded, Whole, FoldedOneByOne };
 
 // Lays out as LayOut does, folding as folding says, and showing the children of the parents
 // that windows name from their window's First on. With progress, tells there how far it has

@@ -73,6 +73,8 @@ inline constexpr FindingKind kMimeMismatch{"mime-mismatch", Severity::Fault};
 inline constexpr FindingKind kProgressiveJpeg{"progressive-jpeg", Severity::Warning};
 inline constexpr FindingKind kFooterMismatch{"footer-mismatch", Severity::Fault};
 inline constexpr FindingKind kPaddingWithFooter{"padding-with-footer", Severity::Fault};
+// How this program checks the file: what it does not look for.
+inline constexpr FindingKind kRepeatsUnchecked{"repeats-unchecked", Severity::Note};
 // The audio frames.
 inline constexpr FindingKind kAudioCrcMismatch{"crc-mismatch", Severity::Fault};
 inline constexpr FindingKind kSyncLost{"sync-lost", Severity::Fault};

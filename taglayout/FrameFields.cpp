@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdio>
+#include <limits>
 
 #include "EncodedText.h"
 #include "FrameFamilies.h"
@@ -153,6 +154,8 @@ class FieldReader {
   std::string Final(std::string_view label, TextCoding coding);
   std::span<const std::uint8_t> Fixed(const FieldRule& rule);
   void Values(std::string_view label);
+  void FoldPlainValues(std::uint64_t& count, bool& anyText);
+  void FoldTerminatedPairs(std::uint64_t& count, bool& anyText);
   void Pairs(std::string_view label);
   void Image();
   std::pair<std::size_t, std::string> TextField(std::string_view label, const TextExtent& extent, TextCoding coding);
@@ -336,10 +339,11 @@ std::span<const std::uint8_t> FieldReader::Fixed(const FieldRule& rule) {
 // Every value of a text frame: ID3v2.4 separates its values by terminators; before it, the
 // first terminator ends the text and what follows is to be ignored.
 void FieldReader::Values(std::string_view label) {
-  int count = 0;
+  std::uint64_t count = 0;
   bool anyText = false;
   std::string joined;
   while (!AtEnd()) {
+    if (count >= kShownSiblings) FoldPlainValues(count, anyText);
     const TextExtent extent = FindTerminator(Rest(), 0, Coding.Encoding);
     const bool last = !extent.Terminated || extent.End == Rest().size();
     const std::string numbered = count == 0 ? std::string(label) : std::string(label) + " " + std::to_string(count + 1);
@@ -353,7 +357,7 @@ void FieldReader::Values(std::string_view label) {
     // The frame's value joins the values that show one by one, not the folded ones.
     if (count == 1)
       joined = std::move(text);
-    else if (count <= static_cast<int>(kShownSiblings))
+    else if (count <= kShownSiblings)
       joined.append(" / ").append(text);
     if (Version < 4 && !AtEnd()) {
       const auto after = Rest();
@@ -367,12 +371,27 @@ void FieldReader::Values(std::string_view label) {
   Content.EmptyText = !anyText;
 }
 
+// Counts the values from here on that fold and that nothing would be said of, past those
+// whose texts join the frame's value: their number and stretch are all that the frame keeps
+// of them, so none is decoded. The last value is always read, as it may be flagged.
+void FieldReader::FoldPlainValues(std::uint64_t& count, bool& anyText) {
+  for (std::uint64_t room = Frame.FoldingRun(NodeKind::Field); room > 0; room = Frame.FoldingRun(NodeKind::Field)) {
+    const PlainValues run = CountPlainValues(Body.Bytes, Position, Coding.Encoding, Coding.Page, room);
+    if (run.Count == 0) return;
+    Frame.FoldRun(NodeKind::Field, run.Count, Body.FileOffset(Position), Body.FileOffset(run.End));
+    count += run.Count;
+    anyText = anyText || run.AnyText;
+    Position = run.End;
+  }
+}
+
 // Involved people: a role, then the person, pair after pair; each pair one field.
 void FieldReader::Pairs(std::string_view label) {
   std::string joined;
   bool anyText = false;
-  int count = 0;
+  std::uint64_t count = 0;
   while (!AtEnd()) {
+    if (count >= kShownSiblings) FoldTerminatedPairs(count, anyText);
     const std::size_t begin = Position;
     const TextExtent role = FindTerminator(Body.Bytes, begin, Coding.Encoding);
     const TextExtent person = FindTerminator(Body.Bytes, role.End, Coding.Encoding);
@@ -385,10 +404,26 @@ void FieldReader::Pairs(std::string_view label) {
       Frame.FlagChild(index, kinds::kNoTerminator, "the role \"" + roleText + "\" has no person after it");
     anyText = anyText || !roleText.empty() || !personText.empty();
     // The frame's value joins the pairs that show one by one, not the folded ones.
-    if (count <= static_cast<int>(kShownSiblings)) joined += joined.empty() ? pair : " / " + pair;
+    if (count <= kShownSiblings) joined += joined.empty() ? pair : " / " + pair;
   }
   Content.Value = std::move(joined);
   Content.EmptyText = !anyText;
+}
+
+// Counts the pairs from here on that fold, as FoldPlainValues counts values: a pair whose role
+// and person both end in a terminator before the last byte is never flagged, whatever its text.
+void FieldReader::FoldTerminatedPairs(std::uint64_t& count, bool& anyText) {
+  for (std::uint64_t room = Frame.FoldingRun(NodeKind::Field); room > 0; room = Frame.FoldingRun(NodeKind::Field)) {
+    const std::uint64_t texts = room > std::numeric_limits<std::uint64_t>::max() / 2 ? room : 2 * room;
+    PlainValues run = CountPlainValues(Body.Bytes, Position, Coding.Encoding, Coding.Page, texts, TextCheck::Any);
+    // A role without its person is left to the pair read in full.
+    if (run.Count % 2 != 0) run = CountPlainValues(Body.Bytes, Position, Coding.Encoding, Coding.Page, run.Count - 1, TextCheck::Any);
+    if (run.Count == 0) return;
+    Frame.FoldRun(NodeKind::Field, run.Count / 2, Body.FileOffset(Position), Body.FileOffset(run.End));
+    count += run.Count / 2;
+    anyText = anyText || run.AnyText;
+    Position = run.End;
+  }
 }
 
 // A picture's bytes: its format and size, checked against what the frame says of it. "-->"

@@ -13,6 +13,9 @@
 #include <zlib.h>
 
 #include "ByteOrder.h"
+#include "EncodedText.h"
+#include "FoldedCopies.h"
+#include "FrameFamilies.h"
 #include "FrameFields.h"
 #include "FrameNames.h"
 #include "Inflate.h"
@@ -65,6 +68,7 @@ constexpr std::array<std::uint32_t, 16> kDescribedFrames = {
     IDKey("PIC"),  IDKey("UFI"),  IDKey("POP"),  IDKey("GEO")};
 
 constexpr int kMaxEmbedding = 4;
+constexpr std::size_t kMostDescriptorsSeen = std::size_t{1} << 16;
 constexpr std::string_view kUnknownName = "(Unknown ID)";  // what the declared list gives an ID it lacks
 
 // Frames of one version that a tag of the other holds.
@@ -165,6 +169,9 @@ class TagWalker {
   bool TagResynchronised = false;     // before ID3v2.4: Source is the tag with it undone
   int Depth = 0;                      // of frames embedded in frames
   bool AnyRegistered = false;         // a frame is encrypted or grouped: ENCR or GRID registers it
+  // Grows with every change to what the frames seen so far make the next one say: the walk's
+  // part of the state in which a frame is laid out (see FoldedCopies).
+  std::uint64_t SeenChanges = 0;
 
  private:
   std::size_t ExtendedHeader3(Draft& header, std::size_t length, std::uint64_t declared);
@@ -173,6 +180,9 @@ class TagWalker {
   // written as a plain integer.
   std::uint32_t FrameSize(std::size_t position, bool& plain) const;
   bool FrameFollows(std::uint64_t next) const;
+  // Whether the frame at position, of size bytes, is a text frame of one plain value (see
+  // PlainTextKey); its key if so.
+  bool PlainTextKey(std::size_t position, std::uint32_t size, std::array<std::uint8_t, 7>& key) const;
   Draft Frame(std::size_t position, std::size_t headerLength, std::uint32_t size, bool plainSize);
   void FlagRepeat(Draft& frame, const std::string& id, const std::string& descriptor);
   // Lays out a chapter's embedded frames as a tag's, a few levels deep at most.
@@ -185,9 +195,13 @@ class TagWalker {
   const DeclaredNameLookup& DeclaredName;
   tagread::CodePage Page;
   // Frames seen, by ID or by ID and descriptor where one tells them apart; true once a
-  // repeat is flagged. Most frames are single ones, looked up by their ID as a number.
+  // repeat is flagged. Most frames are single ones, looked up by their ID as a number. The
+  // described ones by a 64-bit hash of ID and descriptor, and only the first
+  // kMostDescriptorsSeen of them: so a tag of millions of descriptions keeps a few MiB, and
+  // two descriptions pass for one about once in ten billion tags that hold that many.
   std::unordered_map<std::uint32_t, bool> SeenSingle;
-  std::unordered_map<std::string, bool> SeenDescribed;
+  std::unordered_map<std::uint64_t, bool> SeenDescribed;
+  bool DescriptorsForgotten = false;  // a description past the first kMostDescriptorsSeen met
   std::unordered_set<std::uint32_t> OtherVersionFlagged;  // IDs of the other version flagged once
   // The extended header's index in the tag, where it ends, and its fields to check.
   struct ExtendedHeaderPlace {
@@ -354,6 +368,28 @@ bool TagWalker::FrameFollows(std::uint64_t next) const {
   return next + 4 <= Source.size() && IsFrameID(Source.Bytes.subspan(next, 4));
 }
 
+// A text frame whose body is its encoding byte and one value of plain text without a
+// terminator says nothing of its text: what the frame says is told by its ID, its status
+// byte and its encoding byte (and by what the walk has seen), so frames of one key are alike
+// whatever their text. The key starts with a zero byte, as no frame does.
+bool TagWalker::PlainTextKey(std::size_t position, std::uint32_t size, std::array<std::uint8_t, 7>& key) const {
+  const auto b = Source.Bytes;
+  if (Version < 3 || FramesUnsynchronised || size < 2 || b.size() - position - kHeaderSize < size) return false;
+  // No addition, compression, encryption or unsynchronisation of its own.
+  if (b[position + 9] != 0) return false;
+  const std::string_view id(reinterpret_cast<const char*>(b.data() + position), 4);
+  const Family* family = FamilyOf(id);
+  if (!family || family->Fields.size() != 2 || family->Fields[0].Kind != Part::Encoding || family->Fields[1].Kind != Part::Values)
+    return false;
+  const std::uint8_t encoding = b[position + kHeaderSize];
+  const auto text = b.subspan(position + kHeaderSize + 1, size - 1);
+  if (FindTerminator(text, 0, encoding).Terminated || !IsPlainText(text, encoding, Page)) return false;
+  // A byte-order mark alone is an empty text.
+  if (encoding == 1 && text.size() <= 2) return false;
+  key = {0, b[position], b[position + 1], b[position + 2], b[position + 3], b[position + 8], encoding};
+  return true;
+}
+
 void TagWalker::Frames(std::size_t position) {
   const std::size_t idLength = Version == 2 ? 3 : 4;
   const std::size_t headerLength = Version == 2 ? 6 : 10;
@@ -369,12 +405,34 @@ void TagWalker::Frames(std::size_t position) {
   bool plain = false;
   for (std::size_t at = position; frameAt(at) && count < kMostChildren; ++count) at = next(at, FrameSize(at, plain));
   Tag.Node.Children.reserve(Tag.Node.Children.size() + count + 3);
+  FoldedCopies copies(Tag, NodeKind::Frame);
+  std::optional<std::size_t> previous;  // the frame before, whose key may be this one's
   while (frameAt(position)) {
     const std::uint32_t size = FrameSize(position, plain);
-    const FoldScope scope(Tag, NodeKind::Frame);
-    Tag.Adopt(Frame(position, headerLength, size, plain));
-    position = next(position, size);
+    const std::size_t end = next(position, size);
+    // A frame that the tag cuts short is told by where it stands, not by its bytes alone. A
+    // size read as a plain integer was read so for the bytes after the frame: that reading is
+    // part of the state. A frame that shows is no copy. Only a frame whose ID, flags and
+    // encoding byte are those of the frame before may share its key.
+    std::array<std::uint8_t, 7> key;
+    const bool folds = Tag.Folds(NodeKind::Frame);
+    const bool likePrevious = folds && previous && headerLength == kHeaderSize && end - position > kHeaderSize &&
+                              std::memcmp(b.data() + *previous, b.data() + position, 4) == 0 &&
+                              std::memcmp(b.data() + *previous + 8, b.data() + position + 8, 3) == 0;
+    const auto input = !folds                                                       ? std::span<const std::uint8_t>()
+                       : likePrevious && PlainTextKey(position, size, key)          ? std::span<const std::uint8_t>(key)
+                       : std::uint64_t{position} + headerLength + size <= b.size() ? b.subspan(position, end - position)
+                                                                                 : std::span<const std::uint8_t>();
+    previous = position;
+    const FoldedCopies::State before = copies.Now(SeenChanges << 1 | plain);
+    if (!copies.Count(input, Source.FileOffset(position), Source.FileOffset(end), before)) {
+      const FoldScope scope(Tag, NodeKind::Frame);
+      Draft frame = Frame(position, headerLength, size, plain);
+      copies.Adopt(std::move(frame), input, before, copies.Now(SeenChanges << 1 | plain));
+    }
+    position = end;
   }
+  copies.Flush();
   FramesEnd = position;
   if (position >= b.size()) return;
 
@@ -426,7 +484,10 @@ Draft TagWalker::Frame(std::size_t position, std::size_t headerLength, std::uint
   const bool encrypted = Version == 3 ? (format & 0x40) : (format & 0x04);
   const bool grouped = Version == 3 ? (format & 0x20) : (format & 0x40);
   const bool lengthIndicated = Version == 4 && (format & 0x01);
-  AnyRegistered = AnyRegistered || encrypted || grouped;
+  if (!AnyRegistered && (encrypted || grouped)) {
+    AnyRegistered = true;
+    ++SeenChanges;
+  }
   // Room for the header, its additions and the body's fields, so that the children are
   // allocated once: growing them one by one took a sixth of the layout of 100,000 frames.
   frame.Node.Children.reserve(1 + compressed + encrypted + grouped + lengthIndicated + TypicalFieldCount(details->ID));
@@ -534,8 +595,10 @@ Draft TagWalker::Frame(std::size_t position, std::size_t headerLength, std::uint
   }
   // The first frame of each such ID is flagged: a tag of thousands of them gets one finding.
   if (const std::string_view other = OtherVersionNote(details->ID, Version);
-      !other.empty() && OtherVersionFlagged.insert(IDKey(details->ID)).second)
+      !other.empty() && OtherVersionFlagged.insert(IDKey(details->ID)).second) {
+    ++SeenChanges;
     frame.Flag(kinds::kFrameFromOtherVersion, details->ID + " " + std::string(other));
+  }
   frame.Node.Frame = details;
   return frame;
 }
@@ -587,16 +650,32 @@ void TagWalker::FlagRepeat(Draft& frame, const std::string& id, const std::strin
     std::string key;
     key.reserve(id.size() + 1 + descriptor.size());
     key.append(id).append(1, '\0').append(descriptor);
-    const auto [seen, first] = SeenDescribed.try_emplace(std::move(key), false);
-    if (first) return;
-    flagged = &seen->second;
+    const std::uint64_t hash = std::hash<std::string>{}(key);
+    const auto found = SeenDescribed.find(hash);
+    if (found == SeenDescribed.end()) {
+      if (SeenDescribed.size() < kMostDescriptorsSeen) {
+        SeenDescribed.emplace(hash, false);
+        ++SeenChanges;
+      } else if (!DescriptorsForgotten) {
+        DescriptorsForgotten = true;
+        ++SeenChanges;
+        frame.Flag(kinds::kRepeatsUnchecked, "the tag holds frames of more than " + std::to_string(kMostDescriptorsSeen) +
+                                                 " descriptions: from this frame on, a frame whose description is new is not looked for again");
+      }
+      return;
+    }
+    flagged = &found->second;
   } else {
     const auto [seen, first] = SeenSingle.try_emplace(idKey, false);
-    if (first) return;
+    if (first) {
+      ++SeenChanges;
+      return;
+    }
     flagged = &seen->second;
   }
   if (*flagged) return;
   *flagged = true;
+  ++SeenChanges;
   frame.Flag(kinds::kDuplicateFrame, single ? "a second " + id + " frame: a tag holds only one"
                     : "a second " + id + " frame with the same description: a tag holds one for each");
 }
@@ -651,6 +730,16 @@ void TieRegistrations(Draft& tag) {
 
 bool StartsId3v2Tag(std::span<const std::uint8_t> file, std::uint64_t offset) {
   return offset + 4 <= file.size() && std::memcmp(file.data() + offset, "ID3", 3) == 0 && file[offset + 3] != 0xFF;
+}
+
+std::span<const std::uint8_t> OwnTagBytes(std::span<const std::uint8_t> file, std::uint64_t offset, std::uint64_t limit) {
+  if (offset > file.size() || file.size() - offset < kHeaderSize) return {};
+  const auto h = file.subspan(static_cast<std::size_t>(offset), kHeaderSize);
+  const bool footer = h[3] >= 4 && (h[5] & 0x10);
+  const std::uint64_t end = offset + kHeaderSize + tagread::DecodeSyncsafe32(std::span<const std::uint8_t, 4>(h.data() + 6, 4)) +
+                            (footer ? kHeaderSize : 0);
+  if (end > limit || end > file.size()) return {};
+  return file.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(end - offset));
 }
 
 bool IsValidId3v2Header(std::span<const std::uint8_t> file, std::uint64_t offset, std::string_view identifier) {

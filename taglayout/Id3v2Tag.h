@@ -15,6 +15,11 @@ namespace taglayout {
 // True when an ID3v2 header ("ID3", a version below 0xFF) starts at offset.
 bool StartsId3v2Tag(std::span<const std::uint8_t> file, std::uint64_t offset);
 
+// The bytes of the ID3v2 tag whose header starts at offset, header to footer as its header
+// gives them, which alone make its layout; empty when the file ends inside the header or the
+// tag runs past limit, as its layout then depends on where it stands.
+std::span<const std::uint8_t> OwnTagBytes(std::span<const std::uint8_t> file, std::uint64_t offset, std::uint64_t limit);
+
 // True when ten bytes at offset are an ID3v2 header or footer (identifier "ID3" or "3DI")
 // that a writer could have made: version 2 to 4, a revision below 0xFF, no undefined flag
 // set and a syncsafe size. Strict, since it is looked for among bytes of any kind.

@@ -131,6 +131,9 @@ struct LayoutStore {
   // stored bytes that inflate to thousands of values show no more nodes than stored bytes,
   // and the rest fold (see InflatedFieldsScope). kNoNodeLimit otherwise.
   std::uint64_t InflatedNodesLeft = kNoNodeLimit;
+  // Whether the folded children that nothing would be said of, or that repeat the one before,
+  // are counted without being built; false builds each one, to check that both agree.
+  bool CountFoldedRuns = true;
   static constexpr std::uint64_t kNoNodeLimit = static_cast<std::uint64_t>(-1);
   // Where a layout on a thread of its own tells how far it has come; none for most.
   LayoutProgress* Progress = nullptr;

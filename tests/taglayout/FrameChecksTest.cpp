@@ -94,6 +94,29 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A chapter and a table of contents with frames embedded in them: each embedded frame is a
 // child frame, decoded like any frame.
+// The repeat check remembers a bounded number of descriptions: repeats of those are still
+// found, and where it stops remembering new ones, a note says so once.
+TEST(RepeatedFrames, DescriptionsPastTheRememberedOnesAreNotedOnce) {
+  constexpr std::size_t kRemembered = std::size_t{1} << 16;
+  Bytes frames;
+  const auto append = [&frames](std::size_t number) {
+    const Bytes frame = Frame("TXXX", Join({{0x00}, Text(std::to_string(number)), {0x00}}));
+    frames.insert(frames.end(), frame.begin(), frame.end());
+  };
+  for (std::size_t i = 0; i < kRemembered + 10; ++i) append(i);
+  append(5);                // remembered: its repeat is found
+  append(kRemembered + 5);  // met past the remembered ones: not looked for
+  const taglayout::Layout layout = LayOutImage(Tag(3, frames));
+  std::vector<std::uint64_t> duplicates, unchecked;
+  for (const taglayout::Finding& finding : layout.Findings) {
+    if (finding.Kind == taglayout::kinds::kDuplicateFrame.Name) duplicates.push_back(finding.Count);
+    if (finding.Kind == taglayout::kinds::kRepeatsUnchecked.Name) unchecked.push_back(finding.Count);
+  }
+  EXPECT_EQ(duplicates, std::vector<std::uint64_t>{1});
+  // Counted at the More node of the folded frames: the first unremembered frame, once.
+  EXPECT_EQ(unchecked, std::vector<std::uint64_t>{1});
+}
+
 TEST(Chapters, EmbeddedFramesAreChildFrames) {
   const Bytes chapter = Frame("CHAP", Join({Text("ch1"), {0x00}, {0, 0, 0, 0}, {0, 0, 0x03, 0xE8}, Bytes(4, 0xFF), Bytes(4, 0xFF),
                                              Frame("TIT2", Join({{0x00}, Text("Loomings")}), 4)}), 4);

@@ -14,11 +14,12 @@ using namespace layouttest;
 
 constexpr std::size_t kFrames = 3000;  // shown, then folded
 
-// A tag of kFrames TXXX frames, padding, then audio frames and an ID3v1 block at the end,
-// which the layout reads before the frames.
+// A tag of kFrames text frames, padding, then audio frames and an ID3v1 block at the end,
+// which the layout reads before the frames. The IDs alternate, so that no folded frame counts
+// as a copy of the one before it: each is laid out, and asks for its name.
 Bytes ManyFrames() {
   Bytes frames;
-  for (std::size_t i = 0; i < kFrames; ++i) frames = Join({frames, Frame("TPE1", {0x00, 'a'})});
+  for (std::size_t i = 0; i < kFrames; ++i) frames = Join({frames, Frame(i % 2 ? "TPE1" : "TALB", {0x00, 'a'})});
   return WithAudioAndV1(Tag(3, Join({frames, Bytes(10, 0)})));
 }
 

@@ -9,6 +9,7 @@
 #include <QTreeView>
 #include <QtTest>
 
+#include <cstdio>
 #include <memory>
 
 #include "FakePrompts.h"
@@ -28,13 +29,22 @@ using namespace viewertest;
 
 namespace {
 
-// One ID3v2.4 text frame of a million empty values: a layout that takes a while, more than
-// the moment that the tests give it.
+// A tag of 419,430 TXXX frames, 20 bytes each, each of its own description: a layout that
+// takes a while, more than the moment that the tests give it, as every frame is laid out
+// (a run of frames alike would be counted at once). 8.0 MiB in all.
+constexpr std::size_t kSlowFrames = 419'430;
+constexpr std::size_t kSlowFrameSize = 20;
+
 Bytes SlowImage() {
-  constexpr std::uint32_t kBody = 1 << 20;
-  Bytes image = Id3Image().V2Header(4, 0, kBody + 10).Raw("TIT2").Syncsafe32(kBody).Byte(0).Byte(0).bytes();
-  image.resize(image.size() + kBody, 0);  // encoding 0, then a terminator for each value
-  return image;
+  Id3Image image;
+  image.V2Header(3, 0, static_cast<std::uint32_t>(kSlowFrames * kSlowFrameSize));
+  for (std::size_t i = 0; i < kSlowFrames; ++i) {
+    // Encoding 0, the description, its terminator, the value.
+    char body[kSlowFrameSize - 10 + 1];
+    std::snprintf(body, sizeof body, "%c%07zu%cv", '\0', i, '\0');
+    image.Frame("TXXX", Bytes(body, body + kSlowFrameSize - 10));
+  }
+  return image.bytes();
 }
 
 // Long enough for a layout on a thread under the sanitizers.
@@ -95,7 +105,7 @@ class InspectorLayoutTest : public QObject {
     // A fraction of the file's bytes, not a busy bar.
     QCOMPARE(bar.minimum(), 0);
     QVERIFY(bar.maximum() > 0);
-    QVERIFY2(bar.text().contains(QStringLiteral(" of 1.0 MiB")), qPrintable(bar.text()));
+    QVERIFY2(bar.text().contains(QStringLiteral(" of 8.0 MiB")), qPrintable(bar.text()));
     QVERIFY(Root() == nullptr);
     QTRY_VERIFY_WITH_TIMEOUT(!Window->LayingOut(), kLayoutTimeout);
     QVERIFY(viewer::InspectorWindowAccess(*Window).LayoutProgress()->isHidden());
@@ -263,17 +273,17 @@ class InspectorLayoutTest : public QObject {
     QVERIFY(!Window->LayingOut());
     Window->LayoutMoment = kNoMoment;
     auto* model = static_cast<viewer::LayoutTreeModel*>(viewer::InspectorWindowAccess(*Window).Tree()->model());
-    // The frame's header, its encoding, 998 values, then the rest folded.
-    const QModelIndex frame = model->IndexOfPath(std::vector<std::size_t>{0, 1});
-    QCOMPARE(model->rowCount(frame), 1001);
-    Window->ExpandFolded(model->index(1000, 0, frame));
+    // The tag's header, 999 frames, then the rest folded.
+    const QModelIndex tag = model->IndexOfPath(std::vector<std::size_t>{0});
+    QCOMPARE(model->rowCount(tag), 1001);
+    Window->ExpandFolded(model->index(1000, 0, tag));
     QVERIFY(Window->LayingOut());
     QVERIFY(!viewer::InspectorWindowAccess(*Window).LayoutProgress()->isHidden());
     QTRY_VERIFY_WITH_TIMEOUT(!Window->LayingOut(), kLayoutTimeout);
-    QCOMPARE(model->rowCount(frame), 2001);
-    QCOMPARE(model->NodeOf(model->index(1000, 0, frame))->Offset, model->NodeOf(model->index(999, 0, frame))->Offset + 1);
+    QCOMPARE(model->rowCount(tag), 2001);
+    QCOMPARE(model->NodeOf(model->index(1000, 0, tag))->Offset, model->NodeOf(model->index(999, 0, tag))->Offset + kSlowFrameSize);
 
-    Window->ExpandFolded(model->index(2000, 0, frame));
+    Window->ExpandFolded(model->index(2000, 0, tag));
     QVERIFY(Window->LayingOut());
     Window->LayoutMoment = kWholeMoment;
     Window->ShowFile(quick.Path(), NoRows, {});
