@@ -34,6 +34,34 @@ QVariant SourcePath(const readerviews::FieldEvidence& field) {
   return path;
 }
 
+// "A", "A and B", "A, B and C".
+QString NamesText(const QStringList& names) {
+  if (names.size() < 2) return names.join(QString());
+  return names.mid(0, names.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") + names.back();
+}
+
+// What the table comes to, in a line: an agreement of readers that could not read the file
+// is none, so they are named apart.
+QString StatusLine(const readerviews::PlayersEvidence& evidence) {
+  QStringList read, unread;
+  for (const readerviews::ReaderColumn& column : evidence.Readers) (column.Ok() ? read : unread) << Text(column.Reader);
+  if (read.isEmpty()) return QStringLiteral("None of the players' libraries could read the file (the Status row says why).");
+  const QString unreadText = QStringLiteral("%1 could not (the Status row says why).").arg(NamesText(unread));
+  QStringList fieldsApart;
+  for (const readerviews::ReadersFinding& finding : evidence.Findings) {
+    const std::string_view label = readerviews::FieldLabel(finding.About);
+    fieldsApart << QString::fromUtf8(label.data(), static_cast<qsizetype>(label.size()));
+  }
+  if (!fieldsApart.isEmpty()) {
+    const QString line = QStringLiteral("The players' libraries disagree on %1 (in bold; the row's tip says who shows "
+                                        "what, and why).").arg(fieldsApart.join(QStringLiteral(", ")));
+    return unread.isEmpty() ? line : line + QStringLiteral(" ") + unreadText;
+  }
+  if (unread.isEmpty()) return QStringLiteral("The players' libraries agree on every field.");
+  if (read.size() == 1) return QStringLiteral("Only %1 read the file; %2").arg(read.front(), unreadText);
+  return QStringLiteral("%1 agree on every field; %2").arg(NamesText(read), unreadText);
+}
+
 }  // namespace
 
 PlayersView::PlayersView(QString helper, QWidget* parent) : QWidget(parent), Helper(std::move(helper)) {
@@ -166,15 +194,7 @@ void PlayersView::Fill() {
       Table->setItem(kFirstFieldRow + static_cast<int>(f), c, item);
     }
   }
-  QStringList fieldsApart;
-  for (const readerviews::ReadersFinding& finding : evidence.Findings) {
-    const std::string_view label = readerviews::FieldLabel(finding.About);
-    fieldsApart << QString::fromUtf8(label.data(), static_cast<qsizetype>(label.size()));
-  }
-  Status->setText(fieldsApart.isEmpty()
-                      ? QStringLiteral("The players' libraries agree on every field.")
-                      : QStringLiteral("The players' libraries disagree on %1 (in bold; the row's tip says who shows "
-                                       "what, and why).").arg(fieldsApart.join(QStringLiteral(", "))));
+  Status->setText(StatusLine(evidence));
   Table->resizeRowsToContents();
 }
 

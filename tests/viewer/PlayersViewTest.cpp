@@ -8,8 +8,10 @@
 
 #include "ConflictImages.h"
 #include "FileLayout.h"
+#include "Id3Image.h"
 #include "TempFile.h"
 
+using testsupport::Id3Image;
 using testsupport::TempFile;
 
 namespace {
@@ -65,6 +67,25 @@ class PlayersViewTest : public QObject {
     const auto path = chosen.at(0).at(0).value<std::vector<std::size_t>>();
     const auto& source = view.Shown()->Readers[0].Fields[static_cast<std::size_t>(readerviews::Field::Title)].Sources.at(0);
     QCOMPARE(path, source.NodePath);
+  }
+
+  // Readers that could not read the file agree with nobody: the line names them apart.
+  void ReadersThatCannotReadTheFileAreNamedApart() {
+    viewer::PlayersView view(QStringLiteral(ORVALIS_READERS_PATH));
+    // A tag, then zero bytes where the audio would be: no frame for a decoder to sync to.
+    const TempFile file(Id3Image().V2Header(3, 0, 4016).Frame("TIT2", {0x00, 'H', 'e', 'l', 'l', 'o'}).PadTo(6026).bytes());
+    QSignalSpy filled(&view, &viewer::PlayersView::Filled);
+    view.ShowFile(file.Path(), LaidOut(file));
+    QVERIFY(filled.wait(15000));
+    QStringList read, unread;
+    for (const readerviews::ReaderColumn& column : view.Shown()->Readers)
+      (column.Ok() ? read : unread) << QString::fromStdString(column.Reader);
+    if (unread.isEmpty()) QSKIP("every reader read the file");
+    const QString line = view.Status->text();
+    QVERIFY2(!line.contains(QStringLiteral("The players' libraries agree")), qPrintable(line));
+    QVERIFY2(line.contains(QStringLiteral(" could not")), qPrintable(line));
+    for (const QString& name : unread) QVERIFY2(line.contains(name), qPrintable(line));
+    if (read.size() == 1) QVERIFY2(line.startsWith(QStringLiteral("Only ") + read.front() + QStringLiteral(" read the file")), qPrintable(line));
   }
 
   void AMissingHelperIsSaidNotInstalled() {
