@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "TextConvert.h"
@@ -15,11 +16,13 @@ constexpr char kHexDigits[] = "0123456789abcdef";
 
 // What the character with code c (below 256) becomes: its escape, or itself in UTF-8. A
 // zero byte is a full stop, as the reader shows the zero bytes of a body; no text that can
-// hold U+0000 reaches a table.
-struct Escaped {
-  char Text[8];
+// hold U+0000 reaches a table. The longest escape takes six bytes, so an entry with its
+// length is one word: a single load a byte.
+struct alignas(8) Escaped {
+  char Text[7];
   std::uint8_t Length;
 };
+static_assert(sizeof(Escaped) == 8);
 
 constexpr Escaped Hex(const char (&lead)[3], unsigned c) {
   if (lead[1] == 'x') return {{'\\', 'x', kHexDigits[c >> 4], kHexDigits[c & 0x0F]}, 4};
@@ -73,9 +76,11 @@ constexpr bool IsPlain(unsigned c) {
 
 template <Escaping E>
 char* PutTableEntry(unsigned c, char* p) {
-  const Escaped& escaped = (E == Escaping::Json ? kJsonTable : kTerminalTable)[c];
-  std::memcpy(p, escaped.Text, sizeof escaped.Text);
-  return p + escaped.Length;
+  std::uint64_t entry;
+  std::memcpy(&entry, &(E == Escaping::Json ? kJsonTable : kTerminalTable)[c], sizeof entry);
+  // The length byte lands past the text, where the next one or the record's end overwrites it.
+  std::memcpy(p, &entry, sizeof entry);
+  return p + (std::endian::native == std::endian::little ? entry >> 56 : entry & 0xFF);
 }
 
 // One character that a decoder found, never U+0000.

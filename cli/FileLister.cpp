@@ -15,6 +15,7 @@ namespace cli {
 namespace {
 
 constexpr std::string_view kProgram = "orvalis-tags";
+constexpr std::size_t kLargestReused = 2 * libraryscan::kOutputBufferSize;
 
 // "orvalis-tags: PATH: text", the path escaped like any text shown on a terminal.
 std::string Report(std::string_view path, std::string_view text) {
@@ -117,11 +118,18 @@ void FileLister::ListFromWalk(const libraryscan::ListEntry& entry, ListedFile& l
   Opened.reset();
 }
 
+void FileLister::Reuse(std::string text) {
+  // A text that grew far past the output buffer is let go, so one long file keeps no memory.
+  if (text.capacity() <= kLargestReused) SpareText = std::move(text);
+}
+
 ListedFile FileLister::List(const libraryscan::ListEntry& entry, std::unique_ptr<tagread::InputFile> opened,
                             const std::function<void(libraryscan::FileOutput&)>& outgrown) {
   ListedFile listed;
   libraryscan::FileOutput& output = listed.Output;
   listed.Failed = true;
+  output.Text.swap(SpareText);
+  output.Text.clear();
   if (!entry.Problem.empty()) {
     output.Message = Report(entry.Path, entry.Problem);
     return listed;

@@ -52,6 +52,10 @@ class FileLister {
   ListedFile List(const libraryscan::ListEntry& entry, std::unique_ptr<tagread::InputFile> opened,
                   const std::function<void(libraryscan::FileOutput&)>& outgrown);
 
+  // Takes back the text of an output that is written, so that the next file's text starts
+  // in its storage instead of growing a new one.
+  void Reuse(std::string text);
+
  private:
   std::unique_ptr<tagread::InputFile> Open(const std::string& path);
   bool WritesFromWalk() const;
@@ -66,6 +70,7 @@ class FileLister {
   JsonLineWriter JsonWriter;
   TagTableWriter TableWriter;
   KeptWalk Kept;  // a file's walk while its code page is chosen
+  std::string SpareText;  // storage for the next file's text
 };
 
 }  // namespace cli

@@ -107,7 +107,10 @@ ListingOutcome RunListing(const libraryscan::ListEntries& entries, const Listing
           listed = OutOfMemory(entries[index].Path, unreported);
         }
         if (listed.Failed) anyFailed = true;
-        while (!lent.empty() && output.Written(lent.front().Index)) lent.pop_front();
+        while (!lent.empty() && output.Written(lent.front().Index)) {
+          lister.Reuse(std::move(lent.front().Output.Text));
+          lent.pop_front();
+        }
         const LentOutput* kept = nullptr;
         try {
           kept = &lent.emplace_back(index, std::move(listed.Output));

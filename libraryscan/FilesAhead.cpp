@@ -6,13 +6,15 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include <new>
+#include <utility>
+
 namespace libraryscan {
 namespace {
 
 // Room for the frames of a typical tag and its picture. What lies beyond, a larger body or
 // the audio that no listing reads, is left to the reads themselves.
 constexpr off_t kTagHead = 256 * 1024;
-constexpr off_t kID3v1Size = 128;
 constexpr int kNotOpened = -1;
 constexpr int kTaken = -2;
 
@@ -24,13 +26,38 @@ bool Cached(int fd, off_t at) {
   return preadv2(fd, &piece, 1, at, RWF_NOWAIT) >= 0;
 }
 
-void Advise(int fd, off_t length) {
-  if (length <= kTagHead + kID3v1Size) {
+using ID3v1Block = std::array<std::uint8_t, FilesAhead::kID3v1Size>;
+
+// The file's last bytes, where its ID3v1 block lies, when all of their pages are in the page
+// cache: the read that may not wait tells that, and the reader need not make it again.
+std::unique_ptr<ID3v1Block> CachedLastBytes(int fd, off_t length) {
+  ID3v1Block block;
+  iovec piece{block.data(), block.size()};
+  if (preadv2(fd, &piece, 1, length - static_cast<off_t>(block.size()), RWF_NOWAIT) != static_cast<ssize_t>(block.size()))
+    return nullptr;
+  // Without the memory to keep them, the reader reads them again.
+  auto kept = std::unique_ptr<ID3v1Block>(new (std::nothrow) ID3v1Block);
+  if (kept) *kept = block;
+  return kept;
+}
+
+// Asks for the pages a listing reads that are not cached; a file's last bytes, when they
+// are, are kept. A short file's last bytes stand for all of it.
+std::unique_ptr<ID3v1Block> Advise(int fd, off_t length) {
+  constexpr auto kBlock = static_cast<off_t>(FilesAhead::kID3v1Size);
+  if (length < kBlock) {
     if (!Cached(fd, 0)) posix_fadvise(fd, 0, 0, POSIX_FADV_WILLNEED);
-    return;
+    return nullptr;
   }
-  if (!Cached(fd, 0)) posix_fadvise(fd, 0, kTagHead, POSIX_FADV_WILLNEED);
-  if (!Cached(fd, length - kID3v1Size)) posix_fadvise(fd, length - kID3v1Size, kID3v1Size, POSIX_FADV_WILLNEED);
+  if (length > kTagHead + kBlock && !Cached(fd, 0)) posix_fadvise(fd, 0, kTagHead, POSIX_FADV_WILLNEED);
+  std::unique_ptr<ID3v1Block> last = CachedLastBytes(fd, length);
+  if (!last) {
+    if (length <= kTagHead + kBlock)
+      posix_fadvise(fd, 0, 0, POSIX_FADV_WILLNEED);
+    else
+      posix_fadvise(fd, length - kBlock, kBlock, POSIX_FADV_WILLNEED);
+  }
+  return last;
 }
 
 }  // namespace
@@ -56,19 +83,24 @@ void FilesAhead::Prepare(std::size_t index) {
     close(fd);
     return;
   }
-  Advise(fd, status.st_size);
+  std::unique_ptr<ID3v1Block> last = Advise(fd, status.st_size);
   // Another thread may have come for the entry already and opened it itself.
   Opened& file = Files[index];
   file.Length = static_cast<std::uint64_t>(status.st_size);
+  file.LastBytes = std::move(last);
   int expected = kNotOpened;
-  if (!file.Fd.compare_exchange_strong(expected, fd, std::memory_order_release)) close(fd);
+  if (!file.Fd.compare_exchange_strong(expected, fd, std::memory_order_release)) {
+    close(fd);
+    file.LastBytes.reset();
+  }
 }
 
 std::unique_ptr<tagread::InputFile> FilesAhead::Take(std::size_t index) {
   Opened& file = Files[index];
   const int fd = file.Fd.exchange(kTaken, std::memory_order_acquire);
   if (fd < 0) return nullptr;
-  return tagread::AdoptInputFile(fd, file.Length, Fills);
+  const std::unique_ptr<ID3v1Block> last = std::move(file.LastBytes);
+  return tagread::AdoptInputFile(fd, file.Length, Fills, last ? std::span<const std::uint8_t>(*last) : std::span<const std::uint8_t>());
 }
 
 }  // namespace libraryscan

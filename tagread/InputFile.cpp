@@ -21,11 +21,17 @@ constexpr std::size_t kSmallFirstFill = 4 * 1024;
 // system call per buffer, and large bodies go straight into the caller's memory.
 class PosixInputFile final : public InputFile {
  public:
-  PosixInputFile(int fd, std::uint64_t length, std::size_t firstFill)
+  PosixInputFile(int fd, std::uint64_t length, std::size_t firstFill, std::span<const std::uint8_t> lastBytes)
       : Fd(fd),
         FileLength(length),
         BufferSize(static_cast<std::size_t>(std::clamp<std::uint64_t>(length, 1, kBufferSize))),
-        FillSize(std::min(firstFill, BufferSize)) {}
+        FillSize(std::min(firstFill, BufferSize)) {
+    if (lastBytes.empty() || lastBytes.size() > std::min<std::uint64_t>(FillSize, length)) return;
+    Reserve(FillSize);
+    std::memcpy(Buffer.get(), lastBytes.data(), lastBytes.size());
+    BufferStart = length - lastBytes.size();
+    BufferFill = lastBytes.size();
+  }
   PosixInputFile(const PosixInputFile&) = delete;
   PosixInputFile& operator=(const PosixInputFile&) = delete;
   ~PosixInputFile() override { close(Fd); }
@@ -55,16 +61,24 @@ class PosixInputFile final : public InputFile {
  private:
   bool Buffered(std::uint64_t offset) const { return offset >= BufferStart && offset - BufferStart < BufferFill; }
 
-  // The buffer is no larger than the file, so a short file costs no 64 KiB; it is left
-  // uncleared, since only bytes that a read delivered are ever copied out. A file that fits
-  // the fill is read whole from its start, wherever the first read falls: its ID3v1 block,
-  // read first, and its tag then cost one system call. A fill smaller than the buffer
-  // doubles only while the reads follow on, so a seek past a body starts small again.
+  // The buffer is no larger than the file nor than the fills so far, so a short file or one
+  // read in small pieces costs no 64 KiB; it is left uncleared, since only bytes that a read
+  // delivered are ever copied out. A file that fits the fill is read whole from its start,
+  // wherever the first read falls: its ID3v1 block, read first, and its tag then cost one
+  // system call. A fill smaller than the buffer doubles only while the reads follow on, so a
+  // seek past a body starts small again.
   void Fill() {
-    if (!Buffer) Buffer = std::make_unique_for_overwrite<std::uint8_t[]>(BufferSize);
     if (BufferFill > 0 && Offset == BufferStart + BufferFill) FillSize = std::min(2 * FillSize, BufferSize);
+    Reserve(FillSize);
     BufferStart = FileLength <= FillSize && Offset < FileLength ? 0 : Offset;
     BufferFill = ReadAt(BufferStart, {Buffer.get(), FillSize});
+  }
+
+  // Room for size bytes; what the buffer held is dropped, as the fill that asks replaces it.
+  void Reserve(std::size_t size) {
+    if (BufferCapacity >= size) return;
+    Buffer = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+    BufferCapacity = size;
   }
 
   std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> into) const {
@@ -81,6 +95,7 @@ class PosixInputFile final : public InputFile {
   std::size_t BufferSize;
   std::size_t FillSize;
   std::unique_ptr<std::uint8_t[]> Buffer;
+  std::size_t BufferCapacity = 0;
   std::uint64_t BufferStart = 0;
   std::size_t BufferFill = 0;
 };
@@ -95,7 +110,8 @@ std::unique_ptr<InputFile> OpenPosixFile(const std::string& path, std::size_t fi
     return nullptr;
   }
   try {
-    return std::make_unique<PosixInputFile>(fd, static_cast<std::uint64_t>(status.st_size), firstFill);
+    return std::make_unique<PosixInputFile>(fd, static_cast<std::uint64_t>(status.st_size), firstFill,
+                                            std::span<const std::uint8_t>());
   } catch (...) {
     close(fd);
     throw;
@@ -110,9 +126,11 @@ std::unique_ptr<InputFile> OpenInputFileInSmallReads(const std::string& path) {
   return OpenPosixFile(path, kSmallFirstFill);
 }
 
-std::unique_ptr<InputFile> AdoptInputFile(int fd, std::uint64_t length, BufferFills fills) {
+std::unique_ptr<InputFile> AdoptInputFile(int fd, std::uint64_t length, BufferFills fills,
+                                          std::span<const std::uint8_t> lastBytes) {
   try {
-    return std::make_unique<PosixInputFile>(fd, length, fills == BufferFills::Whole ? kBufferSize : kSmallFirstFill);
+    return std::make_unique<PosixInputFile>(fd, length, fills == BufferFills::Whole ? kBufferSize : kSmallFirstFill,
+                                            lastBytes);
   } catch (...) {
     close(fd);
     throw;

@@ -22,8 +22,8 @@ class InputFile {
 };
 
 // Opens a regular file read-only; a folder, FIFO, device or missing path gives nullptr.
-// Opening never blocks. The file is closed when the object ends. Reads go through a 64 KiB
-// buffer, filled whole by each read of the file.
+// Opening never blocks. The file is closed when the object ends. Reads go through a buffer
+// of up to 64 KiB, filled whole by each read of the file.
 std::unique_ptr<InputFile> OpenInputFile(const std::string& path);
 
 // As OpenInputFile, for a reader that takes a few bytes here and there and seeks past the
@@ -35,8 +35,10 @@ std::unique_ptr<InputFile> OpenInputFileInSmallReads(const std::string& path);
 enum class BufferFills { Whole, SmallFirst };
 
 // A regular file that is already open for reading and whose length a stat gave, read as
-// fills says. The file takes the descriptor over.
-std::unique_ptr<InputFile> AdoptInputFile(int fd, std::uint64_t length, BufferFills fills);
+// fills says. The file takes the descriptor over. lastBytes, when not empty, are the bytes
+// that end the file, read already: a read of them is served from memory.
+std::unique_ptr<InputFile> AdoptInputFile(int fd, std::uint64_t length, BufferFills fills,
+                                          std::span<const std::uint8_t> lastBytes = {});
 
 // How a TagReader opens the file it reads; tests put faults in here.
 using InputFileOpener = std::function<std::unique_ptr<InputFile>(const std::string& path)>;

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -73,17 +74,21 @@ TEST(InputFile, ReadsInTheReadersOrderAtEverySize) {
 }
 
 // Small reads that follow on, a seek past a body, and the same bytes at every size, whether
-// the file is opened for small reads or taken over open.
+// the file is opened for small reads or taken over open, with its last bytes read already or
+// not.
 TEST(InputFile, SmallReadsGiveTheFilesBytes) {
   for (const std::size_t size : {200u, 4095u, 4096u, 4097u, 70000u, 300000u}) {
     const Bytes content = Counting(size);
     const TempFile file(content);
     const int fd = open(file.Path().c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
-    std::unique_ptr<tagread::InputFile> inputs[] = {tagread::OpenInputFileInSmallReads(file.Path()),
-                                                    tagread::AdoptInputFile(fd, size, tagread::BufferFills::SmallFirst),
-                                                    tagread::AdoptInputFile(dup(fd), size,
-                                                                            tagread::BufferFills::Whole)};
+    const std::span<const std::uint8_t> last = std::span<const std::uint8_t>(content).last(128);
+    std::unique_ptr<tagread::InputFile> inputs[] = {
+        tagread::OpenInputFileInSmallReads(file.Path()),
+        tagread::AdoptInputFile(fd, size, tagread::BufferFills::SmallFirst),
+        tagread::AdoptInputFile(dup(fd), size, tagread::BufferFills::Whole),
+        tagread::AdoptInputFile(dup(fd), size, tagread::BufferFills::SmallFirst, last),
+        tagread::AdoptInputFile(dup(fd), size, tagread::BufferFills::Whole, last)};
     for (const auto& input : inputs) {
       ASSERT_NE(input, nullptr);
       EXPECT_EQ(input->Length(), size);
@@ -100,6 +105,28 @@ TEST(InputFile, SmallReadsGiveTheFilesBytes) {
       check(size - 1, 1);
     }
   }
+}
+
+// Bytes handed over as the file's last ones are served without a read; a read elsewhere
+// reads the file.
+TEST(InputFile, LastBytesReadAlreadyAreServedFromMemory) {
+  const Bytes content = Counting(5000);
+  const TempFile file(content);
+  const int fd = open(file.Path().c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  const Bytes handed(128, 0xA5);  // unlike the file's, to tell where a byte came from
+  const auto input = tagread::AdoptInputFile(fd, content.size(), tagread::BufferFills::SmallFirst, handed);
+  Bytes block(128);
+  input->Seek(content.size() - 128);
+  ASSERT_TRUE(tagread::ReadBlock(*input, block));
+  EXPECT_EQ(block, handed);
+  Bytes start(10);
+  input->Seek(0);
+  ASSERT_TRUE(tagread::ReadBlock(*input, start));
+  EXPECT_TRUE(std::equal(start.begin(), start.end(), content.begin()));
+  input->Seek(content.size() - 128);
+  ASSERT_TRUE(tagread::ReadBlock(*input, block));
+  EXPECT_TRUE(std::equal(block.begin(), block.end(), content.end() - 128)) << "once dropped, read from the file";
 }
 
 // What a file holds when it is read counts, not its length at the opening.
