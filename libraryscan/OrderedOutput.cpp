@@ -154,7 +154,9 @@ void OrderedOutput::Emit(const FileOutput& output) {
     Gathered += output.Text;
 }
 
-// Hands the gathered text to the writes and gathers on in a buffer already written.
+// Hands the gathered text to the writes and gathers on in a buffer already written: the one
+// written last, whose memory is still in the cache, rather than the next in the ring, which
+// would bring every buffer's pages in turn.
 void OrderedOutput::Queue() {
   if (Gathered.empty()) return;
   if (BuffersQueued - BuffersWritten == kQueuedBuffers) {
@@ -162,7 +164,15 @@ void OrderedOutput::Queue() {
     WriteQueued();
     ReleaseWrites();
   }
-  QueuedText[BuffersQueued % kQueuedBuffers].swap(Gathered);
+  const std::size_t written = BuffersWritten;
+  std::string& next = QueuedText[BuffersQueued % kQueuedBuffers];
+  next.swap(Gathered);
+  // Buffers before written are done with by the writes, and only this thread queues them
+  // again: their storage may change places. The one written last is next when the ring is full.
+  if (written > 0) {
+    std::string& last = QueuedText[(written - 1) % kQueuedBuffers];
+    if (&last != &next) last.swap(Gathered);
+  }
   ++BuffersQueued;
 }
 
