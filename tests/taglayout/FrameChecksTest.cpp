@@ -138,13 +138,19 @@ INSTANTIATE_TEST_SUITE_P(
         // Frames alike, counted as copies of one, and frames each laid out.
         RegistrationCase{"NoGridForThousandsOfCopies", Tag(3, [] {
                            Bytes frames;
-                           for (int i = 0; i < 1500; ++i) frames = Join({frames, Frame("TIT2", {7, 0, 'x'}, 3, 0, 0x20)});
+                           for (int i = 0; i < 1500; ++i) {
+                             const Bytes frame = Frame("TIT2", {7, 0, 'x'}, 3, 0, 0x20);
+                             frames.insert(frames.end(), frame.begin(), frame.end());
+                           }
                            return frames;
                          }()),
                          1, "7", 1500},
         RegistrationCase{"NoGridForThousandsOfFrames", Tag(3, [] {
                            Bytes frames;
-                           for (int i = 0; i < 1500; ++i) frames = Join({frames, Frame("TIT2", Join({{7, 0}, Text(std::to_string(i))}), 3, 0, 0x20)});
+                           for (int i = 0; i < 1500; ++i) {
+                             const Bytes frame = Frame("TIT2", Join({{7, 0}, Text(std::to_string(i))}), 3, 0, 0x20);
+                             frames.insert(frames.end(), frame.begin(), frame.end());
+                           }
                            return frames;
                          }()),
                          1, "7", 1500},
@@ -154,6 +160,20 @@ INSTANTIATE_TEST_SUITE_P(
                                       Frame("GRID", Join({Text("later"), {0, 7}}))})),
                          2, "7, registered by GRID of grouper", 0}),
     [](const ::testing::TestParamInfo<RegistrationCase>& param) { return std::string(param.param.Name); });
+
+// The first ENCR frame of each method registers it, among any number of them: past every
+// method registered, the rest are not read for one.
+TEST(Registrations, FirstOfThousandsOfEncrFramesRegisters) {
+  Bytes frames = Frame("TIT2", {5, 1, 2, 3}, 3, 0, 0x40);
+  for (int i = 0; i < 70000; ++i) {
+    const Bytes encr = Frame("ENCR", Join({Text("owner " + std::to_string(i)), {0, static_cast<std::uint8_t>(i % 256)}}));
+    frames.insert(frames.end(), encr.begin(), encr.end());
+  }
+  const taglayout::Layout layout = LayOutImage(Tag(3, frames));
+  const taglayout::LayoutNode& encrypted = layout.Root.Children[0].Children[1];
+  ASSERT_EQ(encrypted.Children[1].Label, "encryption method");
+  EXPECT_EQ(encrypted.Children[1].Value, "5, registered by ENCR of owner 5");
+}
 
 // A chapter and a table of contents with frames embedded in them: each embedded frame is a
 // child frame, decoded like any frame.
