@@ -444,7 +444,8 @@ Registrations TagWalker::ReadRegistrations(std::size_t position) const {
   const std::uint8_t namingFlags = Version == 3 ? 0x60 : 0x44;  // encryption, grouping
   bool plain = false;
   bool anyNaming = false;
-  for (std::size_t at = position; FrameAt(at) && !anyNaming; at = FrameEnd(at, FrameSize(at, plain))) anyNaming = b[at + 9] & namingFlags;
+  for (std::size_t at = position; FrameAt(at) && !anyNaming; at = FrameEnd(at, FrameSize(at, plain)))
+    anyNaming = b[at + 9] & namingFlags;
   if (!anyNaming) return registered;
 
   // Laid out as the walk does, in a store of their own: each frame's nodes and details are
@@ -465,7 +466,8 @@ Registrations TagWalker::ReadRegistrations(std::size_t position) const {
     const std::size_t end = FrameEnd(at, size);
     const std::span<const std::uint8_t> bytes = b.subspan(at, end - at);
     const std::string_view id(reinterpret_cast<const char*>(bytes.data()), 4);
-    const auto registry = std::find_if(kRegistries.begin(), kRegistries.end(), [&](const Registry& r) { return r.RegisteringID == id; });
+    const auto registry =
+        std::find_if(kRegistries.begin(), kRegistries.end(), [&](const Registry& r) { return r.RegisteringID == id; });
     const std::size_t which = static_cast<std::size_t>(registry - kRegistries.begin());
     if (registry != kRegistries.end() && registered[which].size() < kSymbols &&
         !(previous.size() == bytes.size() && std::equal(bytes.begin(), bytes.end(), previous.begin()))) {
@@ -599,24 +601,33 @@ Draft TagWalker::Frame(std::size_t position, std::size_t headerLength, std::uint
       const std::size_t index = Add(frame, NodeKind::Field, name, at, end);
       frame.FlagChild(index, kinds::kFrameTruncated, std::string("the frame ends inside its ") + name);
       at = end;
-      return;
+      return std::optional<std::size_t>();
     }
-    const std::uint32_t number = length == 4 ? (Version == 4 ? tagread::DecodeSyncsafe32(std::span<const std::uint8_t, 4>(b.data() + at, 4))
-                                                             : tagread::DecodeUInt32BE(std::span<const std::uint8_t, 4>(b.data() + at, 4)))
-                                             : b[at];
-    if (length == 4) dataLength = number;  // ID3v2.3's one four-byte addition is the decompressed size
-    const std::size_t index = Add(frame, NodeKind::Field, name, at, at + length, std::to_string(number));
+    std::string value;
+    if (length == 4) {
+      const auto four = std::span<const std::uint8_t, 4>(b.data() + at, 4);
+      const std::uint32_t number = Version == 4 ? tagread::DecodeSyncsafe32(four) : tagread::DecodeUInt32BE(four);
+      value = std::to_string(number);
+      dataLength = number;  // ID3v2.3's one four-byte addition is the decompressed size
+    } else {
+      value = std::to_string(b[at]);
+    }
+    const std::size_t index = Add(frame, NodeKind::Field, name, at, at + length, value);
     at += length;
-    if (length == 1 && Registered)
-      TieToRegistration(frame, index, name == kRegistries[kMethods].AdditionLabel ? kMethods : kGroups, static_cast<std::uint8_t>(number));
+    return std::optional<std::size_t>(index);
+  };
+  // An addition that names a symbol, tied to the frame that registers it.
+  auto naming = [&](std::size_t which) {
+    if (const std::optional<std::size_t> index = addition(kRegistries[which].AdditionLabel.data(), 1); index && Registered)
+      TieToRegistration(frame, *index, which, b[at - 1]);
   };
   if (Version == 3) {
     if (compressed) addition("decompressed size", 4);
-    if (encrypted) addition(kRegistries[kMethods].AdditionLabel.data(), 1);
-    if (grouped) addition(kRegistries[kGroups].AdditionLabel.data(), 1);
+    if (encrypted) naming(kMethods);
+    if (grouped) naming(kGroups);
   } else if (Version == 4) {
-    if (grouped) addition(kRegistries[kGroups].AdditionLabel.data(), 1);
-    if (encrypted) addition(kRegistries[kMethods].AdditionLabel.data(), 1);
+    if (grouped) naming(kGroups);
+    if (encrypted) naming(kMethods);
     if (lengthIndicated) addition("data length indicator", 4);
   }
 
