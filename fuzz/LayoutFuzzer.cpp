@@ -107,26 +107,12 @@ class Recorder final : public taglayout::NodeSink {
   std::string Text;
 };
 
-// An encrypted or grouped frame: the walk that ties them to their registering frames comes
-// back to every frame of the tag once it is done, so a streamed layout cannot show the ties
-// of the frames it has let go of by then (those past the ones a tag keeps, and any frame of
-// more fields than it keeps).
-bool AnyRegisteredFrame(const taglayout::LayoutNode& node) {
-  if (node.Frame)
-    for (const std::string& flag : node.Frame->Flags)
-      if (flag == "encryption" || flag == "grouping") return true;
-  for (const taglayout::LayoutNode& child : node.Children)
-    if (AnyRegisteredFrame(child)) return true;
-  return false;
-}
-
 void CheckStreamed(std::span<const std::uint8_t> bytes) {
   const taglayout::Layout whole = taglayout::LayOutFolding(bytes, Name, {}, taglayout::Folding::Whole);
   Recorder held;
   taglayout::SendLayout(whole, held);
   Recorder shipped;
   taglayout::LayOutStreamed(bytes, Name, {}, shipped);
-  if (AnyRegisteredFrame(whole.Root)) return;
   Require(shipped.Text == held.Text, "a streamed layout sends what the whole layout holds");
   Recorder fewest;
   taglayout::LayOutStreamed(bytes, Name, {}, fewest, taglayout::kFewestKeptChildren);

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <memory_resource>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -19,6 +20,7 @@
 #include "FrameFields.h"
 #include "FrameNames.h"
 #include "Inflate.h"
+#include "LayoutProgress.h"
 #include "SourceBytes.h"
 #include "TextConvert.h"
 
@@ -142,6 +144,28 @@ std::uint32_t BigEndian(std::span<const std::uint8_t> bytes) {
   return value;
 }
 
+// A frame that registers the symbols which other frames name in a one-byte addition to
+// their header: ENCR its encryption methods, GRID its groups.
+struct Registry {
+  std::string_view RegisteringID, SymbolLabel, AdditionLabel;
+  FindingKind Unregistered;
+};
+constexpr std::array<Registry, 2> kRegistries = {{{"ENCR", "method symbol", "encryption method", kinds::kUnregisteredMethod},
+                                                  {"GRID", "group symbol", "group", kinds::kUnregisteredGroup}}};
+constexpr std::size_t kMethods = 0, kGroups = 1;
+
+// For each of kRegistries, the owner that the first registering frame of each symbol gives,
+// by the symbol as the frame shows it. A symbol is one byte, so each holds 256 at most.
+using Registrations = std::array<std::unordered_map<std::string, std::string>, kRegistries.size()>;
+constexpr std::size_t kSymbols = 256;
+
+// The field of a frame with the label; nullptr when it has none.
+const LayoutNode* FieldOf(const LayoutNode& frame, std::string_view label) {
+  for (const LayoutNode& child : frame.Children)
+    if (child.Kind == NodeKind::Field && child.Label == label) return &child;
+  return nullptr;
+}
+
 // One ID3v2 tag being laid out: its bytes after the header (unsynchronisation undone where
 // the whole tag carries it) and the frames seen so far.
 class TagWalker {
@@ -158,6 +182,10 @@ class TagWalker {
   }
 
   std::size_t ExtendedHeader();
+  // What the tag's ENCR and GRID frames from position on register, each laid out in memory
+  // of its own as the walk lays it out; read before the walk, so that each frame it builds
+  // is tied to its registration wherever the two stand.
+  Registrations ReadRegistrations(std::size_t position) const;
   void Frames(std::size_t position);
   // Checks the extended header's padding size and CRC against the tag, whose frames end at
   // framesEnd.
@@ -168,7 +196,7 @@ class TagWalker {
   bool FramesUnsynchronised = false;  // ID3v2.4: the tag flag sets it for every frame
   bool TagResynchronised = false;     // before ID3v2.4: Source is the tag with it undone
   int Depth = 0;                      // of frames embedded in frames
-  bool AnyRegistered = false;         // a frame is encrypted or grouped: ENCR or GRID registers it
+  const Registrations* Registered = nullptr;  // the tag's, for its own frames; none for embedded ones
   // Grows with every change to what the frames seen so far make the next one say: the walk's
   // part of the state in which a frame is laid out (see FoldedCopies).
   std::uint64_t SeenChanges = 0;
@@ -180,11 +208,18 @@ class TagWalker {
   // written as a plain integer.
   std::uint32_t FrameSize(std::size_t position, bool& plain) const;
   bool FrameFollows(std::uint64_t next) const;
+  std::size_t HeaderLength() const { return Version == 2 ? 6 : 10; }
+  // Whether a frame header starts at position; where the frame of size bytes there ends.
+  bool FrameAt(std::size_t position) const;
+  std::size_t FrameEnd(std::size_t position, std::uint32_t size) const;
   // Whether the frame at position, of size bytes, is a text frame of one plain value (see
   // PlainTextKey); its key if so.
   bool PlainTextKey(std::size_t position, std::uint32_t size, std::array<std::uint8_t, 7>& key) const;
   Draft Frame(std::size_t position, std::size_t headerLength, std::uint32_t size, bool plainSize);
   void FlagRepeat(Draft& frame, const std::string& id, const std::string& descriptor);
+  // Ties the one-byte addition of frame at index, which names the symbol named of
+  // kRegistries[which], to the frame that registers it; a finding when none does.
+  void TieToRegistration(Draft& frame, std::size_t index, std::size_t which, std::uint8_t named) const;
   // Lays out a chapter's embedded frames as a tag's, a few levels deep at most.
   EmbeddedFrames EmbeddedWalk() const;
   static void FlagInflation(Draft& frame, const Inflated& inflated, std::optional<std::uint32_t> declared);
@@ -390,26 +425,82 @@ bool TagWalker::PlainTextKey(std::size_t position, std::uint32_t size, std::arra
   return true;
 }
 
-void TagWalker::Frames(std::size_t position) {
-  const std::size_t idLength = Version == 2 ? 3 : 4;
-  const std::size_t headerLength = Version == 2 ? 6 : 10;
+bool TagWalker::FrameAt(std::size_t position) const {
   const auto b = Source.Bytes;
-  const auto frameAt = [&](std::size_t at) {
-    return at < b.size() && b[at] != 0 && b.size() - at >= headerLength && IsFrameID(b.subspan(at, idLength));
-  };
-  const auto next = [&](std::size_t at, std::uint32_t size) {
-    return static_cast<std::size_t>(std::min<std::uint64_t>(b.size(), at + headerLength + std::uint64_t{size}));
-  };
+  const std::size_t headerLength = HeaderLength();
+  return position < b.size() && b[position] != 0 && b.size() - position >= headerLength &&
+         IsFrameID(b.subspan(position, headerLength == 6 ? 3 : 4));
+}
+
+std::size_t TagWalker::FrameEnd(std::size_t position, std::uint32_t size) const {
+  return static_cast<std::size_t>(std::min<std::uint64_t>(Source.size(), position + HeaderLength() + std::uint64_t{size}));
+}
+
+Registrations TagWalker::ReadRegistrations(std::size_t position) const {
+  Registrations registered;
+  // Only a frame that names a symbol needs them: none in ID3v2.2, which has no frame flags.
+  if (Version == 2) return registered;
+  const auto b = Source.Bytes;
+  const std::uint8_t namingFlags = Version == 3 ? 0x60 : 0x44;  // encryption, grouping
+  bool plain = false;
+  bool anyNaming = false;
+  for (std::size_t at = position; FrameAt(at) && !anyNaming; at = FrameEnd(at, FrameSize(at, plain)))
+    anyNaming = b[at + 9] & namingFlags;
+  if (!anyNaming) return registered;
+
+  // Laid out as the walk does, in a store of their own: each frame's nodes and details are
+  // given back once its symbol and owner are read, so a tag of a million ENCR frames costs
+  // the memory of one, and a frame that repeats the one before is not laid out again.
+  LayoutStore scratch(Tag.Store->Bytes);
+  scratch.ShownSiblings = Tag.Store->ShownSiblings;
+  scratch.InflatedBytes = Tag.Store->InflatedBytes;
+  Draft scratchTag(scratch, NodeKind::Id3v2, {}, Tag.Node.Offset, 0);
+  const DeclaredNameLookup noNames;
+  TagWalker reader(scratchTag, File, Version, noNames, Page);
+  reader.Source = Source;
+  reader.FramesUnsynchronised = FramesUnsynchronised;
+  reader.TagResynchronised = TagResynchronised;
+  std::span<const std::uint8_t> previous;
+  for (std::size_t at = position; FrameAt(at);) {
+    const std::uint32_t size = FrameSize(at, plain);
+    const std::size_t end = FrameEnd(at, size);
+    const std::span<const std::uint8_t> bytes = b.subspan(at, end - at);
+    const std::string_view id(reinterpret_cast<const char*>(bytes.data()), 4);
+    const auto registry =
+        std::find_if(kRegistries.begin(), kRegistries.end(), [&](const Registry& r) { return r.RegisteringID == id; });
+    const std::size_t which = static_cast<std::size_t>(registry - kRegistries.begin());
+    if (registry != kRegistries.end() && registered[which].size() < kSymbols &&
+        !(previous.size() == bytes.size() && std::equal(bytes.begin(), bytes.end(), previous.begin()))) {
+      NoteLayoutReached(*Tag.Store, Tag.Node.Offset);  // only to see whether the layout was cancelled
+      previous = bytes;
+      std::pmr::monotonic_buffer_resource frameMemory;
+      scratch.NodeResource = &frameMemory;
+      const Draft frame = reader.Frame(at, kHeaderSize, size, plain);
+      const LayoutNode* symbol = FieldOf(frame.Node, registry->SymbolLabel);
+      const LayoutNode* owner = FieldOf(frame.Node, "owner");
+      // The one-byte additions never name the empty symbol of a frame cut short.
+      if (symbol && owner && !symbol->Value.empty()) registered[which].try_emplace(std::string(symbol->Value), owner->Value);
+      scratch.Frames.clear();
+      scratch.Pictures.clear();
+    }
+    at = end;
+  }
+  return registered;
+}
+
+void TagWalker::Frames(std::size_t position) {
+  const std::size_t headerLength = HeaderLength();
+  const auto b = Source.Bytes;
   // The frames are counted first, so the tag's children are allocated once.
   std::size_t count = 0;
   bool plain = false;
-  for (std::size_t at = position; frameAt(at) && count < kMostChildren; ++count) at = next(at, FrameSize(at, plain));
+  for (std::size_t at = position; FrameAt(at) && count < kMostChildren; ++count) at = FrameEnd(at, FrameSize(at, plain));
   Tag.Node.Children.reserve(Tag.Node.Children.size() + count + 3);
   FoldedCopies copies(Tag, NodeKind::Frame);
   std::optional<std::size_t> previous;  // the frame before, whose key may be this one's
-  while (frameAt(position)) {
+  while (FrameAt(position)) {
     const std::uint32_t size = FrameSize(position, plain);
-    const std::size_t end = next(position, size);
+    const std::size_t end = FrameEnd(position, size);
     // A frame that the tag cuts short is told by where it stands, not by its bytes alone. A
     // size read as a plain integer was read so for the bytes after the frame: that reading is
     // part of the state. A frame that shows is no copy. Only a frame whose ID, flags and
@@ -449,7 +540,7 @@ void TagWalker::Frames(std::size_t position) {
   const std::size_t index = Add(Tag, NodeKind::Unknown, "not a frame", position, b.size());
   Tag.FlagChild(index, kinds::kNotAFrame, remaining < headerLength
                            ? "the tag ends with " + std::to_string(remaining) + " bytes, too few for a frame header"
-                           : "no frame ID here (\"" + tagread::DecodeLatin1(b.subspan(position, idLength)) +
+                           : "no frame ID here (\"" + tagread::DecodeLatin1(b.subspan(position, headerLength == 6 ? 3 : 4)) +
                                  "\"): the tag's frames end before its declared size");
 }
 
@@ -484,10 +575,6 @@ Draft TagWalker::Frame(std::size_t position, std::size_t headerLength, std::uint
   const bool encrypted = Version == 3 ? (format & 0x40) : (format & 0x04);
   const bool grouped = Version == 3 ? (format & 0x20) : (format & 0x40);
   const bool lengthIndicated = Version == 4 && (format & 0x01);
-  if (!AnyRegistered && (encrypted || grouped)) {
-    AnyRegistered = true;
-    ++SeenChanges;
-  }
   // Room for the header, its additions and the body's fields, so that the children are
   // allocated once: growing them one by one took a sixth of the layout of 100,000 frames.
   frame.Node.Children.reserve(1 + compressed + encrypted + grouped + lengthIndicated + TypicalFieldCount(details->ID));
@@ -514,7 +601,7 @@ Draft TagWalker::Frame(std::size_t position, std::size_t headerLength, std::uint
       const std::size_t index = Add(frame, NodeKind::Field, name, at, end);
       frame.FlagChild(index, kinds::kFrameTruncated, std::string("the frame ends inside its ") + name);
       at = end;
-      return;
+      return std::optional<std::size_t>();
     }
     std::string value;
     if (length == 4) {
@@ -525,16 +612,22 @@ Draft TagWalker::Frame(std::size_t position, std::size_t headerLength, std::uint
     } else {
       value = std::to_string(b[at]);
     }
-    Add(frame, NodeKind::Field, name, at, at + length, value);
+    const std::size_t index = Add(frame, NodeKind::Field, name, at, at + length, value);
     at += length;
+    return std::optional<std::size_t>(index);
+  };
+  // An addition that names a symbol, tied to the frame that registers it.
+  auto naming = [&](std::size_t which) {
+    if (const std::optional<std::size_t> index = addition(kRegistries[which].AdditionLabel.data(), 1); index && Registered)
+      TieToRegistration(frame, *index, which, b[at - 1]);
   };
   if (Version == 3) {
     if (compressed) addition("decompressed size", 4);
-    if (encrypted) addition("encryption method", 1);
-    if (grouped) addition("group", 1);
+    if (encrypted) naming(kMethods);
+    if (grouped) naming(kGroups);
   } else if (Version == 4) {
-    if (grouped) addition("group", 1);
-    if (encrypted) addition("encryption method", 1);
+    if (grouped) naming(kGroups);
+    if (encrypted) naming(kMethods);
     if (lengthIndicated) addition("data length indicator", 4);
   }
 
@@ -637,6 +730,20 @@ void TagWalker::FlagInflation(Draft& frame, const Inflated& inflated, std::optio
   }
 }
 
+void TagWalker::TieToRegistration(Draft& frame, std::size_t index, std::size_t which, std::uint8_t named) const {
+  const Registry& registry = kRegistries[which];
+  const auto& owners = (*Registered)[which];
+  const std::string symbol = std::to_string(named);
+  if (const auto found = owners.find(symbol); found != owners.end()) {
+    // A window that folds the frame's first children counts the addition in a More node.
+    if (LayoutNode& field = frame.Node.Children[index]; field.Kind == NodeKind::Field)
+      field.Value.append(", registered by ").append(registry.RegisteringID).append(" of ").append(found->second);
+    return;
+  }
+  frame.FlagChild(index, registry.Unregistered,
+                  "no " + std::string(registry.RegisteringID) + " frame registers " + std::string(registry.AdditionLabel) + " " + symbol);
+}
+
 void TagWalker::FlagRepeat(Draft& frame, const std::string& id, const std::string& descriptor) {
   const std::uint32_t idKey = IDKey(id);
   const bool described = std::find(kDescribedFrames.begin(), kDescribedFrames.end(), idKey) != kDescribedFrames.end();
@@ -678,52 +785,6 @@ void TagWalker::FlagRepeat(Draft& frame, const std::string& id, const std::strin
   ++SeenChanges;
   frame.Flag(kinds::kDuplicateFrame, single ? "a second " + id + " frame: a tag holds only one"
                     : "a second " + id + " frame with the same description: a tag holds one for each");
-}
-
-// The field of a frame with the label; nullptr when it has none.
-const LayoutNode* FieldOf(const LayoutNode& frame, std::string_view label) {
-  for (const LayoutNode& child : frame.Children)
-    if (child.Kind == NodeKind::Field && child.Label == label) return &child;
-  return nullptr;
-}
-
-// Ties each encrypted frame to the ENCR frame that registers its method, and each grouped
-// frame to the GRID frame of its group, wherever in the tag they stand.
-void TieRegistrations(Draft& tag) {
-  struct Registry {
-    std::string_view RegisteringID, SymbolLabel, AdditionLabel;
-    FindingKind Unregistered;
-    std::unordered_map<std::string, std::string> Owners;  // by symbol
-  };
-  Registry registries[] = {{"ENCR", "method symbol", "encryption method", kinds::kUnregisteredMethod, {}},
-                           {"GRID", "group symbol", "group", kinds::kUnregisteredGroup, {}}};
-  for (const LayoutNode& node : tag.Node.Children) {
-    if (!node.Frame) continue;
-    for (Registry& registry : registries) {
-      if (node.Frame->ID != registry.RegisteringID) continue;
-      const LayoutNode* symbol = FieldOf(node, registry.SymbolLabel);
-      const LayoutNode* owner = FieldOf(node, "owner");
-      if (symbol && owner) registry.Owners.try_emplace(std::string(symbol->Value), owner->Value);
-    }
-  }
-  for (std::size_t i = 0; i < tag.Node.Children.size(); ++i) {
-    LayoutNode& node = tag.Node.Children[i];
-    if (!node.Frame) continue;
-    for (std::size_t j = 0; j < node.Children.size(); ++j) {
-      LayoutNode& field = node.Children[j];
-      for (const Registry& registry : registries) {
-        if (field.Kind != NodeKind::Field || field.Label != registry.AdditionLabel || field.Length != 1) continue;
-        const auto found = registry.Owners.find(std::string(field.Value));
-        if (found != registry.Owners.end()) {
-          field.Value.append(", registered by ").append(registry.RegisteringID).append(" of ").append(found->second);
-          continue;
-        }
-        tag.Findings.push_back({registry.Unregistered.Name, registry.Unregistered.Level, field.Offset, {i, j},
-                                "no " + std::string(registry.RegisteringID) + " frame registers " + std::string(registry.AdditionLabel) +
-                                    " " + std::string(field.Value)});
-      }
-    }
-  }
 }
 
 }  // namespace
@@ -833,9 +894,10 @@ Draft LayOutId3v2Tag(LayoutStore& store, std::span<const std::uint8_t> file, std
   walker.FramesUnsynchronised = version == 4 && (flags & 0x80);
   std::size_t position = 0;
   if (version > 2 && (flags & 0x40)) position = walker.ExtendedHeader();
+  const Registrations registered = walker.ReadRegistrations(position);
+  walker.Registered = &registered;
   walker.Frames(position);
   walker.CheckExtendedHeader(walker.FramesEnd);
-  if (walker.AnyRegistered) TieRegistrations(tag);
   if (footer && tag.Node.Children.back().Kind == NodeKind::Padding)
     tag.FlagChild(tag.Node.Children.size() - 1, kinds::kPaddingWithFooter, "padding in a tag with a footer, which ID3v2.4 forbids");
 

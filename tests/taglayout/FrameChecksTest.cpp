@@ -92,6 +92,89 @@ INSTANTIATE_TEST_SUITE_P(
                   {}, {}}),
     [](const ::testing::TestParamInfo<CheckCase>& param) { return std::string(param.param.Name); });
 
+// A grouped frame is tied to the GRID frame of its group wherever the two stand, in a layout
+// that folds the frames past the first thousand as in one that shows them all; the findings
+// of the folded ones are counted at their More node, as many as the whole layout gives.
+struct RegistrationCase {
+  const char* Name;
+  Bytes Image;
+  std::size_t Shown;            // the index of a grouped frame that every layout shows
+  const char* GroupValue;       // its group field's value
+  std::uint64_t Unregistered;   // unregistered-group findings, each copy counted
+};
+
+void PrintTo(const RegistrationCase& c, std::ostream* os) { *os << c.Name; }
+
+class RegistrationsTest : public ::testing::TestWithParam<RegistrationCase> {};
+
+const Bytes kGroupSeven = Frame("GRID", Join({Text("grouper"), {0, 7}}));
+
+std::uint64_t UnregisteredGroups(const taglayout::Layout& layout) {
+  std::uint64_t count = 0;
+  for (const taglayout::Finding& finding : layout.Findings)
+    if (finding.Kind == taglayout::kinds::kUnregisteredGroup.Name) count += finding.Count;
+  return count;
+}
+
+TEST_P(RegistrationsTest, TiedWhereverTheyStand) {
+  const RegistrationCase& c = GetParam();
+  const taglayout::Layout whole = taglayout::LayOutFolding(c.Image, TestName, {}, taglayout::Folding::Whole);
+  const taglayout::Layout folded = LayOutImage(c.Image);
+  for (const taglayout::Layout* layout : {&whole, &folded}) {
+    const taglayout::LayoutNode& frame = layout->Root.Children[0].Children[c.Shown];
+    ASSERT_EQ(frame.Children[1].Label, "group");
+    EXPECT_EQ(frame.Children[1].Value, c.GroupValue);
+    EXPECT_EQ(UnregisteredGroups(*layout), c.Unregistered) << (layout == &whole ? "whole" : "folded");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Registrations, RegistrationsTest,
+    ::testing::Values(
+        RegistrationCase{"GridAfterEveryFrame", GroupedAmong(1500, {5, 1199}, kGroupSeven), 6, "7, registered by GRID of grouper", 0},
+        RegistrationCase{"GridAmongTheFoldedFrames", Tag(3, Join({GroupedTitles(1199, {5}), kGroupSeven, GroupedTitles(300, {})})), 6,
+                         "7, registered by GRID of grouper", 0},
+        RegistrationCase{"NoGridForAShownAndAFoldedFrame", GroupedAmong(1500, {5, 1199}, {}), 6, "7", 2},
+        // Frames alike, counted as copies of one, and frames each laid out.
+        RegistrationCase{"NoGridForThousandsOfCopies", Tag(3, [] {
+                           Bytes frames;
+                           for (int i = 0; i < 1500; ++i) {
+                             const Bytes frame = Frame("TIT2", {7, 0, 'x'}, 3, 0, 0x20);
+                             frames.insert(frames.end(), frame.begin(), frame.end());
+                           }
+                           return frames;
+                         }()),
+                         1, "7", 1500},
+        RegistrationCase{"NoGridForThousandsOfFrames", Tag(3, [] {
+                           Bytes frames;
+                           for (int i = 0; i < 1500; ++i) {
+                             const Bytes frame = Frame("TIT2", Join({{7, 0}, Text(std::to_string(i))}), 3, 0, 0x20);
+                             frames.insert(frames.end(), frame.begin(), frame.end());
+                           }
+                           return frames;
+                         }()),
+                         1, "7", 1500},
+        // The first GRID of a group registers it; one cut before its symbol registers nothing.
+        RegistrationCase{"FirstGridOfAGroup",
+                         Tag(3, Join({Frame("GRID", Text("cut")), Frame("TIT2", Join({{7, 0}, Text("x")}), 3, 0, 0x20), kGroupSeven,
+                                      Frame("GRID", Join({Text("later"), {0, 7}}))})),
+                         2, "7, registered by GRID of grouper", 0}),
+    [](const ::testing::TestParamInfo<RegistrationCase>& param) { return std::string(param.param.Name); });
+
+// The first ENCR frame of each method registers it, among any number of them: past every
+// method registered, the rest are not read for one.
+TEST(Registrations, FirstOfThousandsOfEncrFramesRegisters) {
+  Bytes frames = Frame("TIT2", {5, 1, 2, 3}, 3, 0, 0x40);
+  for (int i = 0; i < 70000; ++i) {
+    const Bytes encr = Frame("ENCR", Join({Text("owner " + std::to_string(i)), {0, static_cast<std::uint8_t>(i % 256)}}));
+    frames.insert(frames.end(), encr.begin(), encr.end());
+  }
+  const taglayout::Layout layout = LayOutImage(Tag(3, frames));
+  const taglayout::LayoutNode& encrypted = layout.Root.Children[0].Children[1];
+  ASSERT_EQ(encrypted.Children[1].Label, "encryption method");
+  EXPECT_EQ(encrypted.Children[1].Value, "5, registered by ENCR of owner 5");
+}
+
 // A chapter and a table of contents with frames embedded in them: each embedded frame is a
 // child frame, decoded like any frame.
 // The repeat check remembers a bounded number of descriptions: repeats of those are still

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -77,6 +78,23 @@ inline Bytes Frame22(std::string_view id, const Bytes& body) {
       .Byte(static_cast<std::uint8_t>(size >> 8))
       .Byte(static_cast<std::uint8_t>(size))
       .Append(body);
+}
+
+// Title frames of ID3v2.3, count of them, those at the indices in grouped naming group 7.
+inline Bytes GroupedTitles(std::size_t count, std::initializer_list<std::size_t> grouped) {
+  Bytes frames;
+  for (std::size_t i = 0; i < count; ++i) {
+    const bool named = std::find(grouped.begin(), grouped.end(), i) != grouped.end();
+    const Bytes frame = named ? Frame("TIT2", Join({{7, 0}, Text("grouped")}), 3, 0, 0x20) : Frame("TIT2", Join({{0}, Text(std::to_string(i))}));
+    frames.insert(frames.end(), frame.begin(), frame.end());
+  }
+  return frames;
+}
+
+// An ID3v2.3 tag of count title frames, grouped as GroupedTitles makes them, then after:
+// frames enough that a layout folds, or a stream lets go of, those past the first thousand.
+inline Bytes GroupedAmong(std::size_t count, std::initializer_list<std::size_t> grouped, const Bytes& after) {
+  return Tag(3, Join({GroupedTitles(count, grouped), after}));
 }
 
 // Audio frame headers, the tail, then a 128-byte ID3v1 block: a file of 768 bytes, long

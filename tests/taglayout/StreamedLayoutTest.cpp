@@ -57,6 +57,8 @@ struct StreamCase {
   const char* Shows;  // a part of the whole layout's record that the image is there for
 };
 
+const Bytes kGroupSeven = Frame("GRID", Join({Text("grouper"), {0, 7}, Text("data")}));
+
 std::vector<StreamCase> Cases() {
   const Bytes picture = Join({{0}, Text("image/png"), {0, 3}, Text("front"), {0}, testsupport::PngBytes(3, 2)});
   return {
@@ -92,6 +94,13 @@ std::vector<StreamCase> Cases() {
        Join({Tag(2, Repeated(kCopies, Frame22("TT2", Latin1Text("t")))), testsupport::MpegFrames(4)}), "list-walk-stops"},
       {"JunkAndTagsInTheMiddle",
        Join({Bytes(300, 0x55), Tag(3, Frame("TIT2", Latin1Text("late"))), testsupport::MpegFrames(30)}), "unclaimed-bytes"},
+      // A frame let go of before the frame that registers its group is met.
+      {"GroupedFrameBeforeLateGrid", GroupedAmong(1500, {1199}, kGroupSeven), "[group] 16895+1 [7, registered by GRID of grouper]"},
+      {"GroupedFrameWithoutGrid", GroupedAmong(1500, {1199}, {}), "unregistered-group fault 16895 [ 0 1200 1 ] no GRID frame registers group 7"},
+      // A frame of more values than a node keeps whole is let go of at once.
+      {"GroupedFrameOfManyValues",
+       Tag(4, Join({Frame("TIT2", Join({{7, 0}, Bytes(kCopies, 0)}), 4, 0, 0x40), Frame("GRID", Join({Text("g"), {0, 7}}), 4)})),
+       "[7, registered by GRID of g]"},
       {"Empty", {}, "open 0 file"},
   };
 }
