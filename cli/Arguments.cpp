@@ -110,7 +110,7 @@ constexpr OptionRow kOptions[] = {
      "with --charset, \"charset\" before \"layout\". Siblings past the first thousand in a row "
      "fold into one node of kind \"more\" (\"2,096,152 more values\") with their \"count\"; "
      "a finding repeated in them is one finding with its \"count\"."},
-    {OptionName::All, "all", 0, "", "with --inspect: every node, none folded; memory grows with the nodes"},
+    {OptionName::All, "all", 0, "", "with --inspect: every node, none folded, each written as it is laid out"},
     {OptionName::Check, "check", 0, "",
      "the findings of every FILE, one line each as PATH:OFFSET: severity kind: text, then a "
      "summary: for each kind of finding, worst first, how many files and how many times, and "

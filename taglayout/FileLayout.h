@@ -50,10 +50,7 @@ Layout LayOutFolding(std::span<const std::uint8_t> bytes, const DeclaredNameLook
 // what it holds is bounded by the children it keeps whole (keptChildren of each node, at
 // least kFewestKeptChildren: the walks that come back to a node's first children, such as
 // the check of an extended header's fields, need them). Raises std::system_error when a
-// temporary file for what it writes out cannot be used. What it cannot show as that layout
-// does: the ties of the encrypted and grouped frames to the ENCR and GRID frames that
-// register them, which that layout adds once the tag is done, for the frames it has let go
-// of by then (those of a tag past the frames it keeps, and a frame of more fields).
+// temporary file for what it writes out cannot be used.
 inline constexpr std::size_t kFewestKeptChildren = 16;
 void LayOutStreamed(std::span<const std::uint8_t> bytes, const DeclaredNameLookup& declaredName, tagread::CodePage page,
                     NodeSink& sink, std::size_t keptChildren = kShownSiblings);
