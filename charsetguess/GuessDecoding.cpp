@@ -88,11 +88,23 @@ class SingleByteTables {
 
 bool In(std::uint8_t b, std::uint8_t first, std::uint8_t last) { return b >= first && b <= last; }
 
-// The length of the sequence that starts bytes (not empty) in the page of that name, as its
+// The double-byte pages by the shape of their sequences, told apart once per text rather
+// than once per byte.
+enum class Shape : std::uint8_t { Cp932, EucJp, Gb18030, Big5, Cp949 };
+
+Shape ShapeOf(tagread::CodePage page) {
+  const Offered& offered = OfferedPages();
+  if (page == offered.Cp932) return Shape::Cp932;
+  if (page == offered.EucJp) return Shape::EucJp;
+  if (page == offered.Gb18030) return Shape::Gb18030;
+  if (page == offered.Big5) return Shape::Big5;
+  return Shape::Cp949;
+}
+
+// The length of the sequence that starts bytes (not empty) in a page of that shape, as its
 // lead and trail bytes allow it; 0 when it cannot be one, and the length of what is there
 // when the end cuts it short.
-std::size_t SequenceLength(tagread::CodePage page, std::span<const std::uint8_t> bytes) {
-  const Offered& offered = OfferedPages();
+std::size_t SequenceLength(Shape shape, std::span<const std::uint8_t> bytes) {
   const std::uint8_t lead = bytes[0];
   if (lead < 0x80) return 1;
   const auto at = [&](std::size_t i) -> int { return i < bytes.size() ? bytes[i] : -1; };
@@ -103,12 +115,12 @@ std::size_t SequenceLength(tagread::CodePage page, std::span<const std::uint8_t>
   const auto pair = [&](auto allowed) -> std::size_t {
     return trail(1, allowed) ? std::min<std::size_t>(2, bytes.size()) : 0;
   };
-  if (page == offered.Cp932) {
+  if (shape == Shape::Cp932) {
     if (In(lead, 0xA1, 0xDF)) return 1;
     if (!In(lead, 0x81, 0x9F) && !In(lead, 0xE0, 0xFC)) return 0;
     return pair([](std::uint8_t b) { return In(b, 0x40, 0x7E) || In(b, 0x80, 0xFC); });
   }
-  if (page == offered.EucJp) {
+  if (shape == Shape::EucJp) {
     if (lead == 0x8E) return pair([](std::uint8_t b) { return In(b, 0xA1, 0xDF); });
     if (lead == 0x8F)
       return trail(1, [](std::uint8_t b) { return In(b, 0xA1, 0xFE); }) &&
@@ -119,7 +131,7 @@ std::size_t SequenceLength(tagread::CodePage page, std::span<const std::uint8_t>
     return pair([](std::uint8_t b) { return In(b, 0xA1, 0xFE); });
   }
   if (!In(lead, 0x81, 0xFE)) return 0;
-  if (page == offered.Gb18030) {
+  if (shape == Shape::Gb18030) {
     if (In(static_cast<std::uint8_t>(at(1)), 0x30, 0x39) && at(1) >= 0)
       return trail(2, [](std::uint8_t b) { return In(b, 0x81, 0xFE); }) &&
                      trail(3, [](std::uint8_t b) { return In(b, 0x30, 0x39); })
@@ -127,7 +139,7 @@ std::size_t SequenceLength(tagread::CodePage page, std::span<const std::uint8_t>
                  : 0;
     return pair([](std::uint8_t b) { return In(b, 0x40, 0x7E) || In(b, 0x80, 0xFE); });
   }
-  if (page == offered.Big5) return pair([](std::uint8_t b) { return In(b, 0x40, 0x7E) || In(b, 0xA1, 0xFE); });
+  if (shape == Shape::Big5) return pair([](std::uint8_t b) { return In(b, 0x40, 0x7E) || In(b, 0xA1, 0xFE); });
   return pair([](std::uint8_t b) { return In(b, 0x41, 0x5A) || In(b, 0x61, 0x7A) || In(b, 0x81, 0xFE); });  // CP949
 }
 
@@ -156,15 +168,21 @@ tagread::CodePage OfferedPage(std::size_t position) { return OfferedPages().Page
 std::size_t LeastFaults(std::span<const std::uint8_t> bytes, tagread::CodePage page) {
   if (!IsMultiBytePage(page)) return 0;
   std::size_t faults = 0;
-  for (std::size_t at = 0; at < bytes.size();) {
-    const std::span<const std::uint8_t> rest = bytes.subspan(at);
-    if (page.IsUtf8()) {
-      const tagread::Utf8Sequence sequence = tagread::FirstUtf8Sequence(rest);
+  if (page.IsUtf8()) {
+    for (std::size_t at = 0; at < bytes.size();) {
+      const tagread::Utf8Sequence sequence = tagread::FirstUtf8Sequence(bytes.subspan(at));
       if (!sequence.Valid && at + sequence.Length < bytes.size()) ++faults;
       at += sequence.Length;
+    }
+    return faults;
+  }
+  const Shape shape = ShapeOf(page);
+  for (std::size_t at = 0; at < bytes.size();) {
+    if (bytes[at] < 0x80) {
+      ++at;
       continue;
     }
-    const std::size_t length = SequenceLength(page, rest);
+    const std::size_t length = SequenceLength(shape, bytes.subspan(at));
     if (length == 0) ++faults;
     at += std::max<std::size_t>(length, 1);
   }

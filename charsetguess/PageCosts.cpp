@@ -103,7 +103,8 @@ bool IsUtf8(const std::vector<WeighedText>& texts) {
 
 // For each single-byte page, the least that each byte's character costs, a fault for a byte
 // the page lacks: the bound of a reading without decoding it. In the half units that the
-// costs come in, so that the tables stay small beside the texts they are read for.
+// costs come in, so that the tables stay small beside the texts they are read for; by byte
+// first, so that one walk over a text adds up the bounds of every page at once.
 class ByteBounds {
  public:
   ByteBounds() {
@@ -113,21 +114,26 @@ class ByteBounds {
       for (unsigned b = 0; b < 0x100; ++b) {
         const std::uint8_t byte = static_cast<std::uint8_t>(b);
         const std::u32string character = DecodeForGuess(std::span(&byte, 1), page);
-        HalfUnits[i][b] = static_cast<std::uint8_t>(2 * (character == U"\uFFFD" ? kFault : LeastImplausibility(character)));
+        HalfUnits[b][i] = static_cast<std::uint8_t>(2 * (character == U"\uFFFD" ? kFault : LeastImplausibility(character)));
       }
     }
   }
-  double Of(const WeighedText& text, tagread::CodePage page) const {
-    const std::array<std::uint8_t, 0x100>& bounds = HalfUnits[page.Position()];
-    unsigned halfUnits = 0;
-    for (const std::uint8_t b : text.Bytes) halfUnits += bounds[b];
-    double bound = halfUnits / 2.0;
-    if (text.Cut && !text.Bytes.empty() && bounds[text.Bytes.back()] == 2 * kFault) bound -= kFault - kCutFault;
-    return bound;
+
+  // The bound of text in each single-byte page; what the others get is of no use.
+  PageCostList Of(const WeighedText& text) const {
+    std::array<std::uint32_t, tagread::kCodePageNames.size()> halfUnits{};
+    for (const std::uint8_t b : text.Bytes)
+      for (std::size_t i = 0; i < halfUnits.size(); ++i) halfUnits[i] += HalfUnits[b][i];
+    PageCostList bounds;
+    for (std::size_t i = 0; i < bounds.size(); ++i) {
+      bounds[i] = halfUnits[i] / 2.0;
+      if (text.Cut && !text.Bytes.empty() && HalfUnits[text.Bytes.back()][i] == 2 * kFault) bounds[i] -= kFault - kCutFault;
+    }
+    return bounds;
   }
 
  private:
-  std::array<std::array<std::uint8_t, 0x100>, tagread::kCodePageNames.size()> HalfUnits{};
+  std::array<std::array<std::uint8_t, tagread::kCodePageNames.size()>, 0x100> HalfUnits{};
 };
 
 }  // namespace
@@ -150,10 +156,14 @@ PageCostList PageCosts(const tagread::ByteTextList& texts) {
     const tagread::CodePage page = OfferedPage(i);
     costs[i] = Prior(page) - (utf8 && page.IsUtf8() ? kUtf8Bonus : 0);
     bounds[i] = costs[i];
-    for (const WeighedText& text : weighed)
-      bounds[i] += IsMultiBytePage(page) ? kFault * static_cast<double>(LeastFaults(text.Bytes, page))
-                                         : byteBounds.Of(text, page);
     order[i] = i;
+  }
+  for (const WeighedText& text : weighed) {
+    const PageCostList singleByte = byteBounds.Of(text);
+    for (std::size_t i = 0; i < costs.size(); ++i) {
+      const tagread::CodePage page = OfferedPage(i);
+      bounds[i] += IsMultiBytePage(page) ? kFault * static_cast<double>(LeastFaults(text.Bytes, page)) : singleByte[i];
+    }
   }
   std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return bounds[a] < bounds[b]; });
   double cheapest = std::numeric_limits<double>::infinity();
