@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
+#include <iterator>
+#include <optional>
 #include <limits>
 #include <span>
 #include <vector>
@@ -69,8 +72,6 @@ bool IsLetterScript(Script script) {
 
 bool IsAsciiLetter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-bool IsLetter(char32_t c) { return IsAsciiLetter(c) || IsLetterScript(ScriptOf(c)); }
-
 // A letter of a script with capitals that is not one.
 bool IsSmallLetter(char32_t c) {
   const Script script = ScriptOf(c);
@@ -96,22 +97,65 @@ bool HoldsPair(std::u32string_view pairs, char32_t first, char32_t second) {
   return false;
 }
 
-// One character's cost in a language; previous and next are '\n' at a text's ends.
+// One character's cost in a language; previous and next are '\n' at a text's ends. What
+// every language asks of the previous character is found once.
 struct Character {
   char32_t Previous, Here, Next;
-  Script Kind;
+  Script Kind, PreviousKind;
+  bool PreviousSmall;
 };
 
-double LatinCost(const LatinLetters& letters, const Character& c) {
+// What a letter costs in each Latin language by its small letter, found once instead of in
+// the language's letters for every character; Vietnamese letters beyond the table are
+// looked up there.
+constexpr char32_t kLatinTableEnd = 0x250;
+
+struct LatinClasses {
+  std::array<double, kLatinTableEnd> Costs;
+
+  explicit LatinClasses(const LatinLetters& letters) {
+    for (char32_t small = 0; small < kLatinTableEnd; ++small) Costs[small] = LetterCost(letters, small);
+  }
+  static double LetterCost(const LatinLetters& letters, char32_t small) {
+    return letters.Common.find(small) != std::u32string_view::npos  ? kCommonLetter
+           : letters.Known.find(small) != std::u32string_view::npos ? kKnownLetter
+                                                                    : kOtherLetter;
+  }
+};
+
+// The same for an alphabet of its own, over the block of 256 characters where its letters
+// are, with the pairs it writes often; its presentation forms beyond the block are looked
+// up in the alphabet.
+struct AlphabetClasses {
+  char32_t Base;
+  std::array<double, 0x100> Costs;
+  std::bitset<0x10000> Pairs;
+
+  AlphabetClasses(const Alphabet& alphabet, char32_t base) : Base(base) {
+    for (char32_t small = base; small < base + 0x100; ++small) Costs[small - base] = LetterCost(alphabet, small);
+    for (std::size_t at = 0; at + 1 < alphabet.Pairs.size(); at += 3)
+      if (InBlock(alphabet.Pairs[at]) && InBlock(alphabet.Pairs[at + 1]))
+        Pairs.set(((alphabet.Pairs[at] - base) << 8) | (alphabet.Pairs[at + 1] - base));
+  }
+  bool InBlock(char32_t c) const { return c >= Base && c < Base + 0x100; }
+  static double LetterCost(const Alphabet& alphabet, char32_t small) {
+    double cost = alphabet.Known.find(small) != std::u32string_view::npos ? kKnownLetter - 0.5 : kOtherLetter - 1;
+    if (const std::size_t rank = alphabet.Common.find(small); rank != std::u32string_view::npos)
+      cost = kMostFrequentLetter + (kCommonLetter + 1 - kMostFrequentLetter) * static_cast<double>(rank) /
+                                       static_cast<double>(alphabet.Common.size());
+    return cost;
+  }
+};
+
+double LatinCost(const LatinLetters& letters, const LatinClasses& classes, const Character& c) {
   if (c.Kind != Script::Latin && c.Kind != Script::Combining)
     return IsLetterScript(c.Kind) ? kForeign : PunctuationCost(c.Here, false);
-  if (c.Kind == Script::Combining) return IsLetter(c.Previous) ? kCommonLetter : kForeign;
+  if (c.Kind == Script::Combining)
+    return IsAsciiLetter(c.Previous) || IsLetterScript(c.PreviousKind) ? kCommonLetter : kForeign;
   const char32_t small = ToSmallLetter(c.Here);
-  double cost = letters.Common.find(small) != std::u32string_view::npos  ? kCommonLetter
-                : letters.Known.find(small) != std::u32string_view::npos ? kKnownLetter
-                                                                         : kOtherLetter;
-  if (IsCapital(c.Here) && IsSmallLetter(c.Previous)) cost += kCapitalInsideWord;
-  if (ScriptOf(c.Previous) == Script::Latin) cost += kLettersBeyondAsciiTogether;
+  double cost = small < kLatinTableEnd ? classes.Costs[small] : LatinClasses::LetterCost(letters, small);
+  if (IsCapital(c.Here) && c.PreviousSmall) cost += kCapitalInsideWord;
+  if (c.PreviousKind == Script::Latin) cost += kLettersBeyondAsciiTogether;
   return cost;
 }
 
@@ -120,7 +164,7 @@ bool IsThaiMark(char32_t c) { return c == 0xE31 || (c >= 0xE34 && c <= 0xE3A) ||
 
 // Signs that the script allows only in some places.
 double PlacementCost(Script script, const Character& c) {
-  const bool previousInWord = ScriptOf(c.Previous) == script;
+  const bool previousInWord = c.PreviousKind == script;
   switch (script) {
     case Script::Cyrillic: {
       const char32_t small = ToSmallLetter(c.Here);
@@ -143,19 +187,21 @@ double PlacementCost(Script script, const Character& c) {
   }
 }
 
-double AlphabetCost(const Alphabet& alphabet, Script script, const Character& c) {
+bool HoldsPair(const Alphabet& alphabet, const AlphabetClasses& classes, char32_t first, char32_t second) {
+  if (classes.InBlock(first) && classes.InBlock(second))
+    return classes.Pairs.test(((first - classes.Base) << 8) | (second - classes.Base));
+  return HoldsPair(alphabet.Pairs, first, second);
+}
+
+double AlphabetCost(const Alphabet& alphabet, const AlphabetClasses& classes, Script script, const Character& c) {
   if (c.Kind != script) return IsLetterScript(c.Kind) ? kForeign : PunctuationCost(c.Here, false);
   const char32_t small = ToSmallLetter(c.Here);
-  double cost = alphabet.Known.find(small) != std::u32string_view::npos ? kKnownLetter - 0.5 : kOtherLetter - 1;
-  if (const std::size_t rank = alphabet.Common.find(small); rank != std::u32string_view::npos)
-    cost = kMostFrequentLetter + (kCommonLetter + 1 - kMostFrequentLetter) * static_cast<double>(rank) /
-                                     static_cast<double>(alphabet.Common.size());
-  if (IsCapital(c.Here) && IsSmallLetter(c.Previous)) cost += kCapitalInsideWord;
+  double cost = classes.InBlock(small) ? classes.Costs[small - classes.Base] : AlphabetClasses::LetterCost(alphabet, small);
+  if (IsCapital(c.Here) && c.PreviousSmall) cost += kCapitalInsideWord;
   // One word, one script: these alphabets do not mix with Latin letters.
   if (IsAsciiLetter(c.Previous)) cost += kMixedWord;
   if (IsAsciiLetter(c.Next)) cost += kMixedWord;
-  if (ScriptOf(c.Previous) == script && HoldsPair(alphabet.Pairs, ToSmallLetter(c.Previous), small))
-    cost += kFrequentPair;
+  if (c.PreviousKind == script && HoldsPair(alphabet, classes, ToSmallLetter(c.Previous), small)) cost += kFrequentPair;
   return cost + PlacementCost(script, c);
 }
 
@@ -182,8 +228,6 @@ double HanCost(EastAsian language, char32_t c) {
   return kForeign;
 }
 
-bool IsKana(char32_t c) { return ScriptOf(c) == Script::Kana; }
-
 double EastAsianLetterCost(EastAsian language, const Character& c) {
   switch (c.Kind) {
     case Script::Han:
@@ -194,7 +238,7 @@ double EastAsianLetterCost(EastAsian language, const Character& c) {
       const bool follower = std::u32string_view(U"ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮーゝゞヽヾ").find(c.Here) !=
                             std::u32string_view::npos;
       const double cost = c.Here < 0x30A0 ? 3.0 : 3.3;
-      return follower && !IsKana(c.Previous) ? cost + 4.0 : cost;
+      return follower && c.PreviousKind != Script::Kana ? cost + 4.0 : cost;
     }
     case Script::HalfwidthKana:
       return language == EastAsian::Japanese ? 6.0 : kForeign;
@@ -229,6 +273,7 @@ struct Language {
   const LatinLetters* Latin;
   const Alphabet* Letters;
   EastAsian Asian;
+  char32_t Block = 0;  // where an alphabet of its own has its letters
 };
 
 const Language kLanguages[] = {
@@ -241,18 +286,40 @@ const Language kLanguages[] = {
     {Script::Latin, Script::Latin, &kTurkishLetters, nullptr, {}},
     {Script::Latin, Script::Latin, &kBalticLetters, nullptr, {}},
     {Script::Latin, Script::Latin, &kVietnameseLetters, nullptr, {}},
-    {Script::Cyrillic, Script::Cyrillic, nullptr, &kCyrillicAlphabet, {}},
-    {Script::Greek, Script::Greek, nullptr, &kGreekAlphabet, {}},
-    {Script::Hebrew, Script::Hebrew, nullptr, &kHebrewAlphabet, {}},
-    {Script::Arabic, Script::Arabic, nullptr, &kArabicAlphabet, {}},
-    {Script::Thai, Script::Thai, nullptr, &kThaiAlphabet, {}},
+    {Script::Cyrillic, Script::Cyrillic, nullptr, &kCyrillicAlphabet, {}, 0x400},
+    {Script::Greek, Script::Greek, nullptr, &kGreekAlphabet, {}, 0x370},
+    {Script::Hebrew, Script::Hebrew, nullptr, &kHebrewAlphabet, {}, 0x590},
+    {Script::Arabic, Script::Arabic, nullptr, &kArabicAlphabet, {}, 0x600},
+    {Script::Thai, Script::Thai, nullptr, &kThaiAlphabet, {}, 0xE00},
     {Script::Kana, Script::Han, nullptr, nullptr, EastAsian::Japanese},
     {Script::Han, Script::Han, nullptr, nullptr, EastAsian::Simplified},
     {Script::Han, Script::Han, nullptr, nullptr, EastAsian::Traditional},
     {Script::Hangul, Script::Hangul, nullptr, nullptr, EastAsian::Korean},
 };
 
+constexpr std::size_t kLanguageCount = std::size(kLanguages);
+
+// The tables of each language, made at the first guess.
+struct LanguageClasses {
+  std::array<std::optional<LatinClasses>, kLanguageCount> Latin;
+  std::array<std::optional<AlphabetClasses>, kLanguageCount> Letters;
+
+  LanguageClasses() {
+    for (std::size_t i = 0; i < kLanguageCount; ++i) {
+      if (kLanguages[i].Latin) Latin[i].emplace(*kLanguages[i].Latin);
+      if (kLanguages[i].Letters) Letters[i].emplace(*kLanguages[i].Letters, kLanguages[i].Block);
+    }
+  }
+};
+
+const LanguageClasses& Classes() {
+  static const LanguageClasses classes;
+  return classes;
+}
+
 double CostIn(const Language& language, std::span<const Character> characters) {
+  const std::size_t index = static_cast<std::size_t>(&language - kLanguages);
+  const LanguageClasses& classes = Classes();
   double cost = 0;
   for (const Character& c : characters) {
     if (c.Kind == Script::Ascii) {
@@ -262,9 +329,9 @@ double CostIn(const Language& language, std::span<const Character> characters) {
     } else if (c.Kind == Script::PrivateUse) {
       cost += kPrivateUse;
     } else if (language.Latin) {
-      cost += LatinCost(*language.Latin, c);
+      cost += LatinCost(*language.Latin, *classes.Latin[index], c);
     } else if (language.Letters) {
-      cost += AlphabetCost(*language.Letters, language.Needs, c);
+      cost += AlphabetCost(*language.Letters, *classes.Letters[index], language.Needs, c);
     } else {
       cost += EastAsianCost(language.Asian, c);
     }
@@ -346,39 +413,47 @@ double LeastImplausibility(std::u32string_view text) {
 }
 
 double Implausibility(std::u32string_view text) {
-  std::vector<Character> characters;
+  // A guess weighs many readings of every file: their buffers stay with the thread.
+  thread_local std::vector<Character> characters;
+  thread_local std::vector<std::size_t> ends;
+  thread_local std::vector<double> best;
+  characters.clear();
   characters.reserve(text.size());
   std::array<bool, static_cast<std::size_t>(Script::Other) + 1> present{};
+  Script previousKind = ScriptOf(U'\n');
+  bool previousSmall = IsSmallLetter(U'\n');
   for (std::size_t i = 0; i < text.size(); ++i) {
     const Script kind = ScriptOf(text[i]);
     present[static_cast<std::size_t>(kind)] = true;
-    characters.push_back({i > 0 ? text[i - 1] : U'\n', text[i], i + 1 < text.size() ? text[i + 1] : U'\n', kind});
+    characters.push_back({i > 0 ? text[i - 1] : U'\n', text[i], i + 1 < text.size() ? text[i + 1] : U'\n', kind,
+                          previousKind, previousSmall});
+    previousKind = kind;
+    previousSmall = IsSmallLetter(text[i]);
   }
   // Each text in the language that fits it best, the same for all of them or, at a cost, not.
   constexpr double kInfinite = std::numeric_limits<double>::infinity();
   double together = kInfinite;
   double apart = 0;
-  std::vector<double> best;
+  ends.clear();
   for (std::size_t begin = 0; begin <= characters.size();) {
     std::size_t end = begin;
     while (end < characters.size() && characters[end].Here != '\n') ++end;
-    best.push_back(kInfinite);
+    ends.push_back(end);
     begin = end + 1;
   }
+  best.assign(ends.size(), kInfinite);
   bool weighed = false;
   for (const Language& language : kLanguages) {
     if (!present[static_cast<std::size_t>(language.Needs)] && !present[static_cast<std::size_t>(language.OrNeeds)])
       continue;
     weighed = true;
     double sum = 0;
-    std::size_t index = 0;
-    for (std::size_t begin = 0; begin <= characters.size(); ++index) {
-      std::size_t end = begin;
-      while (end < characters.size() && characters[end].Here != '\n') ++end;
-      const double cost = CostIn(language, std::span(characters).subspan(begin, end - begin));
+    std::size_t begin = 0;
+    for (std::size_t index = 0; index < ends.size(); ++index) {
+      const double cost = CostIn(language, std::span(characters).subspan(begin, ends[index] - begin));
       best[index] = std::min(best[index], cost);
       sum += cost;
-      begin = end + 1;
+      begin = ends[index] + 1;
     }
     together = std::min(together, sum);
   }
