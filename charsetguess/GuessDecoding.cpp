@@ -32,7 +32,7 @@ struct Offered {
   static tagread::CodePage Find(std::string_view name) { return *tagread::CodePage::Find(name); }
 };
 
-const Offered& OfferedPages() {
+const Offered& Pages() {
   static const Offered offered;
   return offered;
 }
@@ -79,11 +79,18 @@ class SingleByteTables {
       if (std::find(kMultiBytePages.begin(), kMultiBytePages.end(), name) == kMultiBytePages.end())
         Tables[i] = ReadTable(*tagread::CodePage::Find(name));
     }
+    for (std::size_t a = 0; a < Tables.size(); ++a)
+      for (std::size_t b = 0; b < Tables.size(); ++b)
+        if (Tables[a] && Tables[b])
+          for (std::size_t byte = 0; byte < 0x80; ++byte) Differ[a][b][byte] = (*Tables[a])[byte] != (*Tables[b])[byte];
   }
   const std::optional<ByteTable>& For(tagread::CodePage page) const { return Tables[page.Position()]; }
+  // The bytes above 0x7F that two single-byte pages show as different characters.
+  const HighByteSet& Different(tagread::CodePage a, tagread::CodePage b) const { return Differ[a.Position()][b.Position()]; }
 
  private:
   std::array<std::optional<ByteTable>, tagread::kCodePageNames.size()> Tables;
+  std::array<std::array<HighByteSet, tagread::kCodePageNames.size()>, tagread::kCodePageNames.size()> Differ{};
 };
 
 bool In(std::uint8_t b, std::uint8_t first, std::uint8_t last) { return b >= first && b <= last; }
@@ -93,7 +100,7 @@ bool In(std::uint8_t b, std::uint8_t first, std::uint8_t last) { return b >= fir
 enum class Shape : std::uint8_t { Cp932, EucJp, Gb18030, Big5, Cp949 };
 
 Shape ShapeOf(tagread::CodePage page) {
-  const Offered& offered = OfferedPages();
+  const Offered& offered = Pages();
   if (page == offered.Cp932) return Shape::Cp932;
   if (page == offered.EucJp) return Shape::EucJp;
   if (page == offered.Gb18030) return Shape::Gb18030;
@@ -143,6 +150,49 @@ std::size_t SequenceLength(Shape shape, std::span<const std::uint8_t> bytes) {
   return pair([](std::uint8_t b) { return In(b, 0x41, 0x5A) || In(b, 0x61, 0x7A) || In(b, 0x81, 0xFE); });  // CP949
 }
 
+// The multi-byte readings of the texts met last: the files of an album repeat its artist,
+// album and comments, and each reading goes through the system's converter, the dearest
+// step of a guess. Slots by a hash of page and bytes; a text longer than any tag field
+// holds is read each time.
+class Readings {
+ public:
+  std::u32string Read(std::span<const std::uint8_t> bytes, tagread::CodePage page) {
+    if (bytes.size() > kLongestKept) return Characters(tagread::DecodeCodePage(bytes, page));
+    Slot& slot = Slots[SlotOf(bytes, page)];
+    if (!slot.Used || slot.Page != page || !std::equal(bytes.begin(), bytes.end(), slot.Bytes.begin(), slot.Bytes.end())) {
+      slot.Reading = Characters(tagread::DecodeCodePage(bytes, page));
+      slot.Bytes.assign(bytes.begin(), bytes.end());
+      slot.Page = page;
+      slot.Used = true;
+    }
+    return slot.Reading;
+  }
+
+ private:
+  static constexpr std::size_t kLongestKept = 256;
+  static constexpr std::size_t kSlots = 128;
+
+  struct Slot {
+    bool Used = false;
+    tagread::CodePage Page;
+    std::vector<std::uint8_t> Bytes;
+    std::u32string Reading;
+  };
+
+  static std::size_t SlotOf(std::span<const std::uint8_t> bytes, tagread::CodePage page) {
+    std::uint64_t hash = 0xCBF29CE484222325u ^ page.Position();
+    for (const std::uint8_t b : bytes) hash = (hash ^ b) * 0x100000001B3u;
+    return static_cast<std::size_t>(hash % kSlots);
+  }
+
+  std::array<Slot, kSlots> Slots;
+};
+
+Readings& RecentReadings() {
+  thread_local Readings readings;
+  return readings;
+}
+
 const SingleByteTables& Tables() {
   static const SingleByteTables tables;
   return tables;
@@ -150,20 +200,27 @@ const SingleByteTables& Tables() {
 
 }  // namespace
 
-bool ReadAlike(std::span<const tagread::ByteText> texts, tagread::CodePage a, tagread::CodePage b) {
-  if (a == b) return true;
-  const std::optional<ByteTable>& first = Tables().For(a);
-  const std::optional<ByteTable>& second = Tables().For(b);
-  if (!first || !second) return false;
+HighByteSet HighBytesOf(std::span<const tagread::ByteText> texts) {
+  HighByteSet bytes;
   for (const tagread::ByteText& text : texts)
     for (const std::uint8_t byte : text.Bytes)
-      if (byte >= 0x80 && (*first)[byte - 0x80] != (*second)[byte - 0x80]) return false;
-  return true;
+      if (byte >= 0x80) bytes.set(byte - 0x80);
+  return bytes;
 }
 
-bool IsMultiBytePage(tagread::CodePage page) { return OfferedPages().MultiByte[page.Position()]; }
+bool ReadAlike(const HighByteSet& bytes, tagread::CodePage a, tagread::CodePage b) {
+  if (a == b) return true;
+  if (!Tables().For(a) || !Tables().For(b)) return false;
+  return (bytes & Tables().Different(a, b)).none();
+}
 
-tagread::CodePage OfferedPage(std::size_t position) { return OfferedPages().Pages[position]; }
+bool IsMultiBytePage(tagread::CodePage page) { return Pages().MultiByte[page.Position()]; }
+
+tagread::CodePage OfferedPage(std::size_t position) { return Pages().Pages[position]; }
+
+const std::array<tagread::CodePage, tagread::kCodePageNames.size()>& OfferedPages() { return Pages().Pages; }
+
+const std::array<bool, tagread::kCodePageNames.size()>& MultiBytePages() { return Pages().MultiByte; }
 
 std::size_t LeastFaults(std::span<const std::uint8_t> bytes, tagread::CodePage page) {
   if (!IsMultiBytePage(page)) return 0;
@@ -191,7 +248,7 @@ std::size_t LeastFaults(std::span<const std::uint8_t> bytes, tagread::CodePage p
 
 std::u32string DecodeForGuess(std::span<const std::uint8_t> bytes, tagread::CodePage page) {
   const std::optional<ByteTable>& table = Tables().For(page);
-  if (!table) return Characters(tagread::DecodeCodePage(bytes, page));
+  if (!table) return RecentReadings().Read(bytes, page);
   std::u32string characters(bytes.size(), U'\0');
   std::transform(bytes.begin(), bytes.end(), characters.begin(),
                  [&](std::uint8_t b) { return b < 0x80 ? char32_t{b} : (*table)[b - 0x80]; });

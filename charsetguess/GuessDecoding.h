@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <array>
+#include <bitset>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -16,9 +18,14 @@ namespace charsetguess {
 // following tone mark (Windows-1258) keeps them apart here.
 std::u32string DecodeForGuess(std::span<const std::uint8_t> bytes, tagread::CodePage page);
 
-// True when pages a and b show every byte of the texts alike: a single-byte page and another
-// such page that give each of its bytes above 0x7F the same character, or a page and itself.
-bool ReadAlike(std::span<const tagread::ByteText> texts, tagread::CodePage a, tagread::CodePage b);
+// Which of the bytes 0x80 to 0xFF the texts hold.
+using HighByteSet = std::bitset<0x80>;
+HighByteSet HighBytesOf(std::span<const tagread::ByteText> texts);
+
+// True when pages a and b show every byte of texts that hold the bytes given alike: a
+// single-byte page and another such page that give each of those bytes the same character,
+// or a page and itself.
+bool ReadAlike(const HighByteSet& bytes, tagread::CodePage a, tagread::CodePage b);
 
 // The offered page at that position of kCodePageNames, without a search by name.
 tagread::CodePage OfferedPage(std::size_t position);
@@ -26,6 +33,10 @@ tagread::CodePage OfferedPage(std::size_t position);
 // True for the pages whose characters may take more than one byte, which only the system's
 // converter decodes.
 bool IsMultiBytePage(tagread::CodePage page);
+
+// The offered pages and whether each is multi-byte, by position, for loops over every page.
+const std::array<tagread::CodePage, tagread::kCodePageNames.size()>& OfferedPages();
+const std::array<bool, tagread::kCodePageNames.size()>& MultiBytePages();
 
 // How many sequences page surely cannot decode, from the shape of its byte sequences alone
 // (lead and trail bytes), without decoding: no more than DecodeForGuess finds. A sequence

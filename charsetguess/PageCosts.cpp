@@ -158,12 +158,12 @@ PageCostList PageCosts(const tagread::ByteTextList& texts) {
     bounds[i] = costs[i];
     order[i] = i;
   }
+  const auto& pages = OfferedPages();
+  const auto& multiByte = MultiBytePages();
   for (const WeighedText& text : weighed) {
     const PageCostList singleByte = byteBounds.Of(text);
-    for (std::size_t i = 0; i < costs.size(); ++i) {
-      const tagread::CodePage page = OfferedPage(i);
-      bounds[i] += IsMultiBytePage(page) ? kFault * static_cast<double>(LeastFaults(text.Bytes, page)) : singleByte[i];
-    }
+    for (std::size_t i = 0; i < costs.size(); ++i)
+      bounds[i] += multiByte[i] ? kFault * static_cast<double>(LeastFaults(text.Bytes, pages[i])) : singleByte[i];
   }
   std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return bounds[a] < bounds[b]; });
   double cheapest = std::numeric_limits<double>::infinity();
