@@ -5,6 +5,7 @@
 #include <limits>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GuessDecoding.h"
@@ -71,11 +72,10 @@ double Prior(tagread::CodePage page) {
   return page.Name() == "CP1252" ? kWindowsLatin : kOtherPage;
 }
 
-// The texts decoded in page, one after another with a line break between, and the cost of
-// their faults.
-double DecodeAll(const std::vector<WeighedText>& texts, tagread::CodePage page, std::u32string& joined) {
+// The texts decoded in page, each apart, and the cost of their faults.
+double DecodeAll(const std::vector<WeighedText>& texts, tagread::CodePage page, std::vector<std::u32string>& readings) {
   double faults = 0;
-  joined.clear();
+  readings.clear();
   for (const WeighedText& text : texts) {
     std::u32string characters = DecodeForGuess(text.Bytes, page);
     if (text.Cut && !characters.empty() && characters.back() == U'\uFFFD') {
@@ -83,8 +83,7 @@ double DecodeAll(const std::vector<WeighedText>& texts, tagread::CodePage page, 
       faults += kCutFault;
     }
     faults += kFault * static_cast<double>(std::count(characters.begin(), characters.end(), U'\uFFFD'));
-    if (!joined.empty()) joined += U'\n';
-    joined += characters;
+    readings.push_back(std::move(characters));
   }
   return faults;
 }
@@ -149,7 +148,7 @@ PageCostList PageCosts(const tagread::ByteTextList& texts) {
   // the cheapest keep their bound, taken without decoding: for single-byte pages from what
   // each byte costs at the least, for the others from the shape of their byte sequences.
   static const ByteBounds byteBounds;
-  std::array<std::u32string, tagread::kCodePageNames.size()> readings;
+  std::array<std::vector<std::u32string>, tagread::kCodePageNames.size()> readings;
   std::array<double, tagread::kCodePageNames.size()> bounds;
   std::array<std::size_t, tagread::kCodePageNames.size()> order;
   for (std::size_t i = 0; i < costs.size(); ++i) {

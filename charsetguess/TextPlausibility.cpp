@@ -4,9 +4,12 @@
 #include <algorithm>
 #include <array>
 #include <bitset>
+#include <cmath>
+#include <cstdint>
 #include <iterator>
-#include <optional>
 #include <limits>
+#include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -412,55 +415,133 @@ double LeastImplausibility(std::u32string_view text) {
   return halfUnits / 2;
 }
 
-double Implausibility(std::u32string_view text) {
-  // A guess weighs many readings of every file: their buffers stay with the thread.
-  thread_local std::vector<Character> characters;
-  thread_local std::vector<std::size_t> ends;
+double LeastImplausibility(std::span<const std::u32string> texts) {
+  double halfUnits = 0;
+  for (const std::u32string& text : texts) halfUnits += 2 * LeastImplausibility(text);
+  return halfUnits / 2;
+}
+
+namespace {
+
+constexpr double kInfinite = std::numeric_limits<double>::infinity();
+
+// One text as the languages weigh it: its characters, the parts its line breaks make, the
+// scripts it holds, and what each language made of each part once asked.
+class WeighedReading {
+ public:
+  explicit WeighedReading(std::u32string_view text) : Text(text) {
+    Characters.reserve(text.size());
+    Script previousKind = ScriptOf(U'\n');
+    bool previousSmall = IsSmallLetter(U'\n');
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const Script kind = ScriptOf(text[i]);
+      Present[static_cast<std::size_t>(kind)] = true;
+      Characters.push_back({i > 0 ? text[i - 1] : U'\n', text[i], i + 1 < text.size() ? text[i + 1] : U'\n', kind,
+                            previousKind, previousSmall});
+      previousKind = kind;
+      previousSmall = IsSmallLetter(text[i]);
+    }
+    for (std::size_t begin = 0; begin <= Characters.size();) {
+      std::size_t end = begin;
+      while (end < Characters.size() && Characters[end].Here != '\n') ++end;
+      Ends.push_back(end);
+      begin = end + 1;
+    }
+    Costs.assign(kLanguageCount * Ends.size(), std::numeric_limits<double>::quiet_NaN());
+  }
+
+  std::u32string_view Of() const { return Text; }
+  bool Holds(Script script) const { return Present[static_cast<std::size_t>(script)]; }
+  std::size_t Parts() const { return Ends.size(); }
+
+  double Cost(std::size_t language, std::size_t part) {
+    double& cost = Costs[language * Ends.size() + part];
+    if (std::isnan(cost)) {
+      const std::size_t begin = part == 0 ? 0 : Ends[part - 1] + 1;
+      cost = CostIn(kLanguages[language], std::span(Characters).subspan(begin, Ends[part] - begin));
+    }
+    return cost;
+  }
+
+ private:
+  std::u32string Text;
+  std::vector<Character> Characters;
+  std::vector<std::size_t> Ends;
+  std::array<bool, static_cast<std::size_t>(Script::Other) + 1> Present{};
+  std::vector<double> Costs;
+};
+
+// The short texts weighed last on this thread, in slots by a hash of their characters.
+class RecentTexts {
+ public:
+  std::shared_ptr<WeighedReading> For(std::u32string_view text) {
+    if (text.size() > kLongestKept) return std::make_shared<WeighedReading>(text);
+    std::shared_ptr<WeighedReading>& slot = Slots[SlotOf(text)];
+    if (!slot || slot->Of() != text) slot = std::make_shared<WeighedReading>(text);
+    return slot;
+  }
+
+ private:
+  static constexpr std::size_t kLongestKept = 64;
+  static constexpr std::size_t kSlots = 256;
+
+  static std::size_t SlotOf(std::u32string_view text) {
+    std::uint64_t hash = 0xCBF29CE484222325u;
+    for (const char32_t c : text) hash = (hash ^ c) * 0x100000001B3u;
+    return static_cast<std::size_t>(hash % kSlots);
+  }
+
+  std::array<std::shared_ptr<WeighedReading>, kSlots> Slots;
+};
+
+}  // namespace
+
+double Implausibility(std::span<const std::u32string> texts) {
+  thread_local RecentTexts recent;
+  thread_local std::vector<std::shared_ptr<WeighedReading>> weighed;
   thread_local std::vector<double> best;
-  characters.clear();
-  characters.reserve(text.size());
-  std::array<bool, static_cast<std::size_t>(Script::Other) + 1> present{};
-  Script previousKind = ScriptOf(U'\n');
-  bool previousSmall = IsSmallLetter(U'\n');
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const Script kind = ScriptOf(text[i]);
-    present[static_cast<std::size_t>(kind)] = true;
-    characters.push_back({i > 0 ? text[i - 1] : U'\n', text[i], i + 1 < text.size() ? text[i + 1] : U'\n', kind,
-                          previousKind, previousSmall});
-    previousKind = kind;
-    previousSmall = IsSmallLetter(text[i]);
+  weighed.clear();
+  std::size_t parts = 0;
+  for (const std::u32string& text : texts) {
+    weighed.push_back(recent.For(text));
+    parts += weighed.back()->Parts();
   }
   // Each text in the language that fits it best, the same for all of them or, at a cost, not.
-  constexpr double kInfinite = std::numeric_limits<double>::infinity();
   double together = kInfinite;
-  double apart = 0;
-  ends.clear();
-  for (std::size_t begin = 0; begin <= characters.size();) {
-    std::size_t end = begin;
-    while (end < characters.size() && characters[end].Here != '\n') ++end;
-    ends.push_back(end);
-    begin = end + 1;
-  }
-  best.assign(ends.size(), kInfinite);
-  bool weighed = false;
-  for (const Language& language : kLanguages) {
-    if (!present[static_cast<std::size_t>(language.Needs)] && !present[static_cast<std::size_t>(language.OrNeeds)])
+  best.assign(parts, kInfinite);
+  bool anyWeighed = false;
+  for (std::size_t language = 0; language < kLanguageCount; ++language) {
+    const Language& l = kLanguages[language];
+    if (std::none_of(weighed.begin(), weighed.end(),
+                     [&](const auto& text) { return text->Holds(l.Needs) || text->Holds(l.OrNeeds); }))
       continue;
-    weighed = true;
+    anyWeighed = true;
     double sum = 0;
-    std::size_t begin = 0;
-    for (std::size_t index = 0; index < ends.size(); ++index) {
-      const double cost = CostIn(language, std::span(characters).subspan(begin, ends[index] - begin));
-      best[index] = std::min(best[index], cost);
-      sum += cost;
-      begin = ends[index] + 1;
-    }
+    std::size_t index = 0;
+    for (const auto& text : weighed)
+      for (std::size_t part = 0; part < text->Parts(); ++part, ++index) {
+        const double cost = text->Cost(language, part);
+        best[index] = std::min(best[index], cost);
+        sum += cost;
+      }
     together = std::min(together, sum);
   }
-  // Nothing but ASCII, signs and faults: weighed as Western text.
-  if (!weighed) return CostIn(kLanguages[0], characters);
+  // Nothing but ASCII, signs and faults: weighed as Western text. Its costs are whole or half
+  // units, which add up alike in any order.
+  if (!anyWeighed) {
+    double sum = 0;
+    for (const auto& text : weighed)
+      for (std::size_t part = 0; part < text->Parts(); ++part) sum += text->Cost(0, part);
+    return sum;
+  }
+  double apart = 0;
   for (const double cost : best) apart += cost;
   return std::min(together, apart + kLanguagesMixed);
+}
+
+double Implausibility(std::u32string_view text) {
+  const std::u32string whole(text);
+  return Implausibility(std::span(&whole, 1));
 }
 
 }  // namespace charsetguess
