@@ -227,6 +227,10 @@ std::size_t LeastFaults(std::span<const std::uint8_t> bytes, tagread::CodePage p
   std::size_t faults = 0;
   if (page.IsUtf8()) {
     for (std::size_t at = 0; at < bytes.size();) {
+      if (bytes[at] < 0x80) {
+        ++at;
+        continue;
+      }
       const tagread::Utf8Sequence sequence = tagread::FirstUtf8Sequence(bytes.subspan(at));
       if (!sequence.Valid && at + sequence.Length < bytes.size()) ++faults;
       at += sequence.Length;

@@ -92,6 +92,10 @@ bool IsUtf8(const std::vector<WeighedText>& texts) {
   for (const WeighedText& text : texts) {
     std::size_t at = 0;
     while (at < text.Bytes.size()) {
+      if (text.Bytes[at] < 0x80) {
+        ++at;
+        continue;
+      }
       const tagread::Utf8Sequence sequence = tagread::FirstUtf8Sequence(text.Bytes.subspan(at));
       if (!sequence.Valid && !(text.Cut && at + sequence.Length == text.Bytes.size())) return false;
       at += sequence.Length;
@@ -151,14 +155,13 @@ PageCostList PageCosts(const tagread::ByteTextList& texts) {
   std::array<std::vector<std::u32string>, tagread::kCodePageNames.size()> readings;
   std::array<double, tagread::kCodePageNames.size()> bounds;
   std::array<std::size_t, tagread::kCodePageNames.size()> order;
+  const auto& pages = OfferedPages();
+  const auto& multiByte = MultiBytePages();
   for (std::size_t i = 0; i < costs.size(); ++i) {
-    const tagread::CodePage page = OfferedPage(i);
-    costs[i] = Prior(page) - (utf8 && page.IsUtf8() ? kUtf8Bonus : 0);
+    costs[i] = Prior(pages[i]) - (utf8 && pages[i].IsUtf8() ? kUtf8Bonus : 0);
     bounds[i] = costs[i];
     order[i] = i;
   }
-  const auto& pages = OfferedPages();
-  const auto& multiByte = MultiBytePages();
   for (const WeighedText& text : weighed) {
     const PageCostList singleByte = byteBounds.Of(text);
     for (std::size_t i = 0; i < costs.size(); ++i)
@@ -167,9 +170,8 @@ PageCostList PageCosts(const tagread::ByteTextList& texts) {
   std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return bounds[a] < bounds[b]; });
   double cheapest = std::numeric_limits<double>::infinity();
   for (const std::size_t i : order) {
-    const tagread::CodePage page = OfferedPage(i);
     if (bounds[i] < cheapest + kUchardetVote) {
-      costs[i] += DecodeAll(weighed, page, readings[i]);
+      costs[i] += DecodeAll(weighed, pages[i], readings[i]);
       bounds[i] = std::max(bounds[i], costs[i] + LeastImplausibility(readings[i]));
     }
     if (bounds[i] >= cheapest + kUchardetVote) {
