@@ -5,6 +5,7 @@
 #include <limits>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -114,9 +115,12 @@ class ByteBounds {
     for (std::size_t i = 0; i < tagread::kCodePageNames.size(); ++i) {
       const tagread::CodePage page = OfferedPage(i);
       if (IsMultiBytePage(page)) continue;
+      // A single-byte page reads each byte alone: all of them in one decoding.
+      std::array<std::uint8_t, 0x100> bytes;
+      for (unsigned b = 0; b < 0x100; ++b) bytes[b] = static_cast<std::uint8_t>(b);
+      const std::u32string characters = DecodeForGuess(bytes, page);
       for (unsigned b = 0; b < 0x100; ++b) {
-        const std::uint8_t byte = static_cast<std::uint8_t>(b);
-        const std::u32string character = DecodeForGuess(std::span(&byte, 1), page);
+        const std::u32string_view character(&characters[b], 1);
         HalfUnits[b][i] = static_cast<std::uint8_t>(2 * (character == U"\uFFFD" ? kFault : LeastImplausibility(character)));
       }
     }
