@@ -7,12 +7,12 @@
 #include <string_view>
 #include <vector>
 
+#include "MultiBytePageNames.h"
+#include "PageTables.h"
 #include "TextConvert.h"
 
 namespace charsetguess {
 namespace {
-
-constexpr std::array<std::string_view, 6> kMultiBytePages = {"UTF-8", "CP932", "EUC-JP", "GB18030", "Big5", "CP949"};
 
 using ByteTable = std::array<char32_t, 0x80>;  // for the bytes 0x80 to 0xFF
 
@@ -26,7 +26,7 @@ struct Offered {
   Offered() {
     for (std::size_t i = 0; i < Pages.size(); ++i) {
       Pages[i] = Find(tagread::kCodePageNames[i]);
-      MultiByte[i] = std::find(kMultiBytePages.begin(), kMultiBytePages.end(), Pages[i].Name()) != kMultiBytePages.end();
+      MultiByte[i] = std::find(kMultiBytePageNames.begin(), kMultiBytePageNames.end(), Pages[i].Name()) != kMultiBytePageNames.end();
     }
   }
   static tagread::CodePage Find(std::string_view name) { return *tagread::CodePage::Find(name); }
@@ -49,35 +49,13 @@ std::u32string Characters(std::string_view utf8) {
   return characters;
 }
 
-// Each byte decoded alone, in one call with a line break after each byte (a page that joins
-// a letter with a following tone mark joins none with a line break); what is not one
-// character of the page, U+FFFD.
-ByteTable ReadTable(tagread::CodePage page) {
-  std::vector<std::uint8_t> bytes;
-  for (unsigned b = 0x80; b < 0x100; ++b) {
-    bytes.push_back(static_cast<std::uint8_t>(b));
-    bytes.push_back('\n');
-  }
-  const std::u32string decoded = Characters(tagread::DecodeCodePage(bytes, page));
-  ByteTable table;
-  table.fill(U'\uFFFD');
-  std::size_t at = 0;
-  for (std::size_t i = 0; i < table.size() && at < decoded.size(); ++i) {
-    const std::size_t end = decoded.find(U'\n', at);
-    if (end == std::u32string::npos) break;
-    if (end == at + 1) table[i] = decoded[at];
-    at = end + 1;
-  }
-  return table;
-}
-
 class SingleByteTables {
  public:
   SingleByteTables() {
     for (std::size_t i = 0; i < tagread::kCodePageNames.size(); ++i) {
       const std::string_view name = tagread::kCodePageNames[i];
-      if (std::find(kMultiBytePages.begin(), kMultiBytePages.end(), name) == kMultiBytePages.end())
-        Tables[i] = ReadTable(*tagread::CodePage::Find(name));
+      if (std::find(kMultiBytePageNames.begin(), kMultiBytePageNames.end(), name) == kMultiBytePageNames.end())
+        Tables[i] = kSingleByteCharacters[i];
     }
     for (std::size_t a = 0; a < Tables.size(); ++a)
       for (std::size_t b = 0; b < Tables.size(); ++b)
