@@ -128,9 +128,12 @@ class ByteBounds {
 
   // The bound of text in each single-byte page; what the others get is of no use.
   PageCostList Of(const WeighedText& text) const {
-    std::array<std::uint32_t, tagread::kCodePageNames.size()> halfUnits{};
+    // Lanes of 16 bits, which the compiler adds many at once: a text weighed holds no more
+    // than kWeighedBytes bytes of at most a fault each.
+    static_assert(kWeighedBytes * 2 * kFault < 0x10000);
+    std::array<std::uint16_t, tagread::kCodePageNames.size()> halfUnits{};
     for (const std::uint8_t b : text.Bytes)
-      for (std::size_t i = 0; i < halfUnits.size(); ++i) halfUnits[i] += HalfUnits[b][i];
+      for (std::size_t i = 0; i < halfUnits.size(); ++i) halfUnits[i] = static_cast<std::uint16_t>(halfUnits[i] + HalfUnits[b][i]);
     PageCostList bounds;
     for (std::size_t i = 0; i < bounds.size(); ++i) {
       bounds[i] = halfUnits[i] / 2.0;
