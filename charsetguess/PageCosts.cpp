@@ -2,6 +2,8 @@
 #include "PageCosts.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <limits>
 #include <span>
 #include <string>
@@ -146,6 +148,51 @@ class ByteBounds {
   std::array<std::array<std::uint8_t, tagread::kCodePageNames.size()>, 0x100> HalfUnits{};
 };
 
+// What each page's bound gains from one text, taken without decoding.
+PageCostList TextBounds(const WeighedText& text) {
+  static const ByteBounds byteBounds;
+  const auto& pages = OfferedPages();
+  const auto& multiByte = MultiBytePages();
+  PageCostList bounds = byteBounds.Of(text);
+  for (std::size_t i = 0; i < bounds.size(); ++i)
+    if (multiByte[i]) bounds[i] = kFault * static_cast<double>(LeastFaults(text.Bytes, pages[i]));
+  return bounds;
+}
+
+// The bounds of the texts met last on this thread: the files of an album repeat its artist,
+// album and comments. Slots by a hash of the bytes.
+class RecentBounds {
+ public:
+  const PageCostList& Of(const WeighedText& text) {
+    Slot& slot = Slots[SlotOf(text)];
+    if (!slot.Used || slot.Cut != text.Cut ||
+        !std::equal(text.Bytes.begin(), text.Bytes.end(), slot.Bytes.begin(), slot.Bytes.end())) {
+      slot.Bounds = TextBounds(text);
+      slot.Bytes.assign(text.Bytes.begin(), text.Bytes.end());
+      slot.Cut = text.Cut;
+      slot.Used = true;
+    }
+    return slot.Bounds;
+  }
+
+ private:
+  static constexpr std::size_t kSlots = 64;
+
+  struct Slot {
+    bool Used = false, Cut = false;
+    std::vector<std::uint8_t> Bytes;
+    PageCostList Bounds;
+  };
+
+  static std::size_t SlotOf(const WeighedText& text) {
+    std::uint64_t hash = 0xCBF29CE484222325u ^ (text.Cut ? 1u : 0u);
+    for (const std::uint8_t b : text.Bytes) hash = (hash ^ b) * 0x100000001B3u;
+    return static_cast<std::size_t>(hash % kSlots);
+  }
+
+  std::array<Slot, kSlots> Slots;
+};
+
 }  // namespace
 
 bool IsUtf8Text(const tagread::ByteTextList& texts) { return IsUtf8(WeighedTexts(texts)); }
@@ -158,21 +205,19 @@ PageCostList PageCosts(const tagread::ByteTextList& texts) {
   // The pages are weighed from the one that may cost least, and those that cannot come near
   // the cheapest keep their bound, taken without decoding: for single-byte pages from what
   // each byte costs at the least, for the others from the shape of their byte sequences.
-  static const ByteBounds byteBounds;
+  thread_local RecentBounds recentBounds;
   std::array<std::vector<std::u32string>, tagread::kCodePageNames.size()> readings;
   std::array<double, tagread::kCodePageNames.size()> bounds;
   std::array<std::size_t, tagread::kCodePageNames.size()> order;
   const auto& pages = OfferedPages();
-  const auto& multiByte = MultiBytePages();
   for (std::size_t i = 0; i < costs.size(); ++i) {
     costs[i] = Prior(pages[i]) - (utf8 && pages[i].IsUtf8() ? kUtf8Bonus : 0);
     bounds[i] = costs[i];
     order[i] = i;
   }
   for (const WeighedText& text : weighed) {
-    const PageCostList singleByte = byteBounds.Of(text);
-    for (std::size_t i = 0; i < costs.size(); ++i)
-      bounds[i] += multiByte[i] ? kFault * static_cast<double>(LeastFaults(text.Bytes, pages[i])) : singleByte[i];
+    const PageCostList& textBounds = recentBounds.Of(text);
+    for (std::size_t i = 0; i < costs.size(); ++i) bounds[i] += textBounds[i];
   }
   std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return bounds[a] < bounds[b]; });
   double cheapest = std::numeric_limits<double>::infinity();
