@@ -75,9 +75,8 @@ bool IsLetterScript(Script script) {
 
 bool IsAsciiLetter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-// A letter of a script with capitals that is not one.
-bool IsSmallLetter(char32_t c) {
-  const Script script = ScriptOf(c);
+// A letter of a script with capitals that is not one; script is ScriptOf(c).
+bool IsSmallLetter(char32_t c, Script script) {
   return !IsCapital(c) && ((c >= 'a' && c <= 'z') || script == Script::Latin || script == Script::Greek ||
                            script == Script::Cyrillic);
 }
@@ -411,7 +410,12 @@ double LeastImplausibility(std::u32string_view text) {
   };
   static const Table table;
   double halfUnits = 0;
-  for (const char32_t c : text) halfUnits += c < table.HalfUnits.size() ? table.HalfUnits[c] : 2 * LeastCost(c);
+  // The unified ideographs, most characters of East Asian texts, are all of one cost.
+  static const double kHanHalfUnits = 2 * LeastCost(0x4E00);
+  for (const char32_t c : text)
+    halfUnits += c < table.HalfUnits.size()    ? table.HalfUnits[c]
+                 : c >= 0x4E00 && c <= 0x9FFF ? kHanHalfUnits
+                                              : 2 * LeastCost(c);
   return halfUnits / 2;
 }
 
@@ -432,14 +436,14 @@ class WeighedReading {
   explicit WeighedReading(std::u32string_view text) : Text(text) {
     Characters.reserve(text.size());
     Script previousKind = ScriptOf(U'\n');
-    bool previousSmall = IsSmallLetter(U'\n');
+    bool previousSmall = IsSmallLetter(U'\n', previousKind);
     for (std::size_t i = 0; i < text.size(); ++i) {
       const Script kind = ScriptOf(text[i]);
       Present[static_cast<std::size_t>(kind)] = true;
       Characters.push_back({i > 0 ? text[i - 1] : U'\n', text[i], i + 1 < text.size() ? text[i + 1] : U'\n', kind,
                             previousKind, previousSmall});
       previousKind = kind;
-      previousSmall = IsSmallLetter(text[i]);
+      previousSmall = IsSmallLetter(text[i], kind);
     }
     for (std::size_t begin = 0; begin <= Characters.size();) {
       std::size_t end = begin;
