@@ -134,8 +134,11 @@ std::size_t SequenceLength(Shape shape, std::span<const std::uint8_t> bytes) {
 // holds is read each time.
 class Readings {
  public:
-  std::u32string Read(std::span<const std::uint8_t> bytes, tagread::CodePage page) {
-    if (bytes.size() > kLongestKept) return Characters(tagread::DecodeCodePage(bytes, page));
+  const std::u32string& Read(std::span<const std::uint8_t> bytes, tagread::CodePage page) {
+    if (bytes.size() > kLongestKept) {
+      Long = Characters(tagread::DecodeCodePage(bytes, page));
+      return Long;
+    }
     Slot& slot = Slots[SlotOf(bytes, page)];
     if (!slot.Used || slot.Page != page || !std::equal(bytes.begin(), bytes.end(), slot.Bytes.begin(), slot.Bytes.end())) {
       slot.Reading = Characters(tagread::DecodeCodePage(bytes, page));
@@ -164,6 +167,7 @@ class Readings {
   }
 
   std::array<Slot, kSlots> Slots;
+  std::u32string Long;
 };
 
 Readings& RecentReadings() {
@@ -228,13 +232,15 @@ std::size_t LeastFaults(std::span<const std::uint8_t> bytes, tagread::CodePage p
   return faults;
 }
 
-std::u32string DecodeForGuess(std::span<const std::uint8_t> bytes, tagread::CodePage page) {
+void DecodeForGuess(std::span<const std::uint8_t> bytes, tagread::CodePage page, std::u32string& characters) {
   const std::optional<ByteTable>& table = Tables().For(page);
-  if (!table) return RecentReadings().Read(bytes, page);
-  std::u32string characters(bytes.size(), U'\0');
+  if (!table) {
+    characters = RecentReadings().Read(bytes, page);
+    return;
+  }
+  characters.resize(bytes.size());
   std::transform(bytes.begin(), bytes.end(), characters.begin(),
                  [&](std::uint8_t b) { return b < 0x80 ? char32_t{b} : (*table)[b - 0x80]; });
-  return characters;
 }
 
 }  // namespace charsetguess

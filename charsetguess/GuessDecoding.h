@@ -16,7 +16,8 @@ namespace charsetguess {
 // same texts in every page, and the single-byte pages (most of them) are read from a table
 // made once instead of through the system's converter. A page that joins a letter with a
 // following tone mark (Windows-1258) keeps them apart here.
-std::u32string DecodeForGuess(std::span<const std::uint8_t> bytes, tagread::CodePage page);
+// Written into characters, whose room a guess keeps from one file to the next.
+void DecodeForGuess(std::span<const std::uint8_t> bytes, tagread::CodePage page, std::u32string& characters);
 
 // Which of the bytes 0x80 to 0xFF the texts hold.
 using HighByteSet = std::bitset<0x80>;

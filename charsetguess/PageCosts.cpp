@@ -8,7 +8,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "GuessDecoding.h"
@@ -78,15 +77,16 @@ double Prior(tagread::CodePage page) {
 // The texts decoded in page, each apart, and the cost of their faults.
 double DecodeAll(const std::vector<WeighedText>& texts, tagread::CodePage page, std::vector<std::u32string>& readings) {
   double faults = 0;
-  readings.clear();
-  for (const WeighedText& text : texts) {
-    std::u32string characters = DecodeForGuess(text.Bytes, page);
+  readings.resize(texts.size());
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const WeighedText& text = texts[i];
+    std::u32string& characters = readings[i];
+    DecodeForGuess(text.Bytes, page, characters);
     if (text.Cut && !characters.empty() && characters.back() == U'\uFFFD') {
       characters.pop_back();
       faults += kCutFault;
     }
     faults += kFault * static_cast<double>(std::count(characters.begin(), characters.end(), U'\uFFFD'));
-    readings.push_back(std::move(characters));
   }
   return faults;
 }
@@ -120,7 +120,8 @@ class ByteBounds {
       // A single-byte page reads each byte alone: all of them in one decoding.
       std::array<std::uint8_t, 0x100> bytes;
       for (unsigned b = 0; b < 0x100; ++b) bytes[b] = static_cast<std::uint8_t>(b);
-      const std::u32string characters = DecodeForGuess(bytes, page);
+      std::u32string characters;
+      DecodeForGuess(bytes, page, characters);
       for (unsigned b = 0; b < 0x100; ++b) {
         const std::u32string_view character(&characters[b], 1);
         HalfUnits[b][i] = static_cast<std::uint8_t>(2 * (character == U"\uFFFD" ? kFault : LeastImplausibility(character)));
@@ -206,7 +207,8 @@ PageCostList PageCosts(const tagread::ByteTextList& texts) {
   // the cheapest keep their bound, taken without decoding: for single-byte pages from what
   // each byte costs at the least, for the others from the shape of their byte sequences.
   thread_local RecentBounds recentBounds;
-  std::array<std::vector<std::u32string>, tagread::kCodePageNames.size()> readings;
+  // Each page's readings, their room kept by the thread for the next file.
+  thread_local std::array<std::vector<std::u32string>, tagread::kCodePageNames.size()> readings;
   std::array<double, tagread::kCodePageNames.size()> bounds;
   std::array<std::size_t, tagread::kCodePageNames.size()> order;
   const auto& pages = OfferedPages();
