@@ -543,9 +543,4 @@ double Implausibility(std::span<const std::u32string> texts) {
   return std::min(together, apart + kLanguagesMixed);
 }
 
-double Implausibility(std::u32string_view text) {
-  const std::u32string whole(text);
-  return Implausibility(std::span(&whole, 1));
-}
-
 }  // namespace charsetguess
