@@ -25,7 +25,7 @@ enum CjkLevel : std::uint16_t {
 };
 
 // The levels that hold c, a set of CjkLevel bits; none outside the Basic Multilingual Plane.
-// The first call reads the levels through the offered pages' decoders.
+// The national levels are read from the offered pages' decoders when the program is built.
 std::uint16_t CjkLevels(char32_t c);
 
 }  // namespace charsetguess

@@ -29,10 +29,11 @@ void FolderGuess::Add(const tagread::ByteTextList& texts) {
   const PageCostList costs = PageCosts(texts);
   std::transform(Costs.begin(), Costs.end(), costs.begin(), Costs.begin(), std::plus<>());
   const tagread::CodePage windowsLatin = *tagread::CodePage::Find("CP1252");
+  const HighByteSet highBytes = HighBytesOf(texts);
   for (std::size_t i = 0; i < Costs.size(); ++i) {
     const tagread::CodePage page = OfferedPage(i);
-    AsLatin1[i] = AsLatin1[i] && ReadAlike(texts, page, tagread::CodePage());
-    AsWindowsLatin[i] = AsWindowsLatin[i] && ReadAlike(texts, page, windowsLatin);
+    AsLatin1[i] = AsLatin1[i] && ReadAlike(highBytes, page, tagread::CodePage());
+    AsWindowsLatin[i] = AsWindowsLatin[i] && ReadAlike(highBytes, page, windowsLatin);
   }
 }
 

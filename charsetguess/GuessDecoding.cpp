@@ -7,12 +7,12 @@
 #include <string_view>
 #include <vector>
 
+#include "MultiBytePageNames.h"
+#include "PageTables.h"
 #include "TextConvert.h"
 
 namespace charsetguess {
 namespace {
-
-constexpr std::array<std::string_view, 6> kMultiBytePages = {"UTF-8", "CP932", "EUC-JP", "GB18030", "Big5", "CP949"};
 
 using ByteTable = std::array<char32_t, 0x80>;  // for the bytes 0x80 to 0xFF
 
@@ -26,13 +26,13 @@ struct Offered {
   Offered() {
     for (std::size_t i = 0; i < Pages.size(); ++i) {
       Pages[i] = Find(tagread::kCodePageNames[i]);
-      MultiByte[i] = std::find(kMultiBytePages.begin(), kMultiBytePages.end(), Pages[i].Name()) != kMultiBytePages.end();
+      MultiByte[i] = std::find(kMultiBytePageNames.begin(), kMultiBytePageNames.end(), Pages[i].Name()) != kMultiBytePageNames.end();
     }
   }
   static tagread::CodePage Find(std::string_view name) { return *tagread::CodePage::Find(name); }
 };
 
-const Offered& OfferedPages() {
+const Offered& Pages() {
   static const Offered offered;
   return offered;
 }
@@ -49,50 +49,47 @@ std::u32string Characters(std::string_view utf8) {
   return characters;
 }
 
-// Each byte decoded alone, in one call with a line break after each byte (a page that joins
-// a letter with a following tone mark joins none with a line break); what is not one
-// character of the page, U+FFFD.
-ByteTable ReadTable(tagread::CodePage page) {
-  std::vector<std::uint8_t> bytes;
-  for (unsigned b = 0x80; b < 0x100; ++b) {
-    bytes.push_back(static_cast<std::uint8_t>(b));
-    bytes.push_back('\n');
-  }
-  const std::u32string decoded = Characters(tagread::DecodeCodePage(bytes, page));
-  ByteTable table;
-  table.fill(U'\uFFFD');
-  std::size_t at = 0;
-  for (std::size_t i = 0; i < table.size() && at < decoded.size(); ++i) {
-    const std::size_t end = decoded.find(U'\n', at);
-    if (end == std::u32string::npos) break;
-    if (end == at + 1) table[i] = decoded[at];
-    at = end + 1;
-  }
-  return table;
-}
-
 class SingleByteTables {
  public:
   SingleByteTables() {
     for (std::size_t i = 0; i < tagread::kCodePageNames.size(); ++i) {
       const std::string_view name = tagread::kCodePageNames[i];
-      if (std::find(kMultiBytePages.begin(), kMultiBytePages.end(), name) == kMultiBytePages.end())
-        Tables[i] = ReadTable(*tagread::CodePage::Find(name));
+      if (std::find(kMultiBytePageNames.begin(), kMultiBytePageNames.end(), name) == kMultiBytePageNames.end())
+        Tables[i] = kSingleByteCharacters[i];
     }
+    for (std::size_t a = 0; a < Tables.size(); ++a)
+      for (std::size_t b = 0; b < Tables.size(); ++b)
+        if (Tables[a] && Tables[b])
+          for (std::size_t byte = 0; byte < 0x80; ++byte) Differ[a][b][byte] = (*Tables[a])[byte] != (*Tables[b])[byte];
   }
   const std::optional<ByteTable>& For(tagread::CodePage page) const { return Tables[page.Position()]; }
+  // The bytes above 0x7F that two single-byte pages show as different characters.
+  const HighByteSet& Different(tagread::CodePage a, tagread::CodePage b) const { return Differ[a.Position()][b.Position()]; }
 
  private:
   std::array<std::optional<ByteTable>, tagread::kCodePageNames.size()> Tables;
+  std::array<std::array<HighByteSet, tagread::kCodePageNames.size()>, tagread::kCodePageNames.size()> Differ{};
 };
 
 bool In(std::uint8_t b, std::uint8_t first, std::uint8_t last) { return b >= first && b <= last; }
 
-// The length of the sequence that starts bytes (not empty) in the page of that name, as its
+// The double-byte pages by the shape of their sequences, told apart once per text rather
+// than once per byte.
+enum class Shape : std::uint8_t { Cp932, EucJp, Gb18030, Big5, Cp949 };
+
+Shape ShapeOf(tagread::CodePage page) {
+  const Offered& offered = Pages();
+  if (page == offered.Cp932) return Shape::Cp932;
+  if (page == offered.EucJp) return Shape::EucJp;
+  if (page == offered.Gb18030) return Shape::Gb18030;
+  if (page == offered.Big5) return Shape::Big5;
+  return Shape::Cp949;
+}
+
+// The length of the sequence that starts bytes (not empty) in a page of that shape, as its
 // lead and trail bytes allow it; 0 when it cannot be one, and the length of what is there
 // when the end cuts it short.
-std::size_t SequenceLength(tagread::CodePage page, std::span<const std::uint8_t> bytes) {
-  const Offered& offered = OfferedPages();
+std::size_t SequenceLength(Shape shape, std::span<const std::uint8_t> bytes) {
   const std::uint8_t lead = bytes[0];
   if (lead < 0x80) return 1;
   const auto at = [&](std::size_t i) -> int { return i < bytes.size() ? bytes[i] : -1; };
@@ -103,12 +100,12 @@ std::size_t SequenceLength(tagread::CodePage page, std::span<const std::uint8_t>
   const auto pair = [&](auto allowed) -> std::size_t {
     return trail(1, allowed) ? std::min<std::size_t>(2, bytes.size()) : 0;
   };
-  if (page == offered.Cp932) {
+  if (shape == Shape::Cp932) {
     if (In(lead, 0xA1, 0xDF)) return 1;
     if (!In(lead, 0x81, 0x9F) && !In(lead, 0xE0, 0xFC)) return 0;
     return pair([](std::uint8_t b) { return In(b, 0x40, 0x7E) || In(b, 0x80, 0xFC); });
   }
-  if (page == offered.EucJp) {
+  if (shape == Shape::EucJp) {
     if (lead == 0x8E) return pair([](std::uint8_t b) { return In(b, 0xA1, 0xDF); });
     if (lead == 0x8F)
       return trail(1, [](std::uint8_t b) { return In(b, 0xA1, 0xFE); }) &&
@@ -119,7 +116,7 @@ std::size_t SequenceLength(tagread::CodePage page, std::span<const std::uint8_t>
     return pair([](std::uint8_t b) { return In(b, 0xA1, 0xFE); });
   }
   if (!In(lead, 0x81, 0xFE)) return 0;
-  if (page == offered.Gb18030) {
+  if (shape == Shape::Gb18030) {
     if (In(static_cast<std::uint8_t>(at(1)), 0x30, 0x39) && at(1) >= 0)
       return trail(2, [](std::uint8_t b) { return In(b, 0x81, 0xFE); }) &&
                      trail(3, [](std::uint8_t b) { return In(b, 0x30, 0x39); })
@@ -127,8 +124,55 @@ std::size_t SequenceLength(tagread::CodePage page, std::span<const std::uint8_t>
                  : 0;
     return pair([](std::uint8_t b) { return In(b, 0x40, 0x7E) || In(b, 0x80, 0xFE); });
   }
-  if (page == offered.Big5) return pair([](std::uint8_t b) { return In(b, 0x40, 0x7E) || In(b, 0xA1, 0xFE); });
+  if (shape == Shape::Big5) return pair([](std::uint8_t b) { return In(b, 0x40, 0x7E) || In(b, 0xA1, 0xFE); });
   return pair([](std::uint8_t b) { return In(b, 0x41, 0x5A) || In(b, 0x61, 0x7A) || In(b, 0x81, 0xFE); });  // CP949
+}
+
+// The multi-byte readings of the texts met last: the files of an album repeat its artist,
+// album and comments, and each reading goes through the system's converter, the dearest
+// step of a guess. Slots by a hash of page and bytes; a text longer than any tag field
+// holds is read each time.
+class Readings {
+ public:
+  const std::u32string& Read(std::span<const std::uint8_t> bytes, tagread::CodePage page) {
+    if (bytes.size() > kLongestKept) {
+      Long = Characters(tagread::DecodeCodePage(bytes, page));
+      return Long;
+    }
+    Slot& slot = Slots[SlotOf(bytes, page)];
+    if (!slot.Used || slot.Page != page || !std::equal(bytes.begin(), bytes.end(), slot.Bytes.begin(), slot.Bytes.end())) {
+      slot.Reading = Characters(tagread::DecodeCodePage(bytes, page));
+      slot.Bytes.assign(bytes.begin(), bytes.end());
+      slot.Page = page;
+      slot.Used = true;
+    }
+    return slot.Reading;
+  }
+
+ private:
+  static constexpr std::size_t kLongestKept = 256;
+  static constexpr std::size_t kSlots = 128;
+
+  struct Slot {
+    bool Used = false;
+    tagread::CodePage Page;
+    std::vector<std::uint8_t> Bytes;
+    std::u32string Reading;
+  };
+
+  static std::size_t SlotOf(std::span<const std::uint8_t> bytes, tagread::CodePage page) {
+    std::uint64_t hash = 0xCBF29CE484222325u ^ page.Position();
+    for (const std::uint8_t b : bytes) hash = (hash ^ b) * 0x100000001B3u;
+    return static_cast<std::size_t>(hash % kSlots);
+  }
+
+  std::array<Slot, kSlots> Slots;
+  std::u32string Long;
+};
+
+Readings& RecentReadings() {
+  thread_local Readings readings;
+  return readings;
 }
 
 const SingleByteTables& Tables() {
@@ -138,46 +182,65 @@ const SingleByteTables& Tables() {
 
 }  // namespace
 
-bool ReadAlike(std::span<const tagread::ByteText> texts, tagread::CodePage a, tagread::CodePage b) {
-  if (a == b) return true;
-  const std::optional<ByteTable>& first = Tables().For(a);
-  const std::optional<ByteTable>& second = Tables().For(b);
-  if (!first || !second) return false;
+HighByteSet HighBytesOf(std::span<const tagread::ByteText> texts) {
+  HighByteSet bytes;
   for (const tagread::ByteText& text : texts)
     for (const std::uint8_t byte : text.Bytes)
-      if (byte >= 0x80 && (*first)[byte - 0x80] != (*second)[byte - 0x80]) return false;
-  return true;
+      if (byte >= 0x80) bytes.set(byte - 0x80);
+  return bytes;
 }
 
-bool IsMultiBytePage(tagread::CodePage page) { return OfferedPages().MultiByte[page.Position()]; }
+bool ReadAlike(const HighByteSet& bytes, tagread::CodePage a, tagread::CodePage b) {
+  if (a == b) return true;
+  if (!Tables().For(a) || !Tables().For(b)) return false;
+  return (bytes & Tables().Different(a, b)).none();
+}
 
-tagread::CodePage OfferedPage(std::size_t position) { return OfferedPages().Pages[position]; }
+bool IsMultiBytePage(tagread::CodePage page) { return Pages().MultiByte[page.Position()]; }
+
+tagread::CodePage OfferedPage(std::size_t position) { return Pages().Pages[position]; }
+
+const std::array<tagread::CodePage, tagread::kCodePageNames.size()>& OfferedPages() { return Pages().Pages; }
+
+const std::array<bool, tagread::kCodePageNames.size()>& MultiBytePages() { return Pages().MultiByte; }
 
 std::size_t LeastFaults(std::span<const std::uint8_t> bytes, tagread::CodePage page) {
   if (!IsMultiBytePage(page)) return 0;
   std::size_t faults = 0;
-  for (std::size_t at = 0; at < bytes.size();) {
-    const std::span<const std::uint8_t> rest = bytes.subspan(at);
-    if (page.IsUtf8()) {
-      const tagread::Utf8Sequence sequence = tagread::FirstUtf8Sequence(rest);
+  if (page.IsUtf8()) {
+    for (std::size_t at = 0; at < bytes.size();) {
+      if (bytes[at] < 0x80) {
+        ++at;
+        continue;
+      }
+      const tagread::Utf8Sequence sequence = tagread::FirstUtf8Sequence(bytes.subspan(at));
       if (!sequence.Valid && at + sequence.Length < bytes.size()) ++faults;
       at += sequence.Length;
+    }
+    return faults;
+  }
+  const Shape shape = ShapeOf(page);
+  for (std::size_t at = 0; at < bytes.size();) {
+    if (bytes[at] < 0x80) {
+      ++at;
       continue;
     }
-    const std::size_t length = SequenceLength(page, rest);
+    const std::size_t length = SequenceLength(shape, bytes.subspan(at));
     if (length == 0) ++faults;
     at += std::max<std::size_t>(length, 1);
   }
   return faults;
 }
 
-std::u32string DecodeForGuess(std::span<const std::uint8_t> bytes, tagread::CodePage page) {
+void DecodeForGuess(std::span<const std::uint8_t> bytes, tagread::CodePage page, std::u32string& characters) {
   const std::optional<ByteTable>& table = Tables().For(page);
-  if (!table) return Characters(tagread::DecodeCodePage(bytes, page));
-  std::u32string characters(bytes.size(), U'\0');
+  if (!table) {
+    characters = RecentReadings().Read(bytes, page);
+    return;
+  }
+  characters.resize(bytes.size());
   std::transform(bytes.begin(), bytes.end(), characters.begin(),
                  [&](std::uint8_t b) { return b < 0x80 ? char32_t{b} : (*table)[b - 0x80]; });
-  return characters;
 }
 
 }  // namespace charsetguess

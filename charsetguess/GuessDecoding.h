@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <array>
+#include <bitset>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -14,11 +16,17 @@ namespace charsetguess {
 // same texts in every page, and the single-byte pages (most of them) are read from a table
 // made once instead of through the system's converter. A page that joins a letter with a
 // following tone mark (Windows-1258) keeps them apart here.
-std::u32string DecodeForGuess(std::span<const std::uint8_t> bytes, tagread::CodePage page);
+// Written into characters, whose room a guess keeps from one file to the next.
+void DecodeForGuess(std::span<const std::uint8_t> bytes, tagread::CodePage page, std::u32string& characters);
 
-// True when pages a and b show every byte of the texts alike: a single-byte page and another
-// such page that give each of its bytes above 0x7F the same character, or a page and itself.
-bool ReadAlike(std::span<const tagread::ByteText> texts, tagread::CodePage a, tagread::CodePage b);
+// Which of the bytes 0x80 to 0xFF the texts hold.
+using HighByteSet = std::bitset<0x80>;
+HighByteSet HighBytesOf(std::span<const tagread::ByteText> texts);
+
+// True when pages a and b show every byte of texts that hold the bytes given alike: a
+// single-byte page and another such page that give each of those bytes the same character,
+// or a page and itself.
+bool ReadAlike(const HighByteSet& bytes, tagread::CodePage a, tagread::CodePage b);
 
 // The offered page at that position of kCodePageNames, without a search by name.
 tagread::CodePage OfferedPage(std::size_t position);
@@ -26,6 +34,10 @@ tagread::CodePage OfferedPage(std::size_t position);
 // True for the pages whose characters may take more than one byte, which only the system's
 // converter decodes.
 bool IsMultiBytePage(tagread::CodePage page);
+
+// The offered pages and whether each is multi-byte, by position, for loops over every page.
+const std::array<tagread::CodePage, tagread::kCodePageNames.size()>& OfferedPages();
+const std::array<bool, tagread::kCodePageNames.size()>& MultiBytePages();
 
 // How many sequences page surely cannot decode, from the shape of its byte sequences alone
 // (lead and trail bytes), without decoding: no more than DecodeForGuess finds. A sequence

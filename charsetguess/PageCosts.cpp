@@ -2,9 +2,12 @@
 #include "PageCosts.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <limits>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "GuessDecoding.h"
@@ -71,20 +74,19 @@ double Prior(tagread::CodePage page) {
   return page.Name() == "CP1252" ? kWindowsLatin : kOtherPage;
 }
 
-// The texts decoded in page, one after another with a line break between, and the cost of
-// their faults.
-double DecodeAll(const std::vector<WeighedText>& texts, tagread::CodePage page, std::u32string& joined) {
+// The texts decoded in page, each apart, and the cost of their faults.
+double DecodeAll(const std::vector<WeighedText>& texts, tagread::CodePage page, std::vector<std::u32string>& readings) {
   double faults = 0;
-  joined.clear();
-  for (const WeighedText& text : texts) {
-    std::u32string characters = DecodeForGuess(text.Bytes, page);
+  readings.resize(texts.size());
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const WeighedText& text = texts[i];
+    std::u32string& characters = readings[i];
+    DecodeForGuess(text.Bytes, page, characters);
     if (text.Cut && !characters.empty() && characters.back() == U'\uFFFD') {
       characters.pop_back();
       faults += kCutFault;
     }
     faults += kFault * static_cast<double>(std::count(characters.begin(), characters.end(), U'\uFFFD'));
-    if (!joined.empty()) joined += U'\n';
-    joined += characters;
   }
   return faults;
 }
@@ -93,6 +95,10 @@ bool IsUtf8(const std::vector<WeighedText>& texts) {
   for (const WeighedText& text : texts) {
     std::size_t at = 0;
     while (at < text.Bytes.size()) {
+      if (text.Bytes[at] < 0x80) {
+        ++at;
+        continue;
+      }
       const tagread::Utf8Sequence sequence = tagread::FirstUtf8Sequence(text.Bytes.subspan(at));
       if (!sequence.Valid && !(text.Cut && at + sequence.Length == text.Bytes.size())) return false;
       at += sequence.Length;
@@ -103,31 +109,89 @@ bool IsUtf8(const std::vector<WeighedText>& texts) {
 
 // For each single-byte page, the least that each byte's character costs, a fault for a byte
 // the page lacks: the bound of a reading without decoding it. In the half units that the
-// costs come in, so that the tables stay small beside the texts they are read for.
+// costs come in, so that the tables stay small beside the texts they are read for; by byte
+// first, so that one walk over a text adds up the bounds of every page at once.
 class ByteBounds {
  public:
   ByteBounds() {
     for (std::size_t i = 0; i < tagread::kCodePageNames.size(); ++i) {
       const tagread::CodePage page = OfferedPage(i);
       if (IsMultiBytePage(page)) continue;
+      // A single-byte page reads each byte alone: all of them in one decoding.
+      std::array<std::uint8_t, 0x100> bytes;
+      for (unsigned b = 0; b < 0x100; ++b) bytes[b] = static_cast<std::uint8_t>(b);
+      std::u32string characters;
+      DecodeForGuess(bytes, page, characters);
       for (unsigned b = 0; b < 0x100; ++b) {
-        const std::uint8_t byte = static_cast<std::uint8_t>(b);
-        const std::u32string character = DecodeForGuess(std::span(&byte, 1), page);
-        HalfUnits[i][b] = static_cast<std::uint8_t>(2 * (character == U"\uFFFD" ? kFault : LeastImplausibility(character)));
+        const std::u32string_view character(&characters[b], 1);
+        HalfUnits[b][i] = static_cast<std::uint8_t>(2 * (character == U"\uFFFD" ? kFault : LeastImplausibility(character)));
       }
     }
   }
-  double Of(const WeighedText& text, tagread::CodePage page) const {
-    const std::array<std::uint8_t, 0x100>& bounds = HalfUnits[page.Position()];
-    unsigned halfUnits = 0;
-    for (const std::uint8_t b : text.Bytes) halfUnits += bounds[b];
-    double bound = halfUnits / 2.0;
-    if (text.Cut && !text.Bytes.empty() && bounds[text.Bytes.back()] == 2 * kFault) bound -= kFault - kCutFault;
-    return bound;
+
+  // The bound of text in each single-byte page; what the others get is of no use.
+  PageCostList Of(const WeighedText& text) const {
+    // Lanes of 16 bits, which the compiler adds many at once: a text weighed holds no more
+    // than kWeighedBytes bytes of at most a fault each.
+    static_assert(kWeighedBytes * 2 * kFault < 0x10000);
+    std::array<std::uint16_t, tagread::kCodePageNames.size()> halfUnits{};
+    for (const std::uint8_t b : text.Bytes)
+      for (std::size_t i = 0; i < halfUnits.size(); ++i) halfUnits[i] = static_cast<std::uint16_t>(halfUnits[i] + HalfUnits[b][i]);
+    PageCostList bounds;
+    for (std::size_t i = 0; i < bounds.size(); ++i) {
+      bounds[i] = halfUnits[i] / 2.0;
+      if (text.Cut && !text.Bytes.empty() && HalfUnits[text.Bytes.back()][i] == 2 * kFault) bounds[i] -= kFault - kCutFault;
+    }
+    return bounds;
   }
 
  private:
-  std::array<std::array<std::uint8_t, 0x100>, tagread::kCodePageNames.size()> HalfUnits{};
+  std::array<std::array<std::uint8_t, tagread::kCodePageNames.size()>, 0x100> HalfUnits{};
+};
+
+// What each page's bound gains from one text, taken without decoding.
+PageCostList TextBounds(const WeighedText& text) {
+  static const ByteBounds byteBounds;
+  const auto& pages = OfferedPages();
+  const auto& multiByte = MultiBytePages();
+  PageCostList bounds = byteBounds.Of(text);
+  for (std::size_t i = 0; i < bounds.size(); ++i)
+    if (multiByte[i]) bounds[i] = kFault * static_cast<double>(LeastFaults(text.Bytes, pages[i]));
+  return bounds;
+}
+
+// The bounds of the texts met last on this thread: the files of an album repeat its artist,
+// album and comments. Slots by a hash of the bytes.
+class RecentBounds {
+ public:
+  const PageCostList& Of(const WeighedText& text) {
+    Slot& slot = Slots[SlotOf(text)];
+    if (!slot.Used || slot.Cut != text.Cut ||
+        !std::equal(text.Bytes.begin(), text.Bytes.end(), slot.Bytes.begin(), slot.Bytes.end())) {
+      slot.Bounds = TextBounds(text);
+      slot.Bytes.assign(text.Bytes.begin(), text.Bytes.end());
+      slot.Cut = text.Cut;
+      slot.Used = true;
+    }
+    return slot.Bounds;
+  }
+
+ private:
+  static constexpr std::size_t kSlots = 64;
+
+  struct Slot {
+    bool Used = false, Cut = false;
+    std::vector<std::uint8_t> Bytes;
+    PageCostList Bounds;
+  };
+
+  static std::size_t SlotOf(const WeighedText& text) {
+    std::uint64_t hash = 0xCBF29CE484222325u ^ (text.Cut ? 1u : 0u);
+    for (const std::uint8_t b : text.Bytes) hash = (hash ^ b) * 0x100000001B3u;
+    return static_cast<std::size_t>(hash % kSlots);
+  }
+
+  std::array<Slot, kSlots> Slots;
 };
 
 }  // namespace
@@ -142,25 +206,26 @@ PageCostList PageCosts(const tagread::ByteTextList& texts) {
   // The pages are weighed from the one that may cost least, and those that cannot come near
   // the cheapest keep their bound, taken without decoding: for single-byte pages from what
   // each byte costs at the least, for the others from the shape of their byte sequences.
-  static const ByteBounds byteBounds;
-  std::array<std::u32string, tagread::kCodePageNames.size()> readings;
+  thread_local RecentBounds recentBounds;
+  // Each page's readings, their room kept by the thread for the next file.
+  thread_local std::array<std::vector<std::u32string>, tagread::kCodePageNames.size()> readings;
   std::array<double, tagread::kCodePageNames.size()> bounds;
   std::array<std::size_t, tagread::kCodePageNames.size()> order;
+  const auto& pages = OfferedPages();
   for (std::size_t i = 0; i < costs.size(); ++i) {
-    const tagread::CodePage page = OfferedPage(i);
-    costs[i] = Prior(page) - (utf8 && page.IsUtf8() ? kUtf8Bonus : 0);
+    costs[i] = Prior(pages[i]) - (utf8 && pages[i].IsUtf8() ? kUtf8Bonus : 0);
     bounds[i] = costs[i];
-    for (const WeighedText& text : weighed)
-      bounds[i] += IsMultiBytePage(page) ? kFault * static_cast<double>(LeastFaults(text.Bytes, page))
-                                         : byteBounds.Of(text, page);
     order[i] = i;
+  }
+  for (const WeighedText& text : weighed) {
+    const PageCostList& textBounds = recentBounds.Of(text);
+    for (std::size_t i = 0; i < costs.size(); ++i) bounds[i] += textBounds[i];
   }
   std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return bounds[a] < bounds[b]; });
   double cheapest = std::numeric_limits<double>::infinity();
   for (const std::size_t i : order) {
-    const tagread::CodePage page = OfferedPage(i);
     if (bounds[i] < cheapest + kUchardetVote) {
-      costs[i] += DecodeAll(weighed, page, readings[i]);
+      costs[i] += DecodeAll(weighed, pages[i], readings[i]);
       bounds[i] = std::max(bounds[i], costs[i] + LeastImplausibility(readings[i]));
     }
     if (bounds[i] >= cheapest + kUchardetVote) {

@@ -3,7 +3,13 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
+#include <cmath>
+#include <cstdint>
+#include <iterator>
 #include <limits>
+#include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -69,11 +75,8 @@ bool IsLetterScript(Script script) {
 
 bool IsAsciiLetter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-bool IsLetter(char32_t c) { return IsAsciiLetter(c) || IsLetterScript(ScriptOf(c)); }
-
-// A letter of a script with capitals that is not one.
-bool IsSmallLetter(char32_t c) {
-  const Script script = ScriptOf(c);
+// A letter of a script with capitals that is not one; script is ScriptOf(c).
+bool IsSmallLetter(char32_t c, Script script) {
   return !IsCapital(c) && ((c >= 'a' && c <= 'z') || script == Script::Latin || script == Script::Greek ||
                            script == Script::Cyrillic);
 }
@@ -96,22 +99,65 @@ bool HoldsPair(std::u32string_view pairs, char32_t first, char32_t second) {
   return false;
 }
 
-// One character's cost in a language; previous and next are '\n' at a text's ends.
+// One character's cost in a language; previous and next are '\n' at a text's ends. What
+// every language asks of the previous character is found once.
 struct Character {
   char32_t Previous, Here, Next;
-  Script Kind;
+  Script Kind, PreviousKind;
+  bool PreviousSmall;
 };
 
-double LatinCost(const LatinLetters& letters, const Character& c) {
+// What a letter costs in each Latin language by its small letter, found once instead of in
+// the language's letters for every character; Vietnamese letters beyond the table are
+// looked up there.
+constexpr char32_t kLatinTableEnd = 0x250;
+
+struct LatinClasses {
+  std::array<double, kLatinTableEnd> Costs;
+
+  explicit LatinClasses(const LatinLetters& letters) {
+    for (char32_t small = 0; small < kLatinTableEnd; ++small) Costs[small] = LetterCost(letters, small);
+  }
+  static double LetterCost(const LatinLetters& letters, char32_t small) {
+    return letters.Common.find(small) != std::u32string_view::npos  ? kCommonLetter
+           : letters.Known.find(small) != std::u32string_view::npos ? kKnownLetter
+                                                                    : kOtherLetter;
+  }
+};
+
+// The same for an alphabet of its own, over the block of 256 characters where its letters
+// are, with the pairs it writes often; its presentation forms beyond the block are looked
+// up in the alphabet.
+struct AlphabetClasses {
+  char32_t Base;
+  std::array<double, 0x100> Costs;
+  std::bitset<0x10000> Pairs;
+
+  AlphabetClasses(const Alphabet& alphabet, char32_t base) : Base(base) {
+    for (char32_t small = base; small < base + 0x100; ++small) Costs[small - base] = LetterCost(alphabet, small);
+    for (std::size_t at = 0; at + 1 < alphabet.Pairs.size(); at += 3)
+      if (InBlock(alphabet.Pairs[at]) && InBlock(alphabet.Pairs[at + 1]))
+        Pairs.set(((alphabet.Pairs[at] - base) << 8) | (alphabet.Pairs[at + 1] - base));
+  }
+  bool InBlock(char32_t c) const { return c >= Base && c < Base + 0x100; }
+  static double LetterCost(const Alphabet& alphabet, char32_t small) {
+    double cost = alphabet.Known.find(small) != std::u32string_view::npos ? kKnownLetter - 0.5 : kOtherLetter - 1;
+    if (const std::size_t rank = alphabet.Common.find(small); rank != std::u32string_view::npos)
+      cost = kMostFrequentLetter + (kCommonLetter + 1 - kMostFrequentLetter) * static_cast<double>(rank) /
+                                       static_cast<double>(alphabet.Common.size());
+    return cost;
+  }
+};
+
+double LatinCost(const LatinLetters& letters, const LatinClasses& classes, const Character& c) {
   if (c.Kind != Script::Latin && c.Kind != Script::Combining)
     return IsLetterScript(c.Kind) ? kForeign : PunctuationCost(c.Here, false);
-  if (c.Kind == Script::Combining) return IsLetter(c.Previous) ? kCommonLetter : kForeign;
+  if (c.Kind == Script::Combining)
+    return IsAsciiLetter(c.Previous) || IsLetterScript(c.PreviousKind) ? kCommonLetter : kForeign;
   const char32_t small = ToSmallLetter(c.Here);
-  double cost = letters.Common.find(small) != std::u32string_view::npos  ? kCommonLetter
-                : letters.Known.find(small) != std::u32string_view::npos ? kKnownLetter
-                                                                         : kOtherLetter;
-  if (IsCapital(c.Here) && IsSmallLetter(c.Previous)) cost += kCapitalInsideWord;
-  if (ScriptOf(c.Previous) == Script::Latin) cost += kLettersBeyondAsciiTogether;
+  double cost = small < kLatinTableEnd ? classes.Costs[small] : LatinClasses::LetterCost(letters, small);
+  if (IsCapital(c.Here) && c.PreviousSmall) cost += kCapitalInsideWord;
+  if (c.PreviousKind == Script::Latin) cost += kLettersBeyondAsciiTogether;
   return cost;
 }
 
@@ -120,7 +166,7 @@ bool IsThaiMark(char32_t c) { return c == 0xE31 || (c >= 0xE34 && c <= 0xE3A) ||
 
 // Signs that the script allows only in some places.
 double PlacementCost(Script script, const Character& c) {
-  const bool previousInWord = ScriptOf(c.Previous) == script;
+  const bool previousInWord = c.PreviousKind == script;
   switch (script) {
     case Script::Cyrillic: {
       const char32_t small = ToSmallLetter(c.Here);
@@ -143,19 +189,21 @@ double PlacementCost(Script script, const Character& c) {
   }
 }
 
-double AlphabetCost(const Alphabet& alphabet, Script script, const Character& c) {
+bool HoldsPair(const Alphabet& alphabet, const AlphabetClasses& classes, char32_t first, char32_t second) {
+  if (classes.InBlock(first) && classes.InBlock(second))
+    return classes.Pairs.test(((first - classes.Base) << 8) | (second - classes.Base));
+  return HoldsPair(alphabet.Pairs, first, second);
+}
+
+double AlphabetCost(const Alphabet& alphabet, const AlphabetClasses& classes, Script script, const Character& c) {
   if (c.Kind != script) return IsLetterScript(c.Kind) ? kForeign : PunctuationCost(c.Here, false);
   const char32_t small = ToSmallLetter(c.Here);
-  double cost = alphabet.Known.find(small) != std::u32string_view::npos ? kKnownLetter - 0.5 : kOtherLetter - 1;
-  if (const std::size_t rank = alphabet.Common.find(small); rank != std::u32string_view::npos)
-    cost = kMostFrequentLetter + (kCommonLetter + 1 - kMostFrequentLetter) * static_cast<double>(rank) /
-                                     static_cast<double>(alphabet.Common.size());
-  if (IsCapital(c.Here) && IsSmallLetter(c.Previous)) cost += kCapitalInsideWord;
+  double cost = classes.InBlock(small) ? classes.Costs[small - classes.Base] : AlphabetClasses::LetterCost(alphabet, small);
+  if (IsCapital(c.Here) && c.PreviousSmall) cost += kCapitalInsideWord;
   // One word, one script: these alphabets do not mix with Latin letters.
   if (IsAsciiLetter(c.Previous)) cost += kMixedWord;
   if (IsAsciiLetter(c.Next)) cost += kMixedWord;
-  if (ScriptOf(c.Previous) == script && HoldsPair(alphabet.Pairs, ToSmallLetter(c.Previous), small))
-    cost += kFrequentPair;
+  if (c.PreviousKind == script && HoldsPair(alphabet, classes, ToSmallLetter(c.Previous), small)) cost += kFrequentPair;
   return cost + PlacementCost(script, c);
 }
 
@@ -182,8 +230,6 @@ double HanCost(EastAsian language, char32_t c) {
   return kForeign;
 }
 
-bool IsKana(char32_t c) { return ScriptOf(c) == Script::Kana; }
-
 double EastAsianLetterCost(EastAsian language, const Character& c) {
   switch (c.Kind) {
     case Script::Han:
@@ -194,7 +240,7 @@ double EastAsianLetterCost(EastAsian language, const Character& c) {
       const bool follower = std::u32string_view(U"ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮーゝゞヽヾ").find(c.Here) !=
                             std::u32string_view::npos;
       const double cost = c.Here < 0x30A0 ? 3.0 : 3.3;
-      return follower && !IsKana(c.Previous) ? cost + 4.0 : cost;
+      return follower && c.PreviousKind != Script::Kana ? cost + 4.0 : cost;
     }
     case Script::HalfwidthKana:
       return language == EastAsian::Japanese ? 6.0 : kForeign;
@@ -229,6 +275,7 @@ struct Language {
   const LatinLetters* Latin;
   const Alphabet* Letters;
   EastAsian Asian;
+  char32_t Block = 0;  // where an alphabet of its own has its letters
 };
 
 const Language kLanguages[] = {
@@ -241,18 +288,40 @@ const Language kLanguages[] = {
     {Script::Latin, Script::Latin, &kTurkishLetters, nullptr, {}},
     {Script::Latin, Script::Latin, &kBalticLetters, nullptr, {}},
     {Script::Latin, Script::Latin, &kVietnameseLetters, nullptr, {}},
-    {Script::Cyrillic, Script::Cyrillic, nullptr, &kCyrillicAlphabet, {}},
-    {Script::Greek, Script::Greek, nullptr, &kGreekAlphabet, {}},
-    {Script::Hebrew, Script::Hebrew, nullptr, &kHebrewAlphabet, {}},
-    {Script::Arabic, Script::Arabic, nullptr, &kArabicAlphabet, {}},
-    {Script::Thai, Script::Thai, nullptr, &kThaiAlphabet, {}},
+    {Script::Cyrillic, Script::Cyrillic, nullptr, &kCyrillicAlphabet, {}, 0x400},
+    {Script::Greek, Script::Greek, nullptr, &kGreekAlphabet, {}, 0x370},
+    {Script::Hebrew, Script::Hebrew, nullptr, &kHebrewAlphabet, {}, 0x590},
+    {Script::Arabic, Script::Arabic, nullptr, &kArabicAlphabet, {}, 0x600},
+    {Script::Thai, Script::Thai, nullptr, &kThaiAlphabet, {}, 0xE00},
     {Script::Kana, Script::Han, nullptr, nullptr, EastAsian::Japanese},
     {Script::Han, Script::Han, nullptr, nullptr, EastAsian::Simplified},
     {Script::Han, Script::Han, nullptr, nullptr, EastAsian::Traditional},
     {Script::Hangul, Script::Hangul, nullptr, nullptr, EastAsian::Korean},
 };
 
+constexpr std::size_t kLanguageCount = std::size(kLanguages);
+
+// The tables of each language, made at the first guess.
+struct LanguageClasses {
+  std::array<std::optional<LatinClasses>, kLanguageCount> Latin;
+  std::array<std::optional<AlphabetClasses>, kLanguageCount> Letters;
+
+  LanguageClasses() {
+    for (std::size_t i = 0; i < kLanguageCount; ++i) {
+      if (kLanguages[i].Latin) Latin[i].emplace(*kLanguages[i].Latin);
+      if (kLanguages[i].Letters) Letters[i].emplace(*kLanguages[i].Letters, kLanguages[i].Block);
+    }
+  }
+};
+
+const LanguageClasses& Classes() {
+  static const LanguageClasses classes;
+  return classes;
+}
+
 double CostIn(const Language& language, std::span<const Character> characters) {
+  const std::size_t index = static_cast<std::size_t>(&language - kLanguages);
+  const LanguageClasses& classes = Classes();
   double cost = 0;
   for (const Character& c : characters) {
     if (c.Kind == Script::Ascii) {
@@ -262,9 +331,9 @@ double CostIn(const Language& language, std::span<const Character> characters) {
     } else if (c.Kind == Script::PrivateUse) {
       cost += kPrivateUse;
     } else if (language.Latin) {
-      cost += LatinCost(*language.Latin, c);
+      cost += LatinCost(*language.Latin, *classes.Latin[index], c);
     } else if (language.Letters) {
-      cost += AlphabetCost(*language.Letters, language.Needs, c);
+      cost += AlphabetCost(*language.Letters, *classes.Letters[index], language.Needs, c);
     } else {
       cost += EastAsianCost(language.Asian, c);
     }
@@ -341,49 +410,135 @@ double LeastImplausibility(std::u32string_view text) {
   };
   static const Table table;
   double halfUnits = 0;
-  for (const char32_t c : text) halfUnits += c < table.HalfUnits.size() ? table.HalfUnits[c] : 2 * LeastCost(c);
+  // The unified ideographs, most characters of East Asian texts, are all of one cost.
+  static const double kHanHalfUnits = 2 * LeastCost(0x4E00);
+  for (const char32_t c : text)
+    halfUnits += c < table.HalfUnits.size()    ? table.HalfUnits[c]
+                 : c >= 0x4E00 && c <= 0x9FFF ? kHanHalfUnits
+                                              : 2 * LeastCost(c);
   return halfUnits / 2;
 }
 
-double Implausibility(std::u32string_view text) {
-  std::vector<Character> characters;
-  characters.reserve(text.size());
-  std::array<bool, static_cast<std::size_t>(Script::Other) + 1> present{};
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const Script kind = ScriptOf(text[i]);
-    present[static_cast<std::size_t>(kind)] = true;
-    characters.push_back({i > 0 ? text[i - 1] : U'\n', text[i], i + 1 < text.size() ? text[i + 1] : U'\n', kind});
-  }
-  // Each text in the language that fits it best, the same for all of them or, at a cost, not.
-  constexpr double kInfinite = std::numeric_limits<double>::infinity();
-  double together = kInfinite;
-  double apart = 0;
-  std::vector<double> best;
-  for (std::size_t begin = 0; begin <= characters.size();) {
-    std::size_t end = begin;
-    while (end < characters.size() && characters[end].Here != '\n') ++end;
-    best.push_back(kInfinite);
-    begin = end + 1;
-  }
-  bool weighed = false;
-  for (const Language& language : kLanguages) {
-    if (!present[static_cast<std::size_t>(language.Needs)] && !present[static_cast<std::size_t>(language.OrNeeds)])
-      continue;
-    weighed = true;
-    double sum = 0;
-    std::size_t index = 0;
-    for (std::size_t begin = 0; begin <= characters.size(); ++index) {
+double LeastImplausibility(std::span<const std::u32string> texts) {
+  double halfUnits = 0;
+  for (const std::u32string& text : texts) halfUnits += 2 * LeastImplausibility(text);
+  return halfUnits / 2;
+}
+
+namespace {
+
+constexpr double kInfinite = std::numeric_limits<double>::infinity();
+
+// One text as the languages weigh it: its characters, the parts its line breaks make, the
+// scripts it holds, and what each language made of each part once asked.
+class WeighedReading {
+ public:
+  explicit WeighedReading(std::u32string_view text) : Text(text) {
+    Characters.reserve(text.size());
+    Script previousKind = ScriptOf(U'\n');
+    bool previousSmall = IsSmallLetter(U'\n', previousKind);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const Script kind = ScriptOf(text[i]);
+      Present[static_cast<std::size_t>(kind)] = true;
+      Characters.push_back({i > 0 ? text[i - 1] : U'\n', text[i], i + 1 < text.size() ? text[i + 1] : U'\n', kind,
+                            previousKind, previousSmall});
+      previousKind = kind;
+      previousSmall = IsSmallLetter(text[i], kind);
+    }
+    for (std::size_t begin = 0; begin <= Characters.size();) {
       std::size_t end = begin;
-      while (end < characters.size() && characters[end].Here != '\n') ++end;
-      const double cost = CostIn(language, std::span(characters).subspan(begin, end - begin));
-      best[index] = std::min(best[index], cost);
-      sum += cost;
+      while (end < Characters.size() && Characters[end].Here != '\n') ++end;
+      Ends.push_back(end);
       begin = end + 1;
     }
+    Costs.assign(kLanguageCount * Ends.size(), std::numeric_limits<double>::quiet_NaN());
+  }
+
+  std::u32string_view Of() const { return Text; }
+  bool Holds(Script script) const { return Present[static_cast<std::size_t>(script)]; }
+  std::size_t Parts() const { return Ends.size(); }
+
+  double Cost(std::size_t language, std::size_t part) {
+    double& cost = Costs[language * Ends.size() + part];
+    if (std::isnan(cost)) {
+      const std::size_t begin = part == 0 ? 0 : Ends[part - 1] + 1;
+      cost = CostIn(kLanguages[language], std::span(Characters).subspan(begin, Ends[part] - begin));
+    }
+    return cost;
+  }
+
+ private:
+  std::u32string Text;
+  std::vector<Character> Characters;
+  std::vector<std::size_t> Ends;
+  std::array<bool, static_cast<std::size_t>(Script::Other) + 1> Present{};
+  std::vector<double> Costs;
+};
+
+// The short texts weighed last on this thread, in slots by a hash of their characters.
+class RecentTexts {
+ public:
+  std::shared_ptr<WeighedReading> For(std::u32string_view text) {
+    if (text.size() > kLongestKept) return std::make_shared<WeighedReading>(text);
+    std::shared_ptr<WeighedReading>& slot = Slots[SlotOf(text)];
+    if (!slot || slot->Of() != text) slot = std::make_shared<WeighedReading>(text);
+    return slot;
+  }
+
+ private:
+  static constexpr std::size_t kLongestKept = 64;
+  static constexpr std::size_t kSlots = 256;
+
+  static std::size_t SlotOf(std::u32string_view text) {
+    std::uint64_t hash = 0xCBF29CE484222325u;
+    for (const char32_t c : text) hash = (hash ^ c) * 0x100000001B3u;
+    return static_cast<std::size_t>(hash % kSlots);
+  }
+
+  std::array<std::shared_ptr<WeighedReading>, kSlots> Slots;
+};
+
+}  // namespace
+
+double Implausibility(std::span<const std::u32string> texts) {
+  thread_local RecentTexts recent;
+  thread_local std::vector<std::shared_ptr<WeighedReading>> weighed;
+  thread_local std::vector<double> best;
+  weighed.clear();
+  std::size_t parts = 0;
+  for (const std::u32string& text : texts) {
+    weighed.push_back(recent.For(text));
+    parts += weighed.back()->Parts();
+  }
+  // Each text in the language that fits it best, the same for all of them or, at a cost, not.
+  double together = kInfinite;
+  best.assign(parts, kInfinite);
+  bool anyWeighed = false;
+  for (std::size_t language = 0; language < kLanguageCount; ++language) {
+    const Language& l = kLanguages[language];
+    if (std::none_of(weighed.begin(), weighed.end(),
+                     [&](const auto& text) { return text->Holds(l.Needs) || text->Holds(l.OrNeeds); }))
+      continue;
+    anyWeighed = true;
+    double sum = 0;
+    std::size_t index = 0;
+    for (const auto& text : weighed)
+      for (std::size_t part = 0; part < text->Parts(); ++part, ++index) {
+        const double cost = text->Cost(language, part);
+        best[index] = std::min(best[index], cost);
+        sum += cost;
+      }
     together = std::min(together, sum);
   }
-  // Nothing but ASCII, signs and faults: weighed as Western text.
-  if (!weighed) return CostIn(kLanguages[0], characters);
+  // Nothing but ASCII, signs and faults: weighed as Western text. Its costs are whole or half
+  // units, which add up alike in any order.
+  if (!anyWeighed) {
+    double sum = 0;
+    for (const auto& text : weighed)
+      for (std::size_t part = 0; part < text->Parts(); ++part) sum += text->Cost(0, part);
+    return sum;
+  }
+  double apart = 0;
   for (const double cost : best) apart += cost;
   return std::min(together, apart + kLanguagesMixed);
 }

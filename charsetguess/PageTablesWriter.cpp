@@ -1,0 +1,144 @@
+// SPDX-License-Identifier: MIT
+// Writes PageTables.cpp: what the system's converter makes of each single-byte page's bytes,
+// and which levels of the East Asian national character sets hold each character.
+//   charsetguess_tables OUTPUT
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "CjkLevels.h"
+#include "CodePage.h"
+#include "MultiBytePageNames.h"
+#include "TextConvert.h"
+
+namespace {
+
+using ByteTable = std::array<char32_t, 0x80>;  // for the bytes 0x80 to 0xFF
+
+std::u32string Characters(std::string_view utf8) {
+  std::u32string characters;
+  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(utf8.data()), utf8.size());
+  for (std::size_t at = 0; at < bytes.size();) {
+    const tagread::Utf8Sequence sequence = tagread::FirstUtf8Sequence(bytes.subspan(at));
+    characters.push_back(sequence.Valid ? sequence.Character : U'\uFFFD');
+    at += sequence.Length;
+  }
+  return characters;
+}
+
+// Each byte decoded alone, in one call with a line break after each byte (a page that joins
+// a letter with a following tone mark joins none with a line break); what is not one
+// character of the page, U+FFFD.
+ByteTable ReadTable(tagread::CodePage page) {
+  ByteTable table;
+  table.fill(U'\uFFFD');
+  const auto& multiByte = charsetguess::kMultiBytePageNames;
+  if (std::find(multiByte.begin(), multiByte.end(), page.Name()) != multiByte.end()) return table;
+  std::vector<std::uint8_t> bytes;
+  for (unsigned b = 0x80; b < 0x100; ++b) {
+    bytes.push_back(static_cast<std::uint8_t>(b));
+    bytes.push_back('\n');
+  }
+  const std::u32string decoded = Characters(tagread::DecodeCodePage(bytes, page));
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < table.size() && at < decoded.size(); ++i) {
+    const std::size_t end = decoded.find(U'\n', at);
+    if (end == std::u32string::npos) break;
+    if (end == at + 1) table[i] = decoded[at];
+    at = end + 1;
+  }
+  return table;
+}
+
+// A level as the bytes of its page: lead bytes from FirstLead to LastLead, each with the
+// trail bytes of the two ranges (an empty second range when Trail2First > Trail2Last).
+struct LevelBytes {
+  const char* Page;
+  std::uint8_t FirstLead, LastLead, Trail1First, Trail1Last, Trail2First, Trail2Last;
+  charsetguess::CjkLevel Level;
+};
+
+constexpr LevelBytes kLevels[] = {
+    {"GB18030", 0xB0, 0xD7, 0xA1, 0xFE, 1, 0, charsetguess::kSimplifiedCommon},
+    {"GB18030", 0xD8, 0xF7, 0xA1, 0xFE, 1, 0, charsetguess::kSimplifiedRare},
+    {"Big5", 0xA4, 0xC6, 0x40, 0x7E, 0xA1, 0xFE, charsetguess::kTraditionalCommon},
+    {"Big5", 0xC9, 0xF9, 0x40, 0x7E, 0xA1, 0xFE, charsetguess::kTraditionalRare},
+    {"EUC-JP", 0xB0, 0xCF, 0xA1, 0xFE, 1, 0, charsetguess::kJapaneseCommon},
+    {"EUC-JP", 0xD0, 0xF4, 0xA1, 0xFE, 1, 0, charsetguess::kJapaneseRare},
+    {"CP949", 0xB0, 0xC8, 0xA1, 0xFE, 1, 0, charsetguess::kKoreanHangul},
+    {"CP949", 0xCA, 0xFD, 0xA1, 0xFE, 1, 0, charsetguess::kKoreanHanja},
+};
+
+bool IsHanOrHangul(char32_t c) {
+  return (c >= 0x3400 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xAC00 && c <= 0xD7A3);
+}
+
+// Every pair of the level in one text, a line break after each so that a pair the page
+// leaves unassigned cannot join the next; the characters decoded are the level's.
+void MarkLevel(const LevelBytes& level, std::array<std::uint8_t, 0x10000>& table) {
+  std::vector<std::uint8_t> bytes;
+  const auto add = [&](std::uint8_t lead, unsigned first, unsigned last) {
+    for (unsigned trail = first; trail <= last; ++trail) {
+      bytes.push_back(lead);
+      bytes.push_back(static_cast<std::uint8_t>(trail));
+      bytes.push_back('\n');
+    }
+  };
+  for (unsigned lead = level.FirstLead; lead <= level.LastLead; ++lead) {
+    add(static_cast<std::uint8_t>(lead), level.Trail1First, level.Trail1Last);
+    add(static_cast<std::uint8_t>(lead), level.Trail2First, level.Trail2Last);
+  }
+  for (const char32_t c : Characters(tagread::DecodeCodePage(bytes, *tagread::CodePage::Find(level.Page))))
+    if (c < table.size() && IsHanOrHangul(c)) table[c] |= static_cast<std::uint8_t>(level.Level);
+}
+
+void Write(std::FILE* out) {
+  std::fprintf(out, "// Written by charsetguess_tables from the system's converter when the program was built.\n"
+                    "#include \"PageTables.h\"\n\nnamespace charsetguess {\n\n"
+                    "const std::array<std::array<char32_t, 0x80>, tagread::kCodePageNames.size()> kSingleByteCharacters = {{\n");
+  for (std::size_t i = 0; i < tagread::kCodePageNames.size(); ++i) {
+    const ByteTable table = ReadTable(*tagread::CodePage::Find(tagread::kCodePageNames[i]));
+    std::fprintf(out, "    {{  // %s\n", std::string(tagread::kCodePageNames[i]).c_str());
+    for (std::size_t b = 0; b < table.size(); ++b)
+      std::fprintf(out, "%s0x%04X,%s", b % 8 == 0 ? "        " : " ", static_cast<unsigned>(table[b]), b % 8 == 7 ? "\n" : "");
+    std::fprintf(out, "    }},\n");
+  }
+  std::fprintf(out, "}};\n\nconst std::array<std::uint8_t, 0x10000> kNationalLevels = {{\n");
+  std::array<std::uint8_t, 0x10000> levels{};
+  for (const LevelBytes& level : kLevels) MarkLevel(level, levels);
+  for (std::size_t c = 0; c < levels.size(); ++c)
+    std::fprintf(out, "%s%u,%s", c % 32 == 0 ? "    " : "", static_cast<unsigned>(levels[c]), c % 32 == 31 ? "\n" : "");
+  std::fprintf(out, "}};\n\n}  // namespace charsetguess\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: charsetguess_tables OUTPUT\n");
+    return 2;
+  }
+  const std::string path = argv[1];
+  const std::string partial = path + ".partial";
+  std::FILE* out = std::fopen(partial.c_str(), "w");
+  if (!out) {
+    std::perror(partial.c_str());
+    return 1;
+  }
+  try {
+    Write(out);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "charsetguess_tables: %s\n", e.what());
+    std::fclose(out);
+    return 1;
+  }
+  if (std::fclose(out) != 0 || std::rename(partial.c_str(), path.c_str()) != 0) {
+    std::perror(path.c_str());
+    return 1;
+  }
+  return 0;
+}
