@@ -95,10 +95,10 @@ char* PutCharacter(char32_t c, char* p) {
   return tagread::PutUtf8(p, c);
 }
 
-// Eight plain bytes a step, the rest one table step each with no branch, as binary bodies
-// mix plain bytes and escapes at random.
-template <Escaping E>
-char* PutLatin1(std::span<const std::uint8_t> bytes, char* p) {
+// Eight plain bytes a step while they last; step takes the bytes from i on, up to at least
+// stop, and returns where it stopped.
+template <Escaping E, typename Step>
+char* PutInWords(std::span<const std::uint8_t> bytes, char* p, Step step) {
   const std::uint8_t* s = bytes.data();
   const std::size_t n = bytes.size();
   std::size_t i = 0;
@@ -109,42 +109,43 @@ char* PutLatin1(std::span<const std::uint8_t> bytes, char* p) {
       i += 8;
       continue;
     }
-    for (const std::size_t stop = std::min(n, i + 8); i < stop; ++i) p = PutTableEntry<E>(s[i], p);
+    i = step(i, std::min(n, i + 8), p);
   }
   return p;
+}
+
+// The bytes that are not plain one table step each with no branch, as binary bodies mix
+// plain bytes and escapes at random.
+template <Escaping E>
+char* PutLatin1(std::span<const std::uint8_t> bytes, char* p) {
+  return PutInWords<E>(bytes, p, [s = bytes.data()](std::size_t i, std::size_t stop, char*& out) {
+    for (; i < stop; ++i) out = PutTableEntry<E>(s[i], out);
+    return i;
+  });
 }
 
 // Checks the UTF-8 as it escapes it: each maximal ill-formed part becomes one U+FFFD.
 template <Escaping E>
 char* PutUtf8Text(std::span<const std::uint8_t> bytes, char* p) {
-  const std::uint8_t* s = bytes.data();
-  const std::size_t n = bytes.size();
-  std::size_t i = 0;
-  while (i < n) {
-    if (n - i >= 8 && IsPlainWord<E>(s + i)) {
-      std::memcpy(p, s + i, 8);
-      p += 8;
-      i += 8;
-      continue;
-    }
-    for (const std::size_t stop = std::min(n, i + 8); i < stop;) {
-      if (s[i] < 0x80) {
-        p = PutTableEntry<E>(s[i++], p);
+  return PutInWords<E>(bytes, p, [bytes](std::size_t i, std::size_t stop, char*& out) {
+    while (i < stop) {
+      if (bytes[i] < 0x80) {
+        out = PutTableEntry<E>(bytes[i++], out);
         continue;
       }
       const tagread::Utf8Sequence sequence = tagread::FirstUtf8Sequence(bytes.subspan(i));
       if (!sequence.Valid) {
-        p = tagread::PutUtf8(p, tagread::kReplacement);
+        out = tagread::PutUtf8(out, tagread::kReplacement);
       } else if (sequence.Character < 0xA0 || (E == Escaping::Json && (sequence.Character | 1) == 0x2029)) {
-        p = PutCharacter<E>(sequence.Character, p);
+        out = PutCharacter<E>(sequence.Character, out);
       } else {
-        std::memcpy(p, s + i, sequence.Length);
-        p += sequence.Length;
+        std::memcpy(out, bytes.data() + i, sequence.Length);
+        out += sequence.Length;
       }
       i += sequence.Length;
     }
-  }
-  return p;
+    return i;
+  });
 }
 
 // Takes plain ASCII units four at a time, as most UTF-16 text is.

@@ -42,13 +42,7 @@ void AppendInspectText(std::string_view path, const taglayout::Layout& layout, s
 InspectTextWriter::InspectTextWriter(std::string_view path, std::uint64_t fileSize, std::string& out,
                                      std::size_t lineWidth, std::string_view codePage, TextSpill spill)
     : NumberWidth(DigitCount(fileSize)), LineWidth(lineWidth), Out(out), Spill(std::move(spill)) {
-  Out += EscapeControls(path);
-  Out += '\n';
-  if (!codePage.empty()) {
-    Out += kCodePageLead;
-    Out += codePage;
-    Out += '\n';
-  }
+  AppendFileHead(path, codePage, Out);
 }
 
 void InspectTextWriter::Open(const taglayout::LayoutNode& node, std::size_t depth) {

@@ -44,6 +44,15 @@ void AppendRow(const Row& row, const RowWidths& rowWidths, const RowWidths& widt
 
 }  // namespace
 
+void AppendFileHead(std::string_view path, std::string_view codePage, std::string& out) {
+  AppendEscapedControls(path, out);
+  out += '\n';
+  if (codePage.empty()) return;
+  out += "Code page: ";
+  out += codePage;
+  out += '\n';
+}
+
 void AppendTagTable(std::string_view path, const tagread::RecordList& records, std::string& out,
                     std::size_t lineWidth, std::string_view codePage, const TextSpill& spill) {
   // Only the widths are kept between the two passes, a few bytes a record.
@@ -57,13 +66,7 @@ void AppendTagTable(std::string_view path, const tagread::RecordList& records, s
       if (rowWidths[column] > widths[column]) widths[column] = rowWidths[column];
   }
 
-  AppendEscapedControls(path, out);
-  out += '\n';
-  if (!codePage.empty()) {
-    out += kCodePageLead;
-    out += codePage;
-    out += '\n';
-  }
+  AppendFileHead(path, codePage, out);
   const auto appendLine = [&](const Row& row, const RowWidths& rowWidths) {
     const std::size_t start = out.size();
     AppendRow(row, rowWidths, widths, out);

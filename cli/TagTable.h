@@ -11,8 +11,9 @@
 
 namespace cli {
 
-// What names the code page in the line after a path, in the table and the tree alike.
-inline constexpr std::string_view kCodePageLead = "Code page: ";
+// Appends the lines that head a file's table or tree alike: its path, escaped as any text
+// shown on a terminal, then "Code page: CP932 (guess)" when codePage is not empty.
+void AppendFileHead(std::string_view path, std::string_view codePage, std::string& out);
 
 // Appends the file's header line (its path) and its records as a table aligned by display
 // width, with the columns TagName, TagID, Size, Encoding, Attribute. Every text is passed

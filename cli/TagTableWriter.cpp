@@ -80,26 +80,24 @@ void TagTableWriter::AppendByteText(std::span<const std::uint8_t> bytes) {
   EndCell(4);
 }
 
-// The ID, the size's digits and the encoding's label are printable ASCII, which no escape
-// changes: the walk takes only bytes 0x30 to 0x5A for an ID.
-void TagTableWriter::V1Text(std::string_view label, std::span<const std::uint8_t> bytes) {
+void TagTableWriter::StartV1Row(std::string_view label) {
   StartRow();
   Cells += label;
   EndCell(0);
+  // An ID3v1 field has no ID, size or encoding.
   EndCell(1);
   EndCell(2);
   EndCell(3);
+}
+
+void TagTableWriter::V1Text(std::string_view label, std::span<const std::uint8_t> bytes) {
+  StartV1Row(label);
   AppendByteText(bytes);
   EndRow();
 }
 
 void TagTableWriter::V1Number(std::string_view label, std::uint8_t value) {
-  StartRow();
-  Cells += label;
-  EndCell(0);
-  EndCell(1);
-  EndCell(2);
-  EndCell(3);
+  StartV1Row(label);
   char digits[3];
   Cells.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
   EndCell(4);
@@ -112,6 +110,8 @@ void TagTableWriter::FramesBegin(std::string_view versionLabel) {
   AppendEscapedValidControls(versionLabel, VersionLabel);
 }
 
+// The ID, the size's digits and the encoding's label are printable ASCII, which no escape
+// changes: the walk takes only bytes 0x30 to 0x5A for an ID.
 void TagTableWriter::Frame(const tagread::WalkedFrame& frame) {
   const tagread::FrameValueView view = tagread::ViewFrameValue(frame.ID, frame.Window, frame.WindowLength);
   StartRow();
@@ -164,13 +164,7 @@ void TagTableWriter::Finish(std::string_view path, std::string& out, std::size_t
   Out = &out;
   LineWidth = lineWidth;
   Spill = spill;
-  AppendEscapedControls(path, out);
-  out += '\n';
-  if (!codePage.empty()) {
-    out += kCodePageLead;
-    out += codePage;
-    out += '\n';
-  }
+  AppendFileHead(path, codePage, out);
   Widths headingWidths;
   for (std::size_t column = 0; column < kColumnCount; ++column)
     headingWidths[column] = static_cast<std::uint32_t>(kHeading[column].size());

@@ -61,6 +61,8 @@ class TagTableWriter final : public tagread::TagSink {
   };
 
   void StartRow();
+  // A row's first cell, the label, and the three an ID3v1 field leaves empty.
+  void StartV1Row(std::string_view label);
   void EndCell(std::size_t column);
   void EndCell(std::size_t column, std::size_t width);
   void EndRow();
