@@ -37,18 +37,6 @@ const Offered& Pages() {
   return offered;
 }
 
-std::u32string Characters(std::string_view utf8) {
-  std::u32string characters;
-  characters.reserve(utf8.size());
-  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(utf8.data()), utf8.size());
-  for (std::size_t at = 0; at < bytes.size();) {
-    const tagread::Utf8Sequence sequence = tagread::FirstUtf8Sequence(bytes.subspan(at));
-    characters.push_back(sequence.Valid ? sequence.Character : U'\uFFFD');
-    at += sequence.Length;
-  }
-  return characters;
-}
-
 class SingleByteTables {
  public:
   SingleByteTables() {
@@ -136,12 +124,12 @@ class Readings {
  public:
   const std::u32string& Read(std::span<const std::uint8_t> bytes, tagread::CodePage page) {
     if (bytes.size() > kLongestKept) {
-      Long = Characters(tagread::DecodeCodePage(bytes, page));
+      Long = tagread::Utf8Characters(tagread::DecodeCodePage(bytes, page));
       return Long;
     }
     Slot& slot = Slots[SlotOf(bytes, page)];
     if (!slot.Used || slot.Page != page || !std::equal(bytes.begin(), bytes.end(), slot.Bytes.begin(), slot.Bytes.end())) {
-      slot.Reading = Characters(tagread::DecodeCodePage(bytes, page));
+      slot.Reading = tagread::Utf8Characters(tagread::DecodeCodePage(bytes, page));
       slot.Bytes.assign(bytes.begin(), bytes.end());
       slot.Page = page;
       slot.Used = true;

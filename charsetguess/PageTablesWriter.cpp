@@ -19,17 +19,6 @@ namespace {
 
 using ByteTable = std::array<char32_t, 0x80>;  // for the bytes 0x80 to 0xFF
 
-std::u32string Characters(std::string_view utf8) {
-  std::u32string characters;
-  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(utf8.data()), utf8.size());
-  for (std::size_t at = 0; at < bytes.size();) {
-    const tagread::Utf8Sequence sequence = tagread::FirstUtf8Sequence(bytes.subspan(at));
-    characters.push_back(sequence.Valid ? sequence.Character : U'\uFFFD');
-    at += sequence.Length;
-  }
-  return characters;
-}
-
 // Each byte decoded alone, in one call with a line break after each byte (a page that joins
 // a letter with a following tone mark joins none with a line break); what is not one
 // character of the page, U+FFFD.
@@ -43,7 +32,7 @@ ByteTable ReadTable(tagread::CodePage page) {
     bytes.push_back(static_cast<std::uint8_t>(b));
     bytes.push_back('\n');
   }
-  const std::u32string decoded = Characters(tagread::DecodeCodePage(bytes, page));
+  const std::u32string decoded = tagread::Utf8Characters(tagread::DecodeCodePage(bytes, page));
   std::size_t at = 0;
   for (std::size_t i = 0; i < table.size() && at < decoded.size(); ++i) {
     const std::size_t end = decoded.find(U'\n', at);
@@ -92,7 +81,7 @@ void MarkLevel(const LevelBytes& level, std::array<std::uint8_t, 0x10000>& table
     add(static_cast<std::uint8_t>(lead), level.Trail1First, level.Trail1Last);
     add(static_cast<std::uint8_t>(lead), level.Trail2First, level.Trail2Last);
   }
-  for (const char32_t c : Characters(tagread::DecodeCodePage(bytes, *tagread::CodePage::Find(level.Page))))
+  for (const char32_t c : tagread::Utf8Characters(tagread::DecodeCodePage(bytes, *tagread::CodePage::Find(level.Page))))
     if (c < table.size() && IsHanOrHangul(c)) table[c] |= static_cast<std::uint8_t>(level.Level);
 }
 

@@ -234,6 +234,18 @@ bool IsValidUtf8(std::span<const std::uint8_t> bytes) {
   return state == kAccept;
 }
 
+std::u32string Utf8Characters(std::string_view utf8) {
+  std::u32string characters;
+  characters.reserve(utf8.size());
+  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(utf8.data()), utf8.size());
+  for (std::size_t at = 0; at < bytes.size();) {
+    const Utf8Sequence sequence = FirstUtf8Sequence(bytes.subspan(at));
+    characters.push_back(sequence.Valid ? sequence.Character : kReplacement);
+    at += sequence.Length;
+  }
+  return characters;
+}
+
 std::string DecodeUtf8(std::span<const std::uint8_t> bytes) {
   // Valid text, the usual case, is taken whole with one allocation.
   if (IsValidUtf8(bytes)) return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());

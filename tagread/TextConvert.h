@@ -45,6 +45,9 @@ bool IsValidUtf8(std::span<const std::uint8_t> bytes);
 // Validates UTF-8; every maximal invalid subpart becomes one U+FFFD.
 std::string DecodeUtf8(std::span<const std::uint8_t> bytes);
 
+// The characters of UTF-8 text, each maximal invalid subpart one U+FFFD.
+std::u32string Utf8Characters(std::string_view utf8);
+
 // The longest prefix of valid UTF-8 text that fits in maxBytes, cut at a character boundary.
 std::string_view CutUtf8(std::string_view text, std::size_t maxBytes);
 
