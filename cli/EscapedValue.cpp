@@ -148,32 +148,14 @@ char* PutUtf8Text(std::span<const std::uint8_t> bytes, char* p) {
   });
 }
 
-// Takes plain ASCII units four at a time, as most UTF-16 text is.
-template <Escaping E, bool LittleEndian>
-struct PlainUnits {
-  char*& P;
-  std::size_t operator()(std::span<const std::uint8_t> bytes, std::size_t pos) const {
-    constexpr std::size_t kLow = LittleEndian ? 0 : 1;  // the byte that holds the character
-    constexpr std::size_t kHigh = 1 - kLow;
-    for (; pos + 8 <= bytes.size(); pos += 8) {
-      const std::uint8_t* u = bytes.data() + pos;
-      if ((u[kHigh] | u[2 + kHigh] | u[4 + kHigh] | u[6 + kHigh]) != 0) break;
-      const std::uint8_t c0 = u[kLow], c1 = u[2 + kLow], c2 = u[4 + kLow], c3 = u[6 + kLow];
-      if (!(IsPlain<E>(c0) && IsPlain<E>(c1) && IsPlain<E>(c2) && IsPlain<E>(c3))) break;
-      P[0] = static_cast<char>(c0);
-      P[1] = static_cast<char>(c1);
-      P[2] = static_cast<char>(c2);
-      P[3] = static_cast<char>(c3);
-      P += 4;
-    }
-    return pos;
-  }
-};
-
 template <Escaping E>
 std::size_t PutUtf16String(std::span<const std::uint8_t> bytes, char*& p) {
   return tagread::WalkUtf16String(bytes, [&p](char32_t c) { p = PutCharacter<E>(c, p); },
-                                  [&p](auto littleEndian) { return PlainUnits<E, decltype(littleEndian)::value>{p}; });
+                                  [&p](auto littleEndian) {
+                                    // Plain ASCII units, most UTF-16 text, four at a time.
+                                    constexpr auto plain = [](std::uint8_t c) { return IsPlain<E>(c); };
+                                    return tagread::PlainUnitRun<decltype(littleEndian)::value, decltype(plain)>{p, plain};
+                                  });
 }
 
 template <Escaping E>

@@ -61,33 +61,13 @@ std::string DecodeLatin1(std::span<const std::uint8_t> bytes) {
 
 namespace {
 
-// Copies units 1 to 7F to p four at a time and returns where they end: most text is ASCII,
-// one byte a unit, and a group of four needs one test instead of four trips through emit.
-template <bool LittleEndian>
-struct AsciiRun {
-  char*& P;
-  std::size_t operator()(std::span<const std::uint8_t> bytes, std::size_t pos) const {
-    constexpr std::size_t kLow = LittleEndian ? 0 : 1;  // the byte that holds the character
-    constexpr std::size_t kHigh = 1 - kLow;
-    for (; pos + 8 <= bytes.size(); pos += 8) {
-      const std::uint8_t* u = bytes.data() + pos;
-      const std::uint8_t c0 = u[kLow], c1 = u[2 + kLow], c2 = u[4 + kLow], c3 = u[6 + kLow];
-      const bool ascii = ((u[kHigh] | u[2 + kHigh] | u[4 + kHigh] | u[6 + kHigh]) | ((c0 | c1 | c2 | c3) & 0x80)) == 0;
-      if (!ascii || c0 == 0 || c1 == 0 || c2 == 0 || c3 == 0) break;
-      P[0] = static_cast<char>(c0);
-      P[1] = static_cast<char>(c1);
-      P[2] = static_cast<char>(c2);
-      P[3] = static_cast<char>(c3);
-      P += 4;
-    }
-    return pos;
-  }
-};
-
 // As WalkUtf16String, writing the text as UTF-8 at p, ASCII runs four units at a time.
 std::size_t PutUtf16(std::span<const std::uint8_t> bytes, char*& p) {
   return WalkUtf16String(bytes, [&p](char32_t c) { p = PutUtf8(p, c); },
-                         [&p](auto littleEndian) { return AsciiRun<decltype(littleEndian)::value>{p}; });
+                         [&p](auto littleEndian) {
+                           constexpr auto ascii = [](std::uint8_t c) { return c != 0 && c < 0x80; };
+                           return PlainUnitRun<decltype(littleEndian)::value, decltype(ascii)>{p, ascii};
+                         });
 }
 
 }  // namespace

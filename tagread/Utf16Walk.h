@@ -18,6 +18,31 @@ struct NoAsciiRun {
   std::size_t operator()(std::span<const std::uint8_t>, std::size_t pos) const { return pos; }
 };
 
+// Copies units whose high byte is zero and whose low byte plain(c) accepts to p, four at a
+// time, and returns where they end: most text is ASCII, and a group of four needs one test
+// instead of four trips through emit. plain must refuse zero, which ends a string.
+template <bool LittleEndian, typename Plain>
+struct PlainUnitRun {
+  char*& P;
+  Plain plain;
+  std::size_t operator()(std::span<const std::uint8_t> bytes, std::size_t pos) const {
+    constexpr std::size_t kLow = LittleEndian ? 0 : 1;  // the byte that holds the character
+    constexpr std::size_t kHigh = 1 - kLow;
+    for (; pos + 8 <= bytes.size(); pos += 8) {
+      const std::uint8_t* u = bytes.data() + pos;
+      if ((u[kHigh] | u[2 + kHigh] | u[4 + kHigh] | u[6 + kHigh]) != 0) break;
+      const std::uint8_t c0 = u[kLow], c1 = u[2 + kLow], c2 = u[4 + kLow], c3 = u[6 + kLow];
+      if (!(plain(c0) && plain(c1) && plain(c2) && plain(c3))) break;
+      P[0] = static_cast<char>(c0);
+      P[1] = static_cast<char>(c1);
+      P[2] = static_cast<char>(c2);
+      P[3] = static_cast<char>(c3);
+      P += 4;
+    }
+    return pos;
+  }
+};
+
 // Hands each character to emit; where no surrogate is pending, run may first take a stretch
 // of units itself.
 template <bool LittleEndian, typename Emit, typename Run>
