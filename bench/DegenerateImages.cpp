@@ -36,7 +36,7 @@ Bytes ManyEmptyFramesImage(std::size_t size) {
   const std::size_t frames = (size - kHeader) / kHeader;
   Bytes image = TagHeader(3, frames * kHeader).bytes();
   image.reserve(size);
-  const Bytes frame = testsupport::Id3Image().Raw("TXXX").UInt32BE(0).Byte(0).Byte(0).bytes();
+  const Bytes frame = {'T', 'X', 'X', 'X', 0, 0, 0, 0, 0, 0};  // size 0, no flags
   for (std::size_t i = 0; i < frames; ++i) image.insert(image.end(), frame.begin(), frame.end());
   return image;
 }

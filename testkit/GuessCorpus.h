@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -36,8 +37,8 @@ inline Bytes EncodeWhole(std::string_view text, const char* charset, std::size_t
 inline std::string AsString(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 inline Bytes ZeroEncodingBody(const Bytes& text) {
-  Bytes body{0x00};
-  body.insert(body.end(), text.begin(), text.end());
+  Bytes body(text.size() + 1);  // encoding 0, then the text
+  std::copy(text.begin(), text.end(), body.begin() + 1);
   return body;
 }
 
