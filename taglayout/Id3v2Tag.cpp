@@ -196,7 +196,7 @@ class TagWalker {
   bool FramesUnsynchronised = false;  // ID3v2.4: the tag flag sets it for every frame
   bool TagResynchronised = false;     // before ID3v2.4: Source is the tag with it undone
   int Depth = 0;                      // of frames embedded in frames
-  const Registrations* Registered = nullptr;  // the tag's, for its own frames; none for embedded ones
+  const Registrations* Registered = nullptr;  // the tag's, for its frames and those embedded in them
   // Grows with every change to what the frames seen so far make the next one say: the walk's
   // part of the state in which a frame is laid out (see FoldedCopies).
   std::uint64_t SeenChanges = 0;
@@ -444,8 +444,9 @@ Registrations TagWalker::ReadRegistrations(std::size_t position) const {
   const std::uint8_t namingFlags = Version == 3 ? 0x60 : 0x44;  // encryption, grouping
   bool plain = false;
   bool anyNaming = false;
+  // A chapter's or a contents' embedded frames may name them too.
   for (std::size_t at = position; FrameAt(at) && !anyNaming; at = FrameEnd(at, FrameSize(at, plain)))
-    anyNaming = b[at + 9] & namingFlags;
+    anyNaming = (b[at + 9] & namingFlags) || std::memcmp(&b[at], "CHAP", 4) == 0 || std::memcmp(&b[at], "CTOC", 4) == 0;
   if (!anyNaming) return registered;
 
   // Laid out as the walk does, in a store of their own: each frame's nodes and details are
@@ -705,6 +706,7 @@ EmbeddedFrames TagWalker::EmbeddedWalk() const {
     inner.FramesUnsynchronised = FramesUnsynchronised;
     inner.TagResynchronised = TagResynchronised;
     inner.Depth = Depth + 1;
+    inner.Registered = Registered;
     inner.Frames(0);
   };
 }

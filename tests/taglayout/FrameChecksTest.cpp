@@ -175,8 +175,6 @@ TEST(Registrations, FirstOfThousandsOfEncrFramesRegisters) {
   EXPECT_EQ(encrypted.Children[1].Value, "5, registered by ENCR of owner 5");
 }
 
-// A chapter and a table of contents with frames embedded in them: each embedded frame is a
-// child frame, decoded like any frame.
 // The repeat check remembers a bounded number of descriptions: repeats of those are still
 // found, and where it stops remembering new ones, a note says so once.
 TEST(RepeatedFrames, DescriptionsPastTheRememberedOnesAreNotedOnce) {
@@ -200,6 +198,8 @@ TEST(RepeatedFrames, DescriptionsPastTheRememberedOnesAreNotedOnce) {
   EXPECT_EQ(unchecked, std::vector<std::uint64_t>{1});
 }
 
+// A chapter and a table of contents with frames embedded in them: each embedded frame is a
+// child frame, decoded like any frame.
 TEST(Chapters, EmbeddedFramesAreChildFrames) {
   const Bytes chapter = Frame("CHAP", Join({Text("ch1"), {0x00}, {0, 0, 0, 0}, {0, 0, 0x03, 0xE8}, Bytes(4, 0xFF), Bytes(4, 0xFF),
                                              Frame("TIT2", Join({{0x00}, Text("Loomings")}), 4)}), 4);
@@ -225,6 +225,23 @@ TEST(Chapters, EmbeddedFramesAreChildFrames) {
   EXPECT_EQ(toc.Children[4].Value, "ch1");
   EXPECT_EQ(toc.Children[5].Value, "Contents");
   for (const taglayout::Finding& finding : layout.Findings) EXPECT_EQ(finding.Level, taglayout::Severity::Note) << finding.Text;
+}
+
+// A frame embedded in a chapter names the tag's groups and methods: it is tied to the GRID
+// or ENCR frame that registers its symbol, or flagged when none does.
+TEST(Chapters, EmbeddedFramesAreTiedToTheTagsRegistrations) {
+  const auto chapter = [](const Bytes& embedded) { return Frame("CHAP", Join({Text("c"), {0x00}, Bytes(16, 0), embedded})); };
+  const Bytes grouped = Frame("TIT2", {7, 0, 'x'}, 3, 0, 0x20);
+  const Bytes encrypted = Frame("TALB", {9, 1, 2, 3}, 3, 0, 0x40);
+  const taglayout::Layout layout = LayOutImage(Tag(3, Join({chapter(Join({grouped, encrypted})), kGroupSeven})));
+  const taglayout::LayoutNode& chap = layout.Root.Children[0].Children[1];
+  ASSERT_EQ(chap.Children.size(), 8u);
+  EXPECT_EQ(chap.Children[6].Children[1].Value, "7, registered by GRID of grouper");
+  EXPECT_EQ(chap.Children[7].Children[1].Label, "encryption method");
+  std::vector<std::string> unregistered;
+  for (const taglayout::Finding& finding : layout.Findings)
+    if (finding.Kind == taglayout::kinds::kUnregisteredMethod.Name) unregistered.push_back(finding.Text);
+  EXPECT_EQ(unregistered, std::vector<std::string>{"no ENCR frame registers encryption method 9"});
 }
 
 // Chapters inside chapters: nesting stops at a few levels, the rest shown as bytes.
