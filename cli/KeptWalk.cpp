@@ -14,7 +14,7 @@ void KeptWalk::Begin() {
   EventCount = 0;
   Events.clear();
   Bytes.clear();
-  TextList.clear();
+  TextList.Clear();
   HasFrames = false;
 }
 
@@ -39,7 +39,7 @@ std::size_t KeptWalk::Add(const Event& event) {
 
 void KeptWalk::V1Text(std::string_view label, std::span<const std::uint8_t> bytes) {
   const std::size_t record = Add({Kind::V1Text, label, {}, 0, Keep(bytes), bytes.size()});
-  TextList.push_back({record, {bytes.begin(), bytes.end()}});
+  TextList.Add(record).assign(bytes.begin(), bytes.end());
 }
 
 void KeptWalk::V1Number(std::string_view label, std::uint8_t value) {
@@ -58,9 +58,7 @@ void KeptWalk::Frame(const tagread::WalkedFrame& frame) {
   const std::size_t record = Add(event);
   const tagread::FrameValueView view = tagread::ViewFrameValue(frame.ID, frame.Window, frame.WindowLength);
   if (!view.ByteForByte || view.Bytes.empty()) return;
-  std::vector<std::uint8_t> text;
-  ShownByteText(view.Bytes, text);
-  TextList.push_back({record, std::move(text)});
+  ShownByteText(view.Bytes, TextList.Add(record));
 }
 
 void KeptWalk::Replay(tagread::TagSink& sink) {
@@ -85,7 +83,7 @@ void KeptWalk::Release() {
   Begin();
   Events.shrink_to_fit();
   Bytes.shrink_to_fit();
-  TextList.shrink_to_fit();
+  TextList.Release();
 }
 
 }  // namespace cli

@@ -72,13 +72,19 @@ TEST_P(InspectCodePageTest, GathersTheTextsTheListingsReaderKeeps) {
   tagread::ByteTextList read;
   tagread::TagReader(tagread::DefaultDeclaredIDListPath(), tagread::OpenInputFile, tagread::BodyRead::ShownBytes)
       .ReadTags(mp3.Path(), records, read);
-  const tagread::ByteTextList gathered = cli::ListedByteTexts(image);
+  // Gathered after another file's texts, as file after file: none of that file's stays.
+  cli::ReusedByteTexts store;
+  cli::ListedByteTexts(Cases().front().Image, store);
+  cli::ListedByteTexts(image, store);
+  const tagread::ByteTextList& gathered = store.Texts();
   ASSERT_EQ(gathered.size(), read.size());
   for (std::size_t i = 0; i < read.size(); ++i) {
     EXPECT_EQ(gathered[i].Record, read[i].Record) << i;
     EXPECT_EQ(gathered[i].Bytes, read[i].Bytes) << i;
   }
-  const auto guessed = cli::InspectCodePage(tagread::CodePageChoice::Automatic()).For(image);
+  cli::InspectCodePage codePages(tagread::CodePageChoice::Automatic());
+  codePages.For(Cases().front().Image);
+  const auto guessed = codePages.For(image);
   const auto listed = charsetguess::ResolveCodePage(tagread::CodePageChoice::Automatic(), read);
   EXPECT_EQ(guessed.Page.Name(), listed.Page.Name());
   EXPECT_EQ(guessed.Guessed, listed.Guessed);
