@@ -56,6 +56,8 @@ void KeptWalk::Frame(const tagread::WalkedFrame& frame) {
   Event event{Kind::Frame, frame.Name, {}, frame.Size, Keep(window), window.size()};
   std::memcpy(event.ID, frame.ID.data(), sizeof event.ID);
   const std::size_t record = Add(event);
+  // Only a window whose encoding byte is 0 can hold a text stored byte for byte.
+  if (frame.WindowLength == 0 || frame.Window[0] != 0) return;
   const tagread::FrameValueView view = tagread::ViewFrameValue(frame.ID, frame.Window, frame.WindowLength);
   if (!view.ByteForByte || view.Bytes.empty()) return;
   ShownByteText(view.Bytes, TextList.Add(record));
