@@ -15,8 +15,9 @@ namespace cli {
 // filled again.
 class ReusedByteTexts {
  public:
-  // Past this many texts a file's storage is let go rather than kept for the next file.
-  static constexpr std::size_t kKeptTexts = 4096;
+  // Past this many texts (of at most a window each) a file's storage is let go rather than
+  // kept for the next file, so that what stays is a few hundred KB at most.
+  static constexpr std::size_t kKeptTexts = 256;
 
   // Starts the next file's texts.
   void Clear() {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "Id3Image.h"
@@ -92,6 +93,27 @@ TEST_P(InspectCodePageTest, GathersTheTextsTheListingsReaderKeeps) {
 
 INSTANTIATE_TEST_SUITE_P(Images, InspectCodePageTest, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<TextsCase>& param) { return std::string(param.param.Name); });
+
+// A file's texts after those of another, fewer or more, kept or let go: only its own, each
+// with its own record and bytes.
+TEST(ReusedByteTexts, EachFileHoldsOnlyItsOwnTexts) {
+  const auto fill = [](cli::ReusedByteTexts& texts, std::size_t count, std::size_t length) {
+    texts.Clear();
+    for (std::size_t i = 0; i < count; ++i) texts.Add(10 * i).assign(length, static_cast<std::uint8_t>('a' + i % 26));
+  };
+  const std::size_t past = cli::ReusedByteTexts::kKeptTexts + 1;
+  for (const auto& [before, after] : std::initializer_list<std::pair<std::size_t, std::size_t>>{
+           {0, 2}, {3, 1}, {2, 5}, {past, 2}, {2, past}}) {
+    cli::ReusedByteTexts texts;
+    fill(texts, before, 40);
+    fill(texts, after, 3);
+    ASSERT_EQ(texts.Texts().size(), after) << before << " then " << after;
+    for (std::size_t i = 0; i < after; ++i) {
+      EXPECT_EQ(texts.Texts()[i].Record, 10 * i);
+      EXPECT_EQ(texts.Texts()[i].Bytes, Bytes(3, static_cast<std::uint8_t>('a' + i % 26)));
+    }
+  }
+}
 
 TEST(InspectCodePage, AChosenPageIsTakenWithoutAGuess) {
   const auto page = cli::InspectCodePage(tagread::CodePageChoice::Fixed(*tagread::CodePage::Find("CP932"))).For({});
