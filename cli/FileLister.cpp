@@ -51,9 +51,8 @@ std::unique_ptr<tagread::InputFile> FileLister::Open(const std::string& path) {
                                                          : tagread::OpenInputFileInSmallReads(path);
 }
 
-// The records serve --data, and --charset auto-folder, whose guess is made over records;
-// every other listing is written from the walk, in the same bytes.
-bool FileLister::WritesFromWalk() const { return !Format.WithData && !Format.FolderPages; }
+// The records serve --data; every other listing is written from the walk, in the same bytes.
+bool FileLister::WritesFromWalk() const { return !Format.WithData; }
 
 void FileLister::ListFromWalk(const libraryscan::ListEntry& entry, ListedFile& listed,
                               const std::function<void(libraryscan::FileOutput&)>& outgrown) {
@@ -76,7 +75,9 @@ void FileLister::ListFromWalk(const libraryscan::ListEntry& entry, ListedFile& l
     if (choosesPage) {
       Kept.Begin();
       status = Reader.Walk(entry.Path, Kept);
-      const charsetguess::ResolvedCodePage resolved = charsetguess::ResolveCodePage(Format.CodePage, Kept.Texts());
+      const charsetguess::ResolvedCodePage resolved = Format.FolderPages
+                                                          ? Format.FolderPages->Resolve(entry.Path, Kept.Texts())
+                                                          : charsetguess::ResolveCodePage(Format.CodePage, Kept.Texts());
       page = resolved.Page;
       // Named only when it is not the default, as a listing without a choice shows none.
       if (!page.IsLatin1()) codePage = charsetguess::CodePageLabel(resolved);

@@ -20,8 +20,11 @@ class FolderCodePages {
   // listing reports it when it comes to it.
   FolderCodePages(const libraryscan::ListEntries& entries, const std::string& declaredIDListPath);
 
-  // Shows the file's texts in its folder's page, a guess; a folder whose texts held nothing
+  // The page of the file's texts: its folder's, a guess; a folder whose texts held nothing
   // to guess at when they were read leaves the file to a guess of its own.
+  charsetguess::ResolvedCodePage Resolve(const std::string& path, const tagread::ByteTextList& texts) const;
+
+  // Shows the file's texts in the page Resolve gives.
   charsetguess::ResolvedCodePage Apply(const std::string& path, const tagread::ByteTextList& texts,
                                        tagread::RecordList& records) const;
 

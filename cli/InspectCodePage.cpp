@@ -3,12 +3,12 @@
 
 #include <algorithm>
 #include <cstring>
-#include <utility>
-#include <vector>
 #include <string_view>
+#include <utility>
 
 #include "ByteTexts.h"
 #include "ListWalk.h"
+#include "ShownByteText.h"
 #include "TagReader.h"
 
 namespace cli {
@@ -23,9 +23,9 @@ std::size_t TextSkip(std::string_view id) { return id == "USLT" || id == "SYLT" 
 
 }  // namespace
 
-tagread::ByteTextList ListedByteTexts(std::span<const std::uint8_t> file) {
-  tagread::ByteTextList texts;
-  if (file.size() < tagread::kMinFileSize) return texts;
+void ListedByteTexts(std::span<const std::uint8_t> file, ReusedByteTexts& texts) {
+  texts.Clear();
+  if (file.size() < tagread::kMinFileSize) return;
   std::size_t records = 0;
   const auto v1 = file.last(kID3v1Size);
   if (std::memcmp(v1.data(), "TAG", 3) == 0) {
@@ -35,7 +35,7 @@ tagread::ByteTextList ListedByteTexts(std::span<const std::uint8_t> file) {
       if (v1[at] == 0) continue;
       const auto field = v1.subspan(at, width);
       const auto end = std::find(field.begin(), field.end(), std::uint8_t{0});
-      texts.push_back({records++, {field.begin(), end}});
+      texts.Add(records++).assign(field.begin(), end);
     }
     records += (v1[125] == 0 && v1[126] != 0) + (v1[127] != 0);
   }
@@ -45,16 +45,14 @@ tagread::ByteTextList ListedByteTexts(std::span<const std::uint8_t> file) {
     if (!IsTextFrame(frame.ID) || length == 0 || frame.Body[0] != 0) return;
     const std::size_t skip = TextSkip(frame.ID);
     if (skip >= length) return;
-    std::vector<std::uint8_t> text(frame.Body.begin() + static_cast<std::ptrdiff_t>(skip),
-                                   frame.Body.begin() + static_cast<std::ptrdiff_t>(length));
-    std::replace(text.begin(), text.end(), std::uint8_t{0}, std::uint8_t{'.'});
-    texts.push_back({record, std::move(text)});
+    ShownByteText(frame.Body.subspan(skip, length - skip), texts.Add(record));
   });
-  return texts;
 }
 
-charsetguess::ResolvedCodePage InspectCodePage::For(std::span<const std::uint8_t> bytes) const {
-  return charsetguess::ResolveCodePage(Choice, Choice.Auto ? ListedByteTexts(bytes) : tagread::ByteTextList());
+charsetguess::ResolvedCodePage InspectCodePage::For(std::span<const std::uint8_t> bytes) {
+  if (!Choice.Auto) return charsetguess::ResolveCodePage(Choice, {});
+  ListedByteTexts(bytes, Texts);
+  return charsetguess::ResolveCodePage(Choice, Texts.Texts());
 }
 
 }  // namespace cli

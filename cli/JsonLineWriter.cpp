@@ -75,16 +75,17 @@ void JsonLineWriter::EndRecord(char* end) {
 }
 
 // Decodes the text in Page first, as its room must be known before the record is started;
-// in ISO-8859-1 it is escaped from its bytes, as every other text.
+// in ISO-8859-1, and when ASCII reads the same in every page, it is escaped from its bytes,
+// as every other text.
 std::size_t JsonLineWriter::ByteTextRoom(std::span<const std::uint8_t> bytes) {
-  if (Page.IsLatin1()) return EscapedValueRoom(bytes.size());
-  ShownByteText(bytes, Scratch);
-  Shown = tagread::DecodeCodePage(Scratch, Page);
+  ShownFromBytes = Page.IsLatin1() || ShownAlikeInEveryPage(bytes);
+  if (ShownFromBytes) return EscapedValueRoom(bytes.size());
+  Shown = tagread::DecodeCodePage(ShownByteTextView(bytes, Scratch), Page);
   return JsonEscapedRoom(Shown.size());
 }
 
 char* JsonLineWriter::PutByteText(std::span<const std::uint8_t> bytes, char* p) {
-  if (Page.IsLatin1()) return PutEscapedValue(tagread::ValueForm::Latin1, bytes, Escaping::Json, p);
+  if (ShownFromBytes) return PutEscapedValue(tagread::ValueForm::Latin1, bytes, Escaping::Json, p);
   return PutJsonEscaped(Shown, p);
 }
 

@@ -45,6 +45,7 @@ class JsonLineWriter final : public tagread::TagSink {
   tagread::CodePage Page;
   std::vector<std::uint8_t> Scratch;
   std::string Shown;  // a byte text in Page
+  bool ShownFromBytes = false;  // the byte text is escaped from its bytes, not from Shown
   std::string* Out = nullptr;
   TextSpill Spill;
   std::string Held;  // the ID3v1 records, until the status that comes before them is known

@@ -14,7 +14,7 @@ void KeptWalk::Begin() {
   EventCount = 0;
   Events.clear();
   Bytes.clear();
-  TextList.clear();
+  TextList.Clear();
   HasFrames = false;
 }
 
@@ -39,7 +39,7 @@ std::size_t KeptWalk::Add(const Event& event) {
 
 void KeptWalk::V1Text(std::string_view label, std::span<const std::uint8_t> bytes) {
   const std::size_t record = Add({Kind::V1Text, label, {}, 0, Keep(bytes), bytes.size()});
-  TextList.push_back({record, {bytes.begin(), bytes.end()}});
+  TextList.Add(record).assign(bytes.begin(), bytes.end());
 }
 
 void KeptWalk::V1Number(std::string_view label, std::uint8_t value) {
@@ -56,11 +56,11 @@ void KeptWalk::Frame(const tagread::WalkedFrame& frame) {
   Event event{Kind::Frame, frame.Name, {}, frame.Size, Keep(window), window.size()};
   std::memcpy(event.ID, frame.ID.data(), sizeof event.ID);
   const std::size_t record = Add(event);
+  // Only a window whose encoding byte is 0 can hold a text stored byte for byte.
+  if (frame.WindowLength == 0 || frame.Window[0] != 0) return;
   const tagread::FrameValueView view = tagread::ViewFrameValue(frame.ID, frame.Window, frame.WindowLength);
   if (!view.ByteForByte || view.Bytes.empty()) return;
-  std::vector<std::uint8_t> text;
-  ShownByteText(view.Bytes, text);
-  TextList.push_back({record, std::move(text)});
+  ShownByteText(view.Bytes, TextList.Add(record));
 }
 
 void KeptWalk::Replay(tagread::TagSink& sink) {
@@ -85,7 +85,7 @@ void KeptWalk::Release() {
   Begin();
   Events.shrink_to_fit();
   Bytes.shrink_to_fit();
-  TextList.shrink_to_fit();
+  TextList.Release();
 }
 
 }  // namespace cli

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ByteTexts.h"
+#include "ReusedByteTexts.h"
 #include "TagWalk.h"
 
 namespace cli {
@@ -31,7 +32,7 @@ class KeptWalk final : public tagread::TagSink {
   void Frame(const tagread::WalkedFrame& frame) override;
 
   // The byte-for-byte texts, as ReadTags lists them beside its records.
-  const tagread::ByteTextList& Texts() const { return TextList; }
+  const tagread::ByteTextList& Texts() const { return TextList.Texts(); }
 
   // Whether the walk was kept whole, for Replay; if not, only its texts were.
   bool KeptWhole() const { return !Overflowed; }
@@ -62,7 +63,7 @@ class KeptWalk final : public tagread::TagSink {
   std::size_t EventCount = 0;
   std::vector<Event> Events;
   std::vector<std::uint8_t> Bytes;
-  tagread::ByteTextList TextList;
+  ReusedByteTexts TextList;
   std::string VersionLabel;
   bool HasFrames = false;
   tagread::BodyWindow Window{};

@@ -72,11 +72,11 @@ void TagTableWriter::AppendValue(tagread::ValueForm form, std::span<const std::u
     EndCell(4);
 }
 
-// In ISO-8859-1 a text is escaped from its bytes, as every other text.
+// In ISO-8859-1, and when ASCII reads the same in every page, a text is escaped from its
+// bytes, as every other text.
 void TagTableWriter::AppendByteText(std::span<const std::uint8_t> bytes) {
-  if (Page.IsLatin1()) return AppendValue(tagread::ValueForm::Latin1, bytes);
-  ShownByteText(bytes, Scratch);
-  AppendEscapedValidControls(tagread::DecodeCodePage(Scratch, Page), Cells);
+  if (Page.IsLatin1() || ShownAlikeInEveryPage(bytes)) return AppendValue(tagread::ValueForm::Latin1, bytes);
+  AppendEscapedValidControls(tagread::DecodeCodePage(ShownByteTextView(bytes, Scratch), Page), Cells);
   EndCell(4);
 }
 

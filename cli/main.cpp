@@ -164,7 +164,7 @@ int InspectFiles(const cli::Arguments& arguments, Channels& channels) {
     listFault = "out of memory";
   }
   const taglayout::DeclaredNameLookup noNames;
-  const cli::InspectCodePage codePages(arguments.CodePage);
+  cli::InspectCodePage codePages(arguments.CodePage);
   const std::size_t lineWidth =
       arguments.Wide ? cli::kWholeLines : cli::TerminalColumns(STDOUT_FILENO).value_or(cli::kWholeLines);
   int exitCode = kExitOk;

@@ -269,15 +269,27 @@ TEST(CharsetOption, ToolGuessesOncePerFolder) {
   std::filesystem::create_directory(root.Join("en"));
   root.Write("zh/1.mp3", TaggedImage("GBK", "光良", "光良", "童话"));
   root.Write("zh/2.mp3", TaggedImage("GBK", "第一次", "光良", "童话"));
+  root.Write("zh/3.mp3", TaggedImage("GBK", "光", "光", "光"));  // alone, too short to tell from EUC-JP
   root.Write("ru/1.mp3", TaggedImage("CP1251", "Кино", "Кино", "Кино"));
   root.Write("ru/2.mp3", TaggedImage("CP1251", "Группа крови", "Кино", "Группа крови"));
   root.Write("en/1.mp3", TaggedImage("ASCII", "Yesterday", "The Beatles", "Help!"));
-  const auto run = RunTool({"--json", "--charset", "auto-folder", "-r", root.Path()});
-  EXPECT_EQ(run.ExitCode, 0) << run.Err;
-  EXPECT_EQ(Count(run.Out, "\"charset\":\"GB18030 (guess)\""), 2u) << run.Out;
-  EXPECT_EQ(Count(run.Out, "\"Attribute\":\"光良\""), 6u);
-  EXPECT_EQ(Count(run.Out, "\"charset\":\"CP1251 (guess)\""), 2u);
-  EXPECT_EQ(Count(run.Out, "charset"), 4u);
+  // Written from the walk, and from the records that --data needs, alike.
+  for (const bool withData : {false, true}) {
+    std::vector<std::string> words = {"--json", "--charset", "auto-folder", "-r", root.Path()};
+    if (withData) words.insert(words.begin(), "--data");
+    const auto run = RunTool(words);
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_EQ(Count(run.Out, "\"charset\":\"GB18030 (guess)\""), 3u) << run.Out;
+    EXPECT_EQ(Count(run.Out, "\"Attribute\":\"光良\""), 6u);
+    EXPECT_EQ(Count(run.Out, "\"charset\":\"CP1251 (guess)\""), 2u);
+    EXPECT_EQ(Count(run.Out, "charset"), 5u);
+  }
+  const auto table = RunTool({"--wide", "--charset", "auto-folder", "-r", root.Path()});
+  EXPECT_EQ(table.ExitCode, 0) << table.Err;
+  EXPECT_EQ(Count(table.Out, "Code page: GB18030 (guess)\n"), 3u) << table.Out;
+  EXPECT_EQ(Count(table.Out, "Code page: CP1251 (guess)\n"), 2u);
+  EXPECT_EQ(Count(table.Out, "Code page:"), 5u);
+  EXPECT_EQ(Count(table.Out, "光良"), 6u);
 }
 
 }  // namespace

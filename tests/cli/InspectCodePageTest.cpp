@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "Id3Image.h"
@@ -72,13 +73,19 @@ TEST_P(InspectCodePageTest, GathersTheTextsTheListingsReaderKeeps) {
   tagread::ByteTextList read;
   tagread::TagReader(tagread::DefaultDeclaredIDListPath(), tagread::OpenInputFile, tagread::BodyRead::ShownBytes)
       .ReadTags(mp3.Path(), records, read);
-  const tagread::ByteTextList gathered = cli::ListedByteTexts(image);
+  // Gathered after another file's texts, as file after file: none of that file's stays.
+  cli::ReusedByteTexts store;
+  cli::ListedByteTexts(Cases().front().Image, store);
+  cli::ListedByteTexts(image, store);
+  const tagread::ByteTextList& gathered = store.Texts();
   ASSERT_EQ(gathered.size(), read.size());
   for (std::size_t i = 0; i < read.size(); ++i) {
     EXPECT_EQ(gathered[i].Record, read[i].Record) << i;
     EXPECT_EQ(gathered[i].Bytes, read[i].Bytes) << i;
   }
-  const auto guessed = cli::InspectCodePage(tagread::CodePageChoice::Automatic()).For(image);
+  cli::InspectCodePage codePages(tagread::CodePageChoice::Automatic());
+  codePages.For(Cases().front().Image);
+  const auto guessed = codePages.For(image);
   const auto listed = charsetguess::ResolveCodePage(tagread::CodePageChoice::Automatic(), read);
   EXPECT_EQ(guessed.Page.Name(), listed.Page.Name());
   EXPECT_EQ(guessed.Guessed, listed.Guessed);
@@ -86,6 +93,27 @@ TEST_P(InspectCodePageTest, GathersTheTextsTheListingsReaderKeeps) {
 
 INSTANTIATE_TEST_SUITE_P(Images, InspectCodePageTest, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<TextsCase>& param) { return std::string(param.param.Name); });
+
+// A file's texts after those of another, fewer or more, kept or let go: only its own, each
+// with its own record and bytes.
+TEST(ReusedByteTexts, EachFileHoldsOnlyItsOwnTexts) {
+  const auto fill = [](cli::ReusedByteTexts& texts, std::size_t count, std::size_t length) {
+    texts.Clear();
+    for (std::size_t i = 0; i < count; ++i) texts.Add(10 * i).assign(length, static_cast<std::uint8_t>('a' + i % 26));
+  };
+  const std::size_t past = cli::ReusedByteTexts::kKeptTexts + 1;
+  for (const auto& [before, after] : std::initializer_list<std::pair<std::size_t, std::size_t>>{
+           {0, 2}, {3, 1}, {2, 5}, {past, 2}, {2, past}}) {
+    cli::ReusedByteTexts texts;
+    fill(texts, before, 40);
+    fill(texts, after, 3);
+    ASSERT_EQ(texts.Texts().size(), after) << before << " then " << after;
+    for (std::size_t i = 0; i < after; ++i) {
+      EXPECT_EQ(texts.Texts()[i].Record, 10 * i);
+      EXPECT_EQ(texts.Texts()[i].Bytes, Bytes(3, static_cast<std::uint8_t>('a' + i % 26)));
+    }
+  }
+}
 
 TEST(InspectCodePage, AChosenPageIsTakenWithoutAGuess) {
   const auto page = cli::InspectCodePage(tagread::CodePageChoice::Fixed(*tagread::CodePage::Find("CP932"))).For({});

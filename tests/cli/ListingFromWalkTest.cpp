@@ -226,6 +226,9 @@ TEST(ListingFromWalk, KeptWalkInAChosenPageIsTheRecordsListingInThatPage) {
                                 {"COMM", Text(0, std::string("eng\0\x83\x6E", 6))},
                                 {"TCON", Text(1, "\xFF\xFEx\0")},
                                 {"TXXX", {0x00}},
+                                // ASCII, its controls and zero bytes too, reads alike in every page.
+                                {"TIT3", Text(0, "plain \x01\x1F\x7F \"q\" \\ \t")},
+                                {"TPE2", Text(0, std::string("ab\0cd", 5))},
                                 {"APIC", EveryByte(0)}});
   const std::vector<Bytes> images = {WithV1(head, sjis, "\x88\xEA\x90\xC2", 3, 0),
                                      WithV1({}, "caf\xC3\xA9 \xE6\x9B\xB2", "", 0, 0), head};
