@@ -6,9 +6,9 @@
 //     beside --json and the lister. CPU time (user and system) of whole processes.
 //   cli_throughput --library --cli PATH [--files N] [--cold-files N] [--jobs N]
 //     a library of copies of the corpus, each with a byte changed: warm, all jobs against one
-//     over its first 10,000 files and over the whole, each run into a fresh file (time on the clock, the outputs
-//     compared byte for byte, the load average shown); cold, the first files evicted from
-//     the page cache before each run, against cat.
+//     over its first 10,000 files and over the whole, each run into a fresh file (time on the
+//     clock, the outputs compared byte for byte, the load average shown); cold, the first
+//     files evicted from the page cache before each run, against cat.
 //   cli_throughput --memory --cli PATH [--lister PATH]
 //     the peak memory of --json over the 100,000-frame file against what its records hold and
 //     over ten million empty frames against a bound, and of --inspect --json beside the
