@@ -241,6 +241,11 @@ bool CompareJobs(const Options& options, const std::vector<std::string>& folders
   std::vector<std::string> oneCommand = {options.Cli, "--json", "-r", "-j", "1"}, manyCommand = {options.Cli, "--json", "-r", "-j", jobs};
   oneCommand.insert(oneCommand.end(), folders.begin(), folders.end());
   manyCommand.insert(manyCommand.end(), folders.begin(), folders.end());
+  // An untimed run of each first, so that every timed run finds the pages of an output as
+  // large as its own just freed: this machine's memory that stayed free a while is handed
+  // back to the host, and pages taken from it cost a fault at the host the first time.
+  FreshFileRunSeconds(oneCommand, one);
+  FreshFileRunSeconds(manyCommand, many);
   const double loadBefore = LoadAverage();
   std::vector<double> oneRuns, manyRuns;
   for (int run = 0; run < std::min(options.Runs, 3); ++run) {
@@ -284,7 +289,8 @@ int CompareLibrary(const Options& options) {
   const std::string jobs = std::to_string(options.Jobs);
   std::printf("Library: %zu files in %zu folders, warm; time on the clock, best of %d runs of each, taken in turn,\n",
               all.size(), folders.size(), std::min(options.Runs, 3));
-  std::printf("-r over the folders, each run into a fresh file (the last run's output removed before it, untimed).\n");
+  std::printf("-r over the folders, each run into a fresh file (the last run's output removed before it, untimed;\n");
+  std::printf("one untimed run of each first).\n");
   bool met = true;
   // The first 10,000 files, ten folders, and the whole.
   constexpr std::size_t kFirstFolders = 10;
