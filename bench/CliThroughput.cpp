@@ -6,9 +6,9 @@
 //     beside --json and the lister. CPU time (user and system) of whole processes.
 //   cli_throughput --library --cli PATH [--files N] [--cold-files N] [--jobs N]
 //     a library of copies of the corpus, each with a byte changed: warm, all jobs against one
-//     over its first 10,000 files and over the whole, into a file (time on the clock, the outputs
-//     compared byte for byte, the load average shown); cold, the first files evicted from
-//     the page cache before each run, against cat.
+//     over its first 10,000 files and over the whole, each run into a fresh file (time on the
+//     clock, the outputs compared byte for byte, the load average shown); cold, the first
+//     files evicted from the page cache before each run, against cat.
 //   cli_throughput --memory --cli PATH [--lister PATH]
 //     the peak memory of --json over the 100,000-frame file against what its records hold and
 //     over ten million empty frames against a bound, and of --inspect --json beside the
@@ -206,18 +206,30 @@ double LoadAverage() {
 }
 
 // Writes the text into a fresh file from one thread in writes of 1 MiB: what of a listing
-// into a file the file system does one write at a time, whatever the threads.
-double FileWriteSeconds(const std::string& text, const std::string& path) {
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) throw std::runtime_error("cannot write " + path);
-  constexpr std::size_t kPiece = 1 << 20;
-  const auto start = std::chrono::steady_clock::now();
-  for (std::size_t at = 0; at < text.size(); at += kPiece)
-    if (write(fd, text.data() + at, std::min(kPiece, text.size() - at)) < 0) throw std::runtime_error("write failed");
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  close(fd);
+// into a file the file system does one write at a time, whatever the threads. Each run
+// begins with the file removed, as a listing's run does.
+Figure FileWriteSeconds(const std::string& text, const std::string& path, std::size_t runs) {
+  std::vector<double> seconds;
+  for (std::size_t run = 0; run < runs; ++run) {
+    std::filesystem::remove(path);
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) throw std::runtime_error("cannot write " + path);
+    constexpr std::size_t kPiece = 1 << 20;
+    const auto start = std::chrono::steady_clock::now();
+    for (std::size_t at = 0; at < text.size(); at += kPiece)
+      if (write(fd, text.data() + at, std::min(kPiece, text.size() - at)) < 0) throw std::runtime_error("write failed");
+    seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    close(fd);
+  }
   std::filesystem::remove(path);
-  return seconds;
+  return Summarise("one thread writing", seconds);
+}
+
+// A run into a fresh file: removing the last run's output frees its page cache, which a
+// run into the same file would pay for as it truncates it.
+double FreshFileRunSeconds(const std::vector<std::string>& command, const std::string& path) {
+  std::filesystem::remove(path);
+  return RunProcess(command, path).WallSeconds;
 }
 
 // -j N against -j 1 over the folders, into a file: the runs taken in turn, the last output
@@ -229,11 +241,16 @@ bool CompareJobs(const Options& options, const std::vector<std::string>& folders
   std::vector<std::string> oneCommand = {options.Cli, "--json", "-r", "-j", "1"}, manyCommand = {options.Cli, "--json", "-r", "-j", jobs};
   oneCommand.insert(oneCommand.end(), folders.begin(), folders.end());
   manyCommand.insert(manyCommand.end(), folders.begin(), folders.end());
+  // An untimed run of each first, so that every timed run finds the pages of an output as
+  // large as its own just freed: this machine's memory that stayed free a while is handed
+  // back to the host, and pages taken from it cost a fault at the host the first time.
+  FreshFileRunSeconds(oneCommand, one);
+  FreshFileRunSeconds(manyCommand, many);
   const double loadBefore = LoadAverage();
   std::vector<double> oneRuns, manyRuns;
   for (int run = 0; run < std::min(options.Runs, 3); ++run) {
-    oneRuns.push_back(RunProcess(oneCommand, one).WallSeconds);
-    manyRuns.push_back(RunProcess(manyCommand, many).WallSeconds);
+    oneRuns.push_back(FreshFileRunSeconds(oneCommand, one));
+    manyRuns.push_back(FreshFileRunSeconds(manyCommand, many));
   }
   const double loadAfter = LoadAverage();
   const std::size_t lines = CountLines(one);
@@ -241,15 +258,20 @@ bool CompareJobs(const Options& options, const std::vector<std::string>& folders
   std::filesystem::remove(many);
   const bench::FileBytes output = bench::ReadWholeFile(one);
   std::filesystem::remove(one);
-  const double writeSeconds =
-      FileWriteSeconds(std::string(reinterpret_cast<const char*>(output.Bytes.get()), output.Size), many);
+  const std::size_t writeRuns = oneRuns.size();
+  const Figure write =
+      FileWriteSeconds(std::string(reinterpret_cast<const char*>(output.Bytes.get()), output.Size), many, writeRuns);
   const std::string label = "Library, " + std::to_string(fileCount) + " files";
   std::printf("%s: output of -j %s %s that of -j 1 (%zu lines, %.0f MB); load average %.1f before, %.1f after,\n",
               label.c_str(), jobs.c_str(), identical ? "byte for byte" : "DIFFERS FROM", lines,
               static_cast<double>(output.Size) / 1e6, loadBefore, loadAfter);
-  std::printf("%s: writing those bytes into a file from one thread takes %s\n", label.c_str(),
-              bench::FormatSeconds(writeSeconds).c_str());
   const Figure single = Summarise("-j 1", oneRuns), parallel = Summarise(("-j " + jobs).c_str(), manyRuns);
+  // No -j can beat the one thread's write, nor -j 1 shared out evenly.
+  const double best = std::max(write.Seconds, single.Seconds / static_cast<double>(options.Jobs));
+  std::printf("%s: writing those bytes into a fresh file from one thread takes %s (best of %zu, cv %.0f%%)\n",
+              label.c_str(), bench::FormatSeconds(write.Seconds).c_str(), writeRuns, write.Spread * 100);
+  std::printf("%s: the best any -j can do, the longer of that and -j 1 / %s: %s = %.1fx\n", label.c_str(),
+              jobs.c_str(), bench::FormatSeconds(best).c_str(), single.Seconds / best);
   // Held as a ratio of the parallel time to the single one: at most 1/8.
   return bench::PrintTarget(label, parallel, single, 1.0 / 8.0) && identical;
 }
@@ -267,7 +289,8 @@ int CompareLibrary(const Options& options) {
   const std::string jobs = std::to_string(options.Jobs);
   std::printf("Library: %zu files in %zu folders, warm; time on the clock, best of %d runs of each, taken in turn,\n",
               all.size(), folders.size(), std::min(options.Runs, 3));
-  std::printf("-r over the folders, into a file.\n");
+  std::printf("-r over the folders, each run into a fresh file (the last run's output removed before it, untimed;\n");
+  std::printf("one untimed run of each first).\n");
   bool met = true;
   // The first 10,000 files, ten folders, and the whole.
   constexpr std::size_t kFirstFolders = 10;
