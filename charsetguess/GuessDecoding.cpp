@@ -122,14 +122,6 @@ const SingleByteTables& Tables() {
 
 }  // namespace
 
-HighByteSet HighBytesOf(std::span<const tagread::ByteText> texts) {
-  HighByteSet bytes;
-  for (const tagread::ByteText& text : texts)
-    for (const std::uint8_t byte : text.Bytes)
-      if (byte >= 0x80) bytes.set(byte - 0x80);
-  return bytes;
-}
-
 bool ReadAlike(const HighByteSet& bytes, tagread::CodePage a, tagread::CodePage b) {
   if (a == b) return true;
   if (!Tables().For(a) || !Tables().For(b)) return false;

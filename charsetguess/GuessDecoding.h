@@ -7,7 +7,6 @@
 #include <span>
 #include <string>
 
-#include "ByteTexts.h"
 #include "CodePage.h"
 
 namespace charsetguess {
@@ -17,9 +16,8 @@ namespace charsetguess {
 // Written into characters, whose room a guess keeps from one file to the next.
 void DecodeForGuess(std::span<const std::uint8_t> bytes, tagread::CodePage page, std::u32string& characters);
 
-// Which of the bytes 0x80 to 0xFF the texts hold.
+// A set of the bytes 0x80 to 0xFF.
 using HighByteSet = std::bitset<0x80>;
-HighByteSet HighBytesOf(std::span<const tagread::ByteText> texts);
 
 // True when pages a and b show every byte of texts that hold the bytes given alike: a
 // single-byte page and another such page that give each of those bytes the same character,

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <span>
 #include <string>
@@ -32,41 +33,31 @@ constexpr double kWindowsLatin = 0.3;
 constexpr double kUtf8Bonus = 20.0;  // texts valid as UTF-8 with sequences of several bytes
 constexpr double kUchardetVote = 2.0;
 
-struct WeighedText {
-  std::span<const std::uint8_t> Bytes;
-  bool Cut;  // its last character may be cut short
-};
+using WeighedText = WeighedFile::Text;
 
-bool HoldsHighBytes(std::span<const std::uint8_t> bytes) {
-  return std::any_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b >= 0x80; });
+// Adds the bytes above 0x7F of bytes to set; false when there are none. Texts are mostly
+// ASCII, and some are long: eight bytes are looked at at once.
+bool AddHighBytes(std::span<const std::uint8_t> bytes, HighByteSet& set) {
+  bool any = false;
+  const auto add = [&](std::span<const std::uint8_t> part) {
+    for (const std::uint8_t byte : part)
+      if (byte >= 0x80) {
+        set.set(byte - 0x80);
+        any = true;
+      }
+  };
+  std::size_t at = 0;
+  for (; bytes.size() - at >= 8; at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes.data() + at, sizeof word);
+    if ((word & 0x8080808080808080u) != 0) add(bytes.subspan(at, 8));
+  }
+  add(bytes.subspan(at));
+  return any;
 }
 
 bool StartsWith(std::span<const std::uint8_t> text, std::span<const std::uint8_t> start) {
   return start.size() <= text.size() && std::equal(start.begin(), start.end(), text.begin());
-}
-
-// A text that another already weighed begins with (an ID3v1 field beside the frame of the
-// same title) tells nothing more, and is weighed once.
-std::vector<WeighedText> WeighedTexts(const tagread::ByteTextList& texts) {
-  std::vector<WeighedText> weighed;
-  std::size_t left = kWeighedBytes;
-  for (const tagread::ByteText& text : texts) {
-    if (left == 0) break;
-    if (!HoldsHighBytes(text.Bytes)) continue;
-    const std::span<const std::uint8_t> bytes(text.Bytes);
-    const auto same = std::find_if(weighed.begin(), weighed.end(), [&](const WeighedText& other) {
-      return StartsWith(other.Bytes, bytes) || StartsWith(bytes, other.Bytes);
-    });
-    if (same != weighed.end() && StartsWith(same->Bytes, bytes)) continue;
-    if (same != weighed.end()) {
-      left += same->Bytes.size();
-      weighed.erase(same);
-    }
-    const std::size_t taken = std::min(left, bytes.size());
-    weighed.push_back({bytes.first(taken), taken < bytes.size() || taken >= kFullFieldSize});
-    left -= taken;
-  }
-  return weighed;
 }
 
 double Prior(tagread::CodePage page) {
@@ -91,7 +82,7 @@ double DecodeAll(const std::vector<WeighedText>& texts, tagread::CodePage page, 
   return faults;
 }
 
-bool IsUtf8(const std::vector<WeighedText>& texts) {
+bool AreUtf8(const std::vector<WeighedText>& texts) {
   for (const WeighedText& text : texts) {
     std::size_t at = 0;
     while (at < text.Bytes.size()) {
@@ -196,13 +187,33 @@ class RecentBounds {
 
 }  // namespace
 
-bool IsUtf8Text(const tagread::ByteTextList& texts) { return IsUtf8(WeighedTexts(texts)); }
+// A text that another already weighed begins with (an ID3v1 field beside the frame of the
+// same title) tells nothing more, and is weighed once.
+WeighedFile::WeighedFile(const tagread::ByteTextList& texts) : All(texts) {
+  std::size_t left = kWeighedBytes;
+  for (const tagread::ByteText& text : texts) {
+    if (!AddHighBytes(text.Bytes, High) || left == 0) continue;
+    const std::span<const std::uint8_t> bytes(text.Bytes);
+    const auto same = std::find_if(Kept.begin(), Kept.end(), [&](const WeighedText& other) {
+      return StartsWith(other.Bytes, bytes) || StartsWith(bytes, other.Bytes);
+    });
+    if (same != Kept.end() && StartsWith(same->Bytes, bytes)) continue;
+    if (same != Kept.end()) {
+      left += same->Bytes.size();
+      Kept.erase(same);
+    }
+    const std::size_t taken = std::min(left, bytes.size());
+    Kept.push_back({bytes.first(taken), taken < bytes.size() || taken >= kFullFieldSize});
+    left -= taken;
+  }
+  Utf8 = AreUtf8(Kept);
+}
 
-PageCostList PageCosts(const tagread::ByteTextList& texts) {
+PageCostList PageCosts(const WeighedFile& file) {
   PageCostList costs{};
-  const std::vector<WeighedText> weighed = WeighedTexts(texts);
+  const std::vector<WeighedText>& weighed = file.Weighed();
   if (weighed.empty()) return costs;
-  const bool utf8 = IsUtf8(weighed);
+  const bool utf8 = file.IsUtf8();
   // The pages are weighed from the one that may cost least, and those that cannot come near
   // the cheapest keep their bound, taken without decoding: for single-byte pages from what
   // each byte costs at the least, for the others from the shape of their byte sequences.
@@ -239,7 +250,7 @@ PageCostList PageCosts(const tagread::ByteTextList& texts) {
   // rest of the guess.
   const auto close = std::count_if(costs.begin(), costs.end(), [&](double cost) { return cost < cheapest + kUchardetVote; });
   if (close > 1)
-    if (const std::optional<tagread::CodePage> voted = UchardetCodePage(texts)) costs[voted->Position()] -= kUchardetVote;
+    if (const std::optional<tagread::CodePage> voted = UchardetCodePage(file.Texts())) costs[voted->Position()] -= kUchardetVote;
   return costs;
 }
 

@@ -433,7 +433,14 @@ constexpr double kInfinite = std::numeric_limits<double>::infinity();
 // scripts it holds, and what each language made of each part once asked.
 class WeighedReading {
  public:
-  explicit WeighedReading(std::u32string_view text) : Text(text) {
+  explicit WeighedReading(std::u32string_view text) { Assign(text); }
+
+  // Another text in its place, in the room the last one left.
+  void Assign(std::u32string_view text) {
+    Text.assign(text);
+    Characters.clear();
+    Ends.clear();
+    Present.fill(false);
     Characters.reserve(text.size());
     Script previousKind = ScriptOf(U'\n');
     bool previousSmall = IsSmallLetter(U'\n', previousKind);
@@ -481,7 +488,12 @@ class RecentTexts {
   std::shared_ptr<WeighedReading> For(std::u32string_view text) {
     if (text.size() > kLongestKept) return std::make_shared<WeighedReading>(text);
     std::shared_ptr<WeighedReading>& slot = Slots[SlotOf(text)];
-    if (!slot || slot->Of() != text) slot = std::make_shared<WeighedReading>(text);
+    if (slot && slot->Of() == text) return slot;
+    // A slot that no list of this guess holds any more is weighed again in its own room.
+    if (slot && slot.use_count() == 1)
+      slot->Assign(text);
+    else
+      slot = std::make_shared<WeighedReading>(text);
     return slot;
   }
 
