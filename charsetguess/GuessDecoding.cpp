@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "MultiBytePageNames.h"
-#include "PageTables.h"
+#include "CodePageTables.h"
 #include "TextConvert.h"
 
 namespace charsetguess {
@@ -41,8 +41,13 @@ class SingleByteTables {
   SingleByteTables() {
     for (std::size_t i = 0; i < tagread::kCodePageNames.size(); ++i) {
       const std::string_view name = tagread::kCodePageNames[i];
-      if (std::find(kMultiBytePageNames.begin(), kMultiBytePageNames.end(), name) == kMultiBytePageNames.end())
-        Tables[i] = kSingleByteCharacters[i];
+      if (std::find(kMultiBytePageNames.begin(), kMultiBytePageNames.end(), name) != kMultiBytePageNames.end()) continue;
+      // The decoder's own table, without the letters and marks that Windows-1258 and CP1255
+      // join: a byte it cannot decode is U+FFFD.
+      const tagread::ByteNode& bytes = tagread::kCodePageTables[i].Nodes[0];
+      ByteTable& table = Tables[i].emplace();
+      for (std::size_t b = 0; b < table.size(); ++b)
+        table[b] = bytes[0x80 + b] == tagread::kNoCharacter ? U'\uFFFD' : static_cast<char32_t>(bytes[0x80 + b]);
     }
     for (std::size_t a = 0; a < Tables.size(); ++a)
       for (std::size_t b = 0; b < Tables.size(); ++b)
