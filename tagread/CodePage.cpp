@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "CodePageTables.h"
 #include "TextConvert.h"
@@ -20,9 +21,7 @@ bool IsAscii(std::span<const std::uint8_t> bytes) {
 // none.
 char32_t FourByteCharacter(const CodePageTable& table, std::span<const std::uint8_t, 4> bytes) {
   if (bytes[2] < 0x81 || bytes[2] > 0xFE || bytes[3] < 0x30 || bytes[3] > 0x39) return 0;
-  const std::uint32_t index =
-      ((static_cast<std::uint32_t>(bytes[0] - 0x81) * 10 + (bytes[1] - 0x30)) * 126 + (bytes[2] - 0x81)) * 10 +
-      (bytes[3] - 0x30);
+  const std::uint32_t index = FourByteIndex(bytes[0], bytes[1], bytes[2], bytes[3]);
   const auto range = std::upper_bound(table.FourByte.begin(), table.FourByte.end(), index,
                                       [](std::uint32_t i, const FourByteRange& r) { return i < r.FirstIndex; });
   if (range == table.FourByte.begin()) return 0;
@@ -30,16 +29,22 @@ char32_t FourByteCharacter(const CodePageTable& table, std::span<const std::uint
   return index - holding.FirstIndex < holding.Count ? holding.FirstCharacter + (index - holding.FirstIndex) : 0;
 }
 
-// The character that the bytes from at join into, a letter and its marks, and their count;
-// {0, 0} when they join none. The longest wins, as the converter joins while it can.
-std::pair<char32_t, std::size_t> Composed(const CodePageTable& table, std::span<const std::uint8_t> bytes, std::size_t at) {
+// A character and the bytes it takes.
+struct Taken {
+  char32_t Character;
+  std::size_t Length;
+};
+
+// The character that the bytes from at join into, a letter and its marks; nothing when they
+// join none. The longest wins, as the converter joins while it can.
+std::optional<Taken> Joined(const CodePageTable& table, std::span<const std::uint8_t> bytes, std::size_t at) {
   for (std::size_t length = std::min<std::size_t>(3, bytes.size() - at); length >= 2; --length) {
     const std::uint32_t key = ComposedKey(bytes.subspan(at, length));
     const auto found = std::lower_bound(table.Composed.begin(), table.Composed.end(), key,
                                         [](const ComposedSequence& c, std::uint32_t k) { return c.Key < k; });
-    if (found != table.Composed.end() && found->Key == key) return {found->Character, length};
+    if (found != table.Composed.end() && found->Key == key) return Taken{found->Character, length};
   }
-  return {0, 0};
+  return std::nullopt;
 }
 
 // Each character of bytes in a page other than UTF-8, as its converter reads them: a
@@ -58,9 +63,10 @@ void ForEachCharacter(std::span<const std::uint8_t> bytes, const CodePageTable& 
     while (IsNextNodeEntry(entry) && at + length < bytes.size())
       entry = table.Nodes[entry - kFirstNextNode][bytes[at + length++]];
     if (IsCharacterEntry(entry)) {
-      const auto [joined, joinedLength] = table.Composed.empty() ? std::pair<char32_t, std::size_t>{} : Composed(table, bytes, at);
-      put(joinedLength != 0 ? joined : static_cast<char32_t>(entry));
-      at += joinedLength != 0 ? joinedLength : length;
+      Taken taken{static_cast<char32_t>(entry), length};
+      if (!table.Composed.empty()) taken = Joined(table, bytes, at).value_or(taken);
+      put(taken.Character);
+      at += taken.Length;
       continue;
     }
     if (entry == kFourByteForm && bytes.size() - at >= 4)

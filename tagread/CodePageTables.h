@@ -38,12 +38,18 @@ struct ComposedSequence {
   char32_t Character;
 };
 
-// Count four-byte sequences from FirstIndex on, by the index that GB18030 gives them, that
-// are the characters from FirstCharacter on.
+// Count four-byte sequences from FirstIndex on, by FourByteIndex, that are the characters
+// from FirstCharacter on.
 struct FourByteRange {
   std::uint32_t FirstIndex, Count;
   char32_t FirstCharacter;
 };
+
+// GB18030's index of a four-byte sequence: first byte 81..FE, second 30..39, third 81..FE,
+// fourth 30..39.
+constexpr std::uint32_t FourByteIndex(std::uint8_t b1, std::uint8_t b2, std::uint8_t b3, std::uint8_t b4) {
+  return ((static_cast<std::uint32_t>(b1 - 0x81) * 10 + (b2 - 0x30)) * 126 + (b3 - 0x81)) * 10 + (b4 - 0x30);
+}
 
 struct CodePageTable {
   std::span<const ByteNode> Nodes;              // the first, for the first byte; none for UTF-8

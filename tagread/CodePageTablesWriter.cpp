@@ -103,11 +103,7 @@ struct PageReading {
 };
 
 // The four-byte form of GB18030 (first byte 81..FE, second 30..39): the converter judges it
-// only once whole, so it is told by the index of its last three bytes, in ranges.
-constexpr std::uint32_t FourByteIndex(std::uint8_t b1, std::uint8_t b2, std::uint8_t b3, std::uint8_t b4) {
-  return ((static_cast<std::uint32_t>(b1 - 0x81) * 10 + (b2 - 0x30)) * 126 + (b3 - 0x81)) * 10 + (b4 - 0x30);
-}
-
+// only once whole, so it is told by its index, in ranges.
 void ReadFourByteForm(Converter& converter, std::uint8_t b1, std::uint8_t b2, PageReading& reading) {
   if (b1 < 0x81 || b1 > 0xFE || b2 < 0x30 || b2 > 0x39) Refuse(converter.Page, "a sequence waits for four bytes");
   // What lies outside the form's third and fourth bytes is no character.
@@ -125,7 +121,7 @@ void ReadFourByteForm(Converter& converter, std::uint8_t b1, std::uint8_t b2, Pa
       if (probe.Outcome == Probe::Incomplete) Refuse(converter.Page, "a four-byte sequence waits for more");
       if (probe.Outcome == Probe::Invalid) continue;
       if (probe.Text.size() != 1) Refuse(converter.Page, "a four-byte sequence gives other than one character");
-      const std::uint32_t index = FourByteIndex(b1, b2, bytes[2], bytes[3]);
+      const std::uint32_t index = tagread::FourByteIndex(b1, b2, bytes[2], bytes[3]);
       auto& ranges = reading.FourByte;
       if (!ranges.empty() && ranges.back().FirstIndex + ranges.back().Count == index &&
           ranges.back().FirstCharacter + ranges.back().Count == probe.Text[0])
