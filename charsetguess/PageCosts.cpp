@@ -115,7 +115,7 @@ class ByteBounds {
       DecodeForGuess(bytes, page, characters);
       for (unsigned b = 0; b < 0x100; ++b) {
         const std::u32string_view character(&characters[b], 1);
-        HalfUnits[b][i] = static_cast<std::uint8_t>(2 * (character == U"\uFFFD" ? kFault : LeastImplausibility(character)));
+        HalfUnits[b][i] = static_cast<std::uint16_t>(2 * (character == U"\uFFFD" ? kFault : LeastImplausibility(character)));
       }
     }
   }
@@ -127,7 +127,7 @@ class ByteBounds {
     static_assert(kWeighedBytes * 2 * kFault < 0x10000);
     std::array<std::uint16_t, tagread::kCodePageNames.size()> halfUnits{};
     for (const std::uint8_t b : text.Bytes)
-      for (std::size_t i = 0; i < halfUnits.size(); ++i) halfUnits[i] = static_cast<std::uint16_t>(halfUnits[i] + HalfUnits[b][i]);
+      for (std::size_t i = 0; i < halfUnits.size(); ++i) halfUnits[i] += HalfUnits[b][i];
     PageCostList bounds;
     for (std::size_t i = 0; i < bounds.size(); ++i) {
       bounds[i] = halfUnits[i] / 2.0;
@@ -137,7 +137,8 @@ class ByteBounds {
   }
 
  private:
-  std::array<std::array<std::uint8_t, tagread::kCodePageNames.size()>, 0x100> HalfUnits{};
+  // As wide as the sums, so that the lanes add without widening.
+  std::array<std::array<std::uint16_t, tagread::kCodePageNames.size()>, 0x100> HalfUnits{};
 };
 
 // What each page's bound gains from one text, taken without decoding.
@@ -176,10 +177,17 @@ class RecentBounds {
     PageCostList Bounds;
   };
 
+  // Eight bytes a step: each step waits for the one before.
   static std::size_t SlotOf(const WeighedText& text) {
     std::uint64_t hash = 0xCBF29CE484222325u ^ (text.Cut ? 1u : 0u);
-    for (const std::uint8_t b : text.Bytes) hash = (hash ^ b) * 0x100000001B3u;
-    return static_cast<std::size_t>(hash % kSlots);
+    std::size_t at = 0;
+    for (; text.Bytes.size() - at >= 8; at += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, text.Bytes.data() + at, sizeof word);
+      hash = (hash ^ word) * 0x100000001B3u;
+    }
+    for (; at < text.Bytes.size(); ++at) hash = (hash ^ text.Bytes[at]) * 0x100000001B3u;
+    return static_cast<std::size_t>((hash ^ (hash >> 32)) % kSlots);
   }
 
   std::array<Slot, kSlots> Slots;
