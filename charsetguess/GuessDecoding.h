@@ -11,8 +11,8 @@
 
 namespace charsetguess {
 
-// The bytes decoded with page as the listing shows them, as characters, but that a page
-// which joins a letter with the marks after it (Windows-1258, CP1255) keeps them apart here.
+// The bytes decoded with page as the listing shows them, as characters; only a page that
+// joins a letter with the marks after it (Windows-1258, CP1255) keeps them apart here.
 // Written into characters, whose room a guess keeps from one file to the next.
 void DecodeForGuess(std::span<const std::uint8_t> bytes, tagread::CodePage page, std::u32string& characters);
 
