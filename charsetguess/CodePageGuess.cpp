@@ -10,10 +10,12 @@
 namespace charsetguess {
 namespace {
 
-bool HoldsHighBytes(const tagread::ByteTextList& texts) {
-  return std::any_of(texts.begin(), texts.end(), [](const tagread::ByteText& text) {
-    return std::any_of(text.Bytes.begin(), text.Bytes.end(), [](std::uint8_t b) { return b >= 0x80; });
-  });
+std::optional<tagread::CodePage> Guess(const WeighedFile& file) {
+  if (!file.HoldsHighBytes()) return std::nullopt;
+  if (file.IsUtf8()) return tagread::CodePage::Find("UTF-8");
+  FolderGuess guess;
+  guess.Add(file);
+  return guess.Page();
 }
 
 }  // namespace
@@ -23,13 +25,15 @@ FolderGuess::FolderGuess() {
   AsWindowsLatin.fill(true);
 }
 
-void FolderGuess::Add(const tagread::ByteTextList& texts) {
-  if (!HoldsHighBytes(texts)) return;
+void FolderGuess::Add(const tagread::ByteTextList& texts) { Add(WeighedFile(texts)); }
+
+void FolderGuess::Add(const WeighedFile& file) {
+  if (!file.HoldsHighBytes()) return;
   Any = true;
-  const PageCostList costs = PageCosts(texts);
+  const PageCostList costs = PageCosts(file);
   std::transform(Costs.begin(), Costs.end(), costs.begin(), Costs.begin(), std::plus<>());
   const tagread::CodePage windowsLatin = *tagread::CodePage::Find("CP1252");
-  const HighByteSet highBytes = HighBytesOf(texts);
+  const HighByteSet& highBytes = file.HighBytes();
   for (std::size_t i = 0; i < Costs.size(); ++i) {
     const tagread::CodePage page = OfferedPage(i);
     AsLatin1[i] = AsLatin1[i] && ReadAlike(highBytes, page, tagread::CodePage());
@@ -48,13 +52,7 @@ std::optional<tagread::CodePage> FolderGuess::Page() const {
   return cheapest;
 }
 
-std::optional<tagread::CodePage> GuessCodePage(const tagread::ByteTextList& texts) {
-  if (!HoldsHighBytes(texts)) return std::nullopt;
-  if (IsUtf8Text(texts)) return tagread::CodePage::Find("UTF-8");
-  FolderGuess guess;
-  guess.Add(texts);
-  return guess.Page();
-}
+std::optional<tagread::CodePage> GuessCodePage(const tagread::ByteTextList& texts) { return Guess(WeighedFile(texts)); }
 
 std::optional<tagread::CodePage> GuessFolderCodePage(std::span<const tagread::ByteTextList> files) {
   FolderGuess guess;
@@ -64,8 +62,9 @@ std::optional<tagread::CodePage> GuessFolderCodePage(std::span<const tagread::By
 
 ResolvedCodePage ResolveCodePage(tagread::CodePageChoice choice, const tagread::ByteTextList& texts) {
   if (!choice.Auto) return {choice.Page, false};
-  if (!HoldsHighBytes(texts)) return {};
-  return {GuessCodePage(texts).value_or(tagread::CodePage()), true};
+  const WeighedFile file(texts);
+  if (!file.HoldsHighBytes()) return {};
+  return {Guess(file).value_or(tagread::CodePage()), true};
 }
 
 ResolvedCodePage ApplyCodePage(tagread::CodePageChoice choice, const tagread::ByteTextList& texts,

@@ -38,6 +38,7 @@ class FolderGuess {
   FolderGuess();
 
   void Add(const tagread::ByteTextList& texts);
+  void Add(const WeighedFile& file);
 
   // The guess over the files added so far.
   std::optional<tagread::CodePage> Page() const;

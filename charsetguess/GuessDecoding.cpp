@@ -5,10 +5,9 @@
 #include <array>
 #include <optional>
 #include <string_view>
-#include <vector>
 
 #include "MultiBytePageNames.h"
-#include "PageTables.h"
+#include "CodePageTables.h"
 #include "TextConvert.h"
 
 namespace charsetguess {
@@ -42,8 +41,13 @@ class SingleByteTables {
   SingleByteTables() {
     for (std::size_t i = 0; i < tagread::kCodePageNames.size(); ++i) {
       const std::string_view name = tagread::kCodePageNames[i];
-      if (std::find(kMultiBytePageNames.begin(), kMultiBytePageNames.end(), name) == kMultiBytePageNames.end())
-        Tables[i] = kSingleByteCharacters[i];
+      if (std::find(kMultiBytePageNames.begin(), kMultiBytePageNames.end(), name) != kMultiBytePageNames.end()) continue;
+      // The decoder's own table, without the letters and marks that Windows-1258 and CP1255
+      // join: a byte it cannot decode is U+FFFD.
+      const tagread::ByteNode& bytes = tagread::kCodePageTables[i].Nodes[0];
+      ByteTable& table = Tables[i].emplace();
+      for (std::size_t b = 0; b < table.size(); ++b)
+        table[b] = bytes[0x80 + b] == tagread::kNoCharacter ? U'\uFFFD' : static_cast<char32_t>(bytes[0x80 + b]);
     }
     for (std::size_t a = 0; a < Tables.size(); ++a)
       for (std::size_t b = 0; b < Tables.size(); ++b)
@@ -116,67 +120,12 @@ std::size_t SequenceLength(Shape shape, std::span<const std::uint8_t> bytes) {
   return pair([](std::uint8_t b) { return In(b, 0x41, 0x5A) || In(b, 0x61, 0x7A) || In(b, 0x81, 0xFE); });  // CP949
 }
 
-// The multi-byte readings of the texts met last: the files of an album repeat its artist,
-// album and comments, and each reading goes through the system's converter, the dearest
-// step of a guess. Slots by a hash of page and bytes; a text longer than any tag field
-// holds is read each time.
-class Readings {
- public:
-  const std::u32string& Read(std::span<const std::uint8_t> bytes, tagread::CodePage page) {
-    if (bytes.size() > kLongestKept) {
-      Long = tagread::Utf8Characters(tagread::DecodeCodePage(bytes, page));
-      return Long;
-    }
-    Slot& slot = Slots[SlotOf(bytes, page)];
-    if (!slot.Used || slot.Page != page || !std::equal(bytes.begin(), bytes.end(), slot.Bytes.begin(), slot.Bytes.end())) {
-      slot.Reading = tagread::Utf8Characters(tagread::DecodeCodePage(bytes, page));
-      slot.Bytes.assign(bytes.begin(), bytes.end());
-      slot.Page = page;
-      slot.Used = true;
-    }
-    return slot.Reading;
-  }
-
- private:
-  static constexpr std::size_t kLongestKept = 256;
-  static constexpr std::size_t kSlots = 128;
-
-  struct Slot {
-    bool Used = false;
-    tagread::CodePage Page;
-    std::vector<std::uint8_t> Bytes;
-    std::u32string Reading;
-  };
-
-  static std::size_t SlotOf(std::span<const std::uint8_t> bytes, tagread::CodePage page) {
-    std::uint64_t hash = 0xCBF29CE484222325u ^ page.Position();
-    for (const std::uint8_t b : bytes) hash = (hash ^ b) * 0x100000001B3u;
-    return static_cast<std::size_t>(hash % kSlots);
-  }
-
-  std::array<Slot, kSlots> Slots;
-  std::u32string Long;
-};
-
-Readings& RecentReadings() {
-  thread_local Readings readings;
-  return readings;
-}
-
 const SingleByteTables& Tables() {
   static const SingleByteTables tables;
   return tables;
 }
 
 }  // namespace
-
-HighByteSet HighBytesOf(std::span<const tagread::ByteText> texts) {
-  HighByteSet bytes;
-  for (const tagread::ByteText& text : texts)
-    for (const std::uint8_t byte : text.Bytes)
-      if (byte >= 0x80) bytes.set(byte - 0x80);
-  return bytes;
-}
 
 bool ReadAlike(const HighByteSet& bytes, tagread::CodePage a, tagread::CodePage b) {
   if (a == b) return true;
@@ -223,7 +172,7 @@ std::size_t LeastFaults(std::span<const std::uint8_t> bytes, tagread::CodePage p
 void DecodeForGuess(std::span<const std::uint8_t> bytes, tagread::CodePage page, std::u32string& characters) {
   const std::optional<ByteTable>& table = Tables().For(page);
   if (!table) {
-    characters = RecentReadings().Read(bytes, page);
+    tagread::DecodeCodePage(bytes, page, characters);
     return;
   }
   characters.resize(bytes.size());

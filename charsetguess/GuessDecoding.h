@@ -7,21 +7,17 @@
 #include <span>
 #include <string>
 
-#include "ByteTexts.h"
 #include "CodePage.h"
 
 namespace charsetguess {
 
-// The bytes decoded with page as the listing shows them, as characters: a guess decodes the
-// same texts in every page, and the single-byte pages (most of them) are read from a table
-// made once instead of through the system's converter. A page that joins a letter with a
-// following tone mark (Windows-1258) keeps them apart here.
+// The bytes decoded with page as the listing shows them, as characters; only a page that
+// joins a letter with the marks after it (Windows-1258, CP1255) keeps them apart here.
 // Written into characters, whose room a guess keeps from one file to the next.
 void DecodeForGuess(std::span<const std::uint8_t> bytes, tagread::CodePage page, std::u32string& characters);
 
-// Which of the bytes 0x80 to 0xFF the texts hold.
+// A set of the bytes 0x80 to 0xFF.
 using HighByteSet = std::bitset<0x80>;
-HighByteSet HighBytesOf(std::span<const tagread::ByteText> texts);
 
 // True when pages a and b show every byte of texts that hold the bytes given alike: a
 // single-byte page and another such page that give each of those bytes the same character,
@@ -31,8 +27,7 @@ bool ReadAlike(const HighByteSet& bytes, tagread::CodePage a, tagread::CodePage 
 // The offered page at that position of kCodePageNames, without a search by name.
 tagread::CodePage OfferedPage(std::size_t position);
 
-// True for the pages whose characters may take more than one byte, which only the system's
-// converter decodes.
+// True for the pages whose characters may take more than one byte.
 bool IsMultiBytePage(tagread::CodePage page);
 
 // The offered pages and whether each is multi-byte, by position, for loops over every page.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <span>
 #include <string>
@@ -32,41 +33,31 @@ constexpr double kWindowsLatin = 0.3;
 constexpr double kUtf8Bonus = 20.0;  // texts valid as UTF-8 with sequences of several bytes
 constexpr double kUchardetVote = 2.0;
 
-struct WeighedText {
-  std::span<const std::uint8_t> Bytes;
-  bool Cut;  // its last character may be cut short
-};
+using WeighedText = WeighedFile::Text;
 
-bool HoldsHighBytes(std::span<const std::uint8_t> bytes) {
-  return std::any_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b >= 0x80; });
+// Adds the bytes above 0x7F of bytes to set; false when there are none. Texts are mostly
+// ASCII, and some are long: eight bytes are looked at at once.
+bool AddHighBytes(std::span<const std::uint8_t> bytes, HighByteSet& set) {
+  bool any = false;
+  const auto add = [&](std::span<const std::uint8_t> part) {
+    for (const std::uint8_t byte : part)
+      if (byte >= 0x80) {
+        set.set(byte - 0x80);
+        any = true;
+      }
+  };
+  std::size_t at = 0;
+  for (; bytes.size() - at >= 8; at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes.data() + at, sizeof word);
+    if ((word & 0x8080808080808080u) != 0) add(bytes.subspan(at, 8));
+  }
+  add(bytes.subspan(at));
+  return any;
 }
 
 bool StartsWith(std::span<const std::uint8_t> text, std::span<const std::uint8_t> start) {
   return start.size() <= text.size() && std::equal(start.begin(), start.end(), text.begin());
-}
-
-// A text that another already weighed begins with (an ID3v1 field beside the frame of the
-// same title) tells nothing more, and is weighed once.
-std::vector<WeighedText> WeighedTexts(const tagread::ByteTextList& texts) {
-  std::vector<WeighedText> weighed;
-  std::size_t left = kWeighedBytes;
-  for (const tagread::ByteText& text : texts) {
-    if (left == 0) break;
-    if (!HoldsHighBytes(text.Bytes)) continue;
-    const std::span<const std::uint8_t> bytes(text.Bytes);
-    const auto same = std::find_if(weighed.begin(), weighed.end(), [&](const WeighedText& other) {
-      return StartsWith(other.Bytes, bytes) || StartsWith(bytes, other.Bytes);
-    });
-    if (same != weighed.end() && StartsWith(same->Bytes, bytes)) continue;
-    if (same != weighed.end()) {
-      left += same->Bytes.size();
-      weighed.erase(same);
-    }
-    const std::size_t taken = std::min(left, bytes.size());
-    weighed.push_back({bytes.first(taken), taken < bytes.size() || taken >= kFullFieldSize});
-    left -= taken;
-  }
-  return weighed;
 }
 
 double Prior(tagread::CodePage page) {
@@ -91,7 +82,7 @@ double DecodeAll(const std::vector<WeighedText>& texts, tagread::CodePage page, 
   return faults;
 }
 
-bool IsUtf8(const std::vector<WeighedText>& texts) {
+bool AreUtf8(const std::vector<WeighedText>& texts) {
   for (const WeighedText& text : texts) {
     std::size_t at = 0;
     while (at < text.Bytes.size()) {
@@ -124,7 +115,7 @@ class ByteBounds {
       DecodeForGuess(bytes, page, characters);
       for (unsigned b = 0; b < 0x100; ++b) {
         const std::u32string_view character(&characters[b], 1);
-        HalfUnits[b][i] = static_cast<std::uint8_t>(2 * (character == U"\uFFFD" ? kFault : LeastImplausibility(character)));
+        HalfUnits[b][i] = static_cast<std::uint16_t>(2 * (character == U"\uFFFD" ? kFault : LeastImplausibility(character)));
       }
     }
   }
@@ -136,7 +127,7 @@ class ByteBounds {
     static_assert(kWeighedBytes * 2 * kFault < 0x10000);
     std::array<std::uint16_t, tagread::kCodePageNames.size()> halfUnits{};
     for (const std::uint8_t b : text.Bytes)
-      for (std::size_t i = 0; i < halfUnits.size(); ++i) halfUnits[i] = static_cast<std::uint16_t>(halfUnits[i] + HalfUnits[b][i]);
+      for (std::size_t i = 0; i < halfUnits.size(); ++i) halfUnits[i] += HalfUnits[b][i];
     PageCostList bounds;
     for (std::size_t i = 0; i < bounds.size(); ++i) {
       bounds[i] = halfUnits[i] / 2.0;
@@ -146,7 +137,8 @@ class ByteBounds {
   }
 
  private:
-  std::array<std::array<std::uint8_t, tagread::kCodePageNames.size()>, 0x100> HalfUnits{};
+  // As wide as the sums, so that the lanes add without widening.
+  std::array<std::array<std::uint16_t, tagread::kCodePageNames.size()>, 0x100> HalfUnits{};
 };
 
 // What each page's bound gains from one text, taken without decoding.
@@ -185,10 +177,17 @@ class RecentBounds {
     PageCostList Bounds;
   };
 
+  // Eight bytes a step: each step waits for the one before.
   static std::size_t SlotOf(const WeighedText& text) {
     std::uint64_t hash = 0xCBF29CE484222325u ^ (text.Cut ? 1u : 0u);
-    for (const std::uint8_t b : text.Bytes) hash = (hash ^ b) * 0x100000001B3u;
-    return static_cast<std::size_t>(hash % kSlots);
+    std::size_t at = 0;
+    for (; text.Bytes.size() - at >= 8; at += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, text.Bytes.data() + at, sizeof word);
+      hash = (hash ^ word) * 0x100000001B3u;
+    }
+    for (; at < text.Bytes.size(); ++at) hash = (hash ^ text.Bytes[at]) * 0x100000001B3u;
+    return static_cast<std::size_t>((hash ^ (hash >> 32)) % kSlots);
   }
 
   std::array<Slot, kSlots> Slots;
@@ -196,13 +195,33 @@ class RecentBounds {
 
 }  // namespace
 
-bool IsUtf8Text(const tagread::ByteTextList& texts) { return IsUtf8(WeighedTexts(texts)); }
+// A text that another already weighed begins with (an ID3v1 field beside the frame of the
+// same title) tells nothing more, and is weighed once.
+WeighedFile::WeighedFile(const tagread::ByteTextList& texts) : All(texts) {
+  std::size_t left = kWeighedBytes;
+  for (const tagread::ByteText& text : texts) {
+    if (!AddHighBytes(text.Bytes, High) || left == 0) continue;
+    const std::span<const std::uint8_t> bytes(text.Bytes);
+    const auto same = std::find_if(Kept.begin(), Kept.end(), [&](const WeighedText& other) {
+      return StartsWith(other.Bytes, bytes) || StartsWith(bytes, other.Bytes);
+    });
+    if (same != Kept.end() && StartsWith(same->Bytes, bytes)) continue;
+    if (same != Kept.end()) {
+      left += same->Bytes.size();
+      Kept.erase(same);
+    }
+    const std::size_t taken = std::min(left, bytes.size());
+    Kept.push_back({bytes.first(taken), taken < bytes.size() || taken >= kFullFieldSize});
+    left -= taken;
+  }
+  Utf8 = AreUtf8(Kept);
+}
 
-PageCostList PageCosts(const tagread::ByteTextList& texts) {
+PageCostList PageCosts(const WeighedFile& file) {
   PageCostList costs{};
-  const std::vector<WeighedText> weighed = WeighedTexts(texts);
+  const std::vector<WeighedText>& weighed = file.Weighed();
   if (weighed.empty()) return costs;
-  const bool utf8 = IsUtf8(weighed);
+  const bool utf8 = file.IsUtf8();
   // The pages are weighed from the one that may cost least, and those that cannot come near
   // the cheapest keep their bound, taken without decoding: for single-byte pages from what
   // each byte costs at the least, for the others from the shape of their byte sequences.
@@ -239,7 +258,7 @@ PageCostList PageCosts(const tagread::ByteTextList& texts) {
   // rest of the guess.
   const auto close = std::count_if(costs.begin(), costs.end(), [&](double cost) { return cost < cheapest + kUchardetVote; });
   if (close > 1)
-    if (const std::optional<tagread::CodePage> voted = UchardetCodePage(texts)) costs[voted->Position()] -= kUchardetVote;
+    if (const std::optional<tagread::CodePage> voted = UchardetCodePage(file.Texts())) costs[voted->Position()] -= kUchardetVote;
   return costs;
 }
 

@@ -1,47 +1,18 @@
 // SPDX-License-Identifier: MIT
-// Writes PageTables.cpp: what the system's converter makes of each single-byte page's bytes,
-// and which levels of the East Asian national character sets hold each character.
+// Writes PageTables.cpp: which levels of the East Asian national character sets hold each
+// character, as the offered pages decode their sequences.
 //   charsetguess_tables OUTPUT
-#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <exception>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "CjkLevels.h"
 #include "CodePage.h"
-#include "MultiBytePageNames.h"
 #include "TextConvert.h"
 
 namespace {
-
-using ByteTable = std::array<char32_t, 0x80>;  // for the bytes 0x80 to 0xFF
-
-// Each byte decoded alone, in one call with a line break after each byte (a page that joins
-// a letter with a following tone mark joins none with a line break); what is not one
-// character of the page, U+FFFD.
-ByteTable ReadTable(tagread::CodePage page) {
-  ByteTable table;
-  table.fill(U'\uFFFD');
-  const auto& multiByte = charsetguess::kMultiBytePageNames;
-  if (std::find(multiByte.begin(), multiByte.end(), page.Name()) != multiByte.end()) return table;
-  std::vector<std::uint8_t> bytes;
-  for (unsigned b = 0x80; b < 0x100; ++b) {
-    bytes.push_back(static_cast<std::uint8_t>(b));
-    bytes.push_back('\n');
-  }
-  const std::u32string decoded = tagread::Utf8Characters(tagread::DecodeCodePage(bytes, page));
-  std::size_t at = 0;
-  for (std::size_t i = 0; i < table.size() && at < decoded.size(); ++i) {
-    const std::size_t end = decoded.find(U'\n', at);
-    if (end == std::u32string::npos) break;
-    if (end == at + 1) table[i] = decoded[at];
-    at = end + 1;
-  }
-  return table;
-}
 
 // A level as the bytes of its page: lead bytes from FirstLead to LastLead, each with the
 // trail bytes of the two ranges (an empty second range when Trail2First > Trail2Last).
@@ -86,17 +57,9 @@ void MarkLevel(const LevelBytes& level, std::array<std::uint8_t, 0x10000>& table
 }
 
 void Write(std::FILE* out) {
-  std::fprintf(out, "// Written by charsetguess_tables from the system's converter when the program was built.\n"
+  std::fprintf(out, "// Written by charsetguess_tables from the offered pages when the program was built.\n"
                     "#include \"PageTables.h\"\n\nnamespace charsetguess {\n\n"
-                    "const std::array<std::array<char32_t, 0x80>, tagread::kCodePageNames.size()> kSingleByteCharacters = {{\n");
-  for (std::size_t i = 0; i < tagread::kCodePageNames.size(); ++i) {
-    const ByteTable table = ReadTable(*tagread::CodePage::Find(tagread::kCodePageNames[i]));
-    std::fprintf(out, "    {{  // %s\n", std::string(tagread::kCodePageNames[i]).c_str());
-    for (std::size_t b = 0; b < table.size(); ++b)
-      std::fprintf(out, "%s0x%04X,%s", b % 8 == 0 ? "        " : " ", static_cast<unsigned>(table[b]), b % 8 == 7 ? "\n" : "");
-    std::fprintf(out, "    }},\n");
-  }
-  std::fprintf(out, "}};\n\nconst std::array<std::uint8_t, 0x10000> kNationalLevels = {{\n");
+                    "const std::array<std::uint8_t, 0x10000> kNationalLevels = {{\n");
   std::array<std::uint8_t, 0x10000> levels{};
   for (const LevelBytes& level : kLevels) MarkLevel(level, levels);
   for (std::size_t c = 0; c < levels.size(); ++c)

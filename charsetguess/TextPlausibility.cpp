@@ -115,8 +115,14 @@ constexpr char32_t kLatinTableEnd = 0x250;
 struct LatinClasses {
   std::array<double, kLatinTableEnd> Costs;
 
+  // As LetterCost for each small letter, marked from the language's letters: a search of
+  // them for every character made the first guess of each run slow.
   explicit LatinClasses(const LatinLetters& letters) {
-    for (char32_t small = 0; small < kLatinTableEnd; ++small) Costs[small] = LetterCost(letters, small);
+    Costs.fill(kOtherLetter);
+    for (const char32_t small : letters.Known)
+      if (small < kLatinTableEnd) Costs[small] = kKnownLetter;
+    for (const char32_t small : letters.Common)
+      if (small < kLatinTableEnd) Costs[small] = kCommonLetter;
   }
   static double LetterCost(const LatinLetters& letters, char32_t small) {
     return letters.Common.find(small) != std::u32string_view::npos  ? kCommonLetter
@@ -133,19 +139,27 @@ struct AlphabetClasses {
   std::array<double, 0x100> Costs;
   std::bitset<0x10000> Pairs;
 
+  // As LetterCost for each small letter of the block, marked from the alphabet's letters; a
+  // letter's rank is where Common first holds it.
   AlphabetClasses(const Alphabet& alphabet, char32_t base) : Base(base) {
-    for (char32_t small = base; small < base + 0x100; ++small) Costs[small - base] = LetterCost(alphabet, small);
+    Costs.fill(kOtherLetter - 1);
+    for (const char32_t small : alphabet.Known)
+      if (InBlock(small)) Costs[small - base] = kKnownLetter - 0.5;
+    for (std::size_t rank = alphabet.Common.size(); rank-- > 0;)
+      if (InBlock(alphabet.Common[rank])) Costs[alphabet.Common[rank] - base] = CommonCost(alphabet, rank);
     for (std::size_t at = 0; at + 1 < alphabet.Pairs.size(); at += 3)
       if (InBlock(alphabet.Pairs[at]) && InBlock(alphabet.Pairs[at + 1]))
         Pairs.set(((alphabet.Pairs[at] - base) << 8) | (alphabet.Pairs[at + 1] - base));
   }
   bool InBlock(char32_t c) const { return c >= Base && c < Base + 0x100; }
+  static double CommonCost(const Alphabet& alphabet, std::size_t rank) {
+    return kMostFrequentLetter + (kCommonLetter + 1 - kMostFrequentLetter) * static_cast<double>(rank) /
+                                     static_cast<double>(alphabet.Common.size());
+  }
   static double LetterCost(const Alphabet& alphabet, char32_t small) {
-    double cost = alphabet.Known.find(small) != std::u32string_view::npos ? kKnownLetter - 0.5 : kOtherLetter - 1;
     if (const std::size_t rank = alphabet.Common.find(small); rank != std::u32string_view::npos)
-      cost = kMostFrequentLetter + (kCommonLetter + 1 - kMostFrequentLetter) * static_cast<double>(rank) /
-                                       static_cast<double>(alphabet.Common.size());
-    return cost;
+      return CommonCost(alphabet, rank);
+    return alphabet.Known.find(small) != std::u32string_view::npos ? kKnownLetter - 0.5 : kOtherLetter - 1;
   }
 };
 
@@ -433,7 +447,14 @@ constexpr double kInfinite = std::numeric_limits<double>::infinity();
 // scripts it holds, and what each language made of each part once asked.
 class WeighedReading {
  public:
-  explicit WeighedReading(std::u32string_view text) : Text(text) {
+  explicit WeighedReading(std::u32string_view text) { Assign(text); }
+
+  // Another text in its place, in the room the last one left.
+  void Assign(std::u32string_view text) {
+    Text.assign(text);
+    Characters.clear();
+    Ends.clear();
+    Present.fill(false);
     Characters.reserve(text.size());
     Script previousKind = ScriptOf(U'\n');
     bool previousSmall = IsSmallLetter(U'\n', previousKind);
@@ -481,7 +502,12 @@ class RecentTexts {
   std::shared_ptr<WeighedReading> For(std::u32string_view text) {
     if (text.size() > kLongestKept) return std::make_shared<WeighedReading>(text);
     std::shared_ptr<WeighedReading>& slot = Slots[SlotOf(text)];
-    if (!slot || slot->Of() != text) slot = std::make_shared<WeighedReading>(text);
+    if (slot && slot->Of() == text) return slot;
+    // A slot that no list of this guess holds any more is weighed again in its own room.
+    if (slot && slot.use_count() == 1)
+      slot->Assign(text);
+    else
+      slot = std::make_shared<WeighedReading>(text);
     return slot;
   }
 

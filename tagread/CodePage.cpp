@@ -1,121 +1,83 @@
 // SPDX-License-Identifier: MIT
 #include "CodePage.h"
 
-#include <iconv.h>
 #include <strings.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <system_error>
+#include <optional>
 
+#include "CodePageTables.h"
 #include "TextConvert.h"
+#include "Utf16Walk.h"
 
 namespace tagread {
 namespace {
-
-// The names glibc's iconv knows each offered page by, in the order of kCodePageNames, and
-// whether a character of the page may take more than one byte.
-struct IconvPage {
-  const char* Name;
-  bool MultiByte;
-};
-
-constexpr std::array<IconvPage, kCodePageNames.size()> kIconvPages = {{
-    {"ISO-8859-1", false}, {"UTF-8", true},       {"CP932", true},       {"EUC-JP", true},       {"GB18030", true},
-    {"BIG5", true},        {"CP949", true},       {"CP1250", false},      {"CP1251", false},
-    {"CP1252", false},     {"CP1253", false},     {"CP1254", false},      {"CP1257", false},
-    {"KOI8-R", false},     {"KOI8-U", false},     {"ISO-8859-2", false},  {"ISO-8859-5", false},
-    {"ISO-8859-7", false}, {"ISO-8859-9", false}, {"TIS-620", false},     {"CP874", false},
-    {"CP1255", false},     {"CP1256", false},     {"WINDOWS-1258", false}}};
-
-constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
-
-// A converter has state and may serve one thread at a time, and opening one loads a module,
-// so each thread opens a page's converter once and keeps it.
-class Converters {
- public:
-  Converters() { Open.fill(kUnopened); }
-  Converters(const Converters&) = delete;
-  Converters& operator=(const Converters&) = delete;
-  ~Converters() {
-    for (const iconv_t converter : Open)
-      if (converter != kUnopened) iconv_close(converter);
-  }
-
-  iconv_t For(CodePage page) {
-    iconv_t& converter = Open[page.Position()];
-    if (converter == kUnopened) {
-      converter = iconv_open("UTF-8", kIconvPages[page.Position()].Name);
-      if (converter == kUnopened) throw std::system_error(errno, std::generic_category(), "iconv_open");
-    }
-    return converter;
-  }
-
- private:
-  static inline const iconv_t kUnopened = reinterpret_cast<iconv_t>(-1);
-  std::array<iconv_t, kCodePageNames.size()> Open;
-};
-
-thread_local Converters converters;
 
 bool IsAscii(std::span<const std::uint8_t> bytes) {
   return std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b < 0x80; });
 }
 
-// Texts are converted in stretches of this many bytes, so that what a fault has converted
-// again stays short; a stretch holds more than the longest character (four bytes of GB18030).
-constexpr std::size_t kStretch = 256;
-constexpr std::size_t kLongestCharacter = 4;
+// The character of GB18030's four-byte form at bytes, whose first two bytes begin it; 0 for
+// none.
+char32_t FourByteCharacter(const CodePageTable& table, std::span<const std::uint8_t, 4> bytes) {
+  if (bytes[2] < 0x81 || bytes[2] > 0xFE || bytes[3] < 0x30 || bytes[3] > 0x39) return 0;
+  const std::uint32_t index = FourByteIndex(bytes[0], bytes[1], bytes[2], bytes[3]);
+  const auto range = std::upper_bound(table.FourByte.begin(), table.FourByte.end(), index,
+                                      [](std::uint32_t i, const FourByteRange& r) { return i < r.FirstIndex; });
+  if (range == table.FourByte.begin()) return 0;
+  const FourByteRange& holding = *(range - 1);
+  return index - holding.FirstIndex < holding.Count ? holding.FirstCharacter + (index - holding.FirstIndex) : 0;
+}
 
-// The UTF-8 written so far, in a buffer that grows when iconv finds it too small.
-struct Output {
-  explicit Output(std::size_t inputSize) : Text(4 * inputSize + kReplacement.size(), '\0') {}
-
-  void Append(std::string_view text) {
-    if (Text.size() - Used < text.size()) Text.resize(2 * Text.size());
-    std::copy(text.begin(), text.end(), Text.begin() + static_cast<std::ptrdiff_t>(Used));
-    Used += text.size();
-  }
-
-  std::string Text;
-  std::size_t Used = 0;
+// A character and the bytes it takes.
+struct Taken {
+  char32_t Character;
+  std::size_t Length;
 };
 
-// One run of iconv from source over length bytes (none: what the converter holds back);
-// false at a fault, with errno EILSEQ or EINVAL and source where iconv left it.
-bool Convert(iconv_t converter, const char*& source, std::size_t length, Output& out) {
-  // iconv takes a pointer to non-const input but only reads it.
-  char* in = const_cast<char*>(source);
-  for (;;) {
-    char* target = out.Text.data() + out.Used;
-    std::size_t room = out.Text.size() - out.Used;
-    const std::size_t result = source ? iconv(converter, &in, &length, &target, &room)
-                                      : iconv(converter, nullptr, nullptr, &target, &room);
-    out.Used = static_cast<std::size_t>(target - out.Text.data());
-    if (source) source = in;
-    if (result != static_cast<std::size_t>(-1)) return true;
-    if (errno != E2BIG) return false;
-    out.Text.resize(2 * out.Text.size());
+// The character that the bytes from at join into, a letter and its marks; nothing when they
+// join none. The longest wins, as the converter joins while it can.
+std::optional<Taken> Joined(const CodePageTable& table, std::span<const std::uint8_t> bytes, std::size_t at) {
+  for (std::size_t length = std::min<std::size_t>(3, bytes.size() - at); length >= 2; --length) {
+    const std::uint32_t key = ComposedKey(bytes.subspan(at, length));
+    const auto found = std::lower_bound(table.Composed.begin(), table.Composed.end(), key,
+                                        [](const ComposedSequence& c, std::uint32_t k) { return c.Key < k; });
+    if (found != table.Composed.end() && found->Key == key) return Taken{found->Character, length};
   }
+  return std::nullopt;
 }
 
-void Flush(iconv_t converter, Output& out) {
-  const char* none = nullptr;
-  Convert(converter, none, 0, out);
-}
-
-// Converts the one character at source, shortest first; its length, or 0 when the bytes
-// there begin no character of the page.
-std::size_t ConvertCharacter(iconv_t converter, const char* source, std::size_t left, Output& out) {
-  const std::size_t longest = std::min(left, kLongestCharacter);
-  for (std::size_t length = 1; length <= longest; ++length) {
-    const char* in = source;
-    const std::size_t mark = out.Used;
-    if (Convert(converter, in, length, out)) return length;
-    out.Used = mark;
-    if (errno != EINVAL) break;
+// Each character of bytes in a page other than UTF-8, as its converter reads them: a
+// sequence that the page cannot decode, or that the end cuts short, is one U+FFFD, and
+// reading goes on at its next byte.
+template <typename Put>
+void ForEachCharacter(std::span<const std::uint8_t> bytes, const CodePageTable& table, Put put) {
+  const ByteNode& first = table.Nodes[0];
+  if (table.Nodes.size() == 1 && table.Composed.empty()) {
+    for (const std::uint8_t b : bytes) put(first[b] == kNoCharacter ? kReplacement : static_cast<char32_t>(first[b]));
+    return;
   }
-  return 0;
+  for (std::size_t at = 0; at < bytes.size();) {
+    std::size_t length = 1;
+    CodePageTableEntry entry = first[bytes[at]];
+    while (IsNextNodeEntry(entry) && at + length < bytes.size())
+      entry = table.Nodes[entry - kFirstNextNode][bytes[at + length++]];
+    if (IsCharacterEntry(entry)) {
+      Taken taken{static_cast<char32_t>(entry), length};
+      if (!table.Composed.empty()) taken = Joined(table, bytes, at).value_or(taken);
+      put(taken.Character);
+      at += taken.Length;
+      continue;
+    }
+    if (entry == kFourByteForm && bytes.size() - at >= 4)
+      if (const char32_t c = FourByteCharacter(table, bytes.subspan(at).first<4>()); c != 0) {
+        put(c);
+        at += 4;
+        continue;
+      }
+    put(kReplacement);
+    ++at;
+  }
 }
 
 }  // namespace
@@ -134,51 +96,29 @@ std::string DecodeCodePage(std::span<const std::uint8_t> bytes, CodePage page) {
   if (page.IsLatin1()) return DecodeLatin1(bytes);
   if (page.IsUtf8()) return DecodeUtf8(bytes);
   if (IsAscii(bytes)) return std::string(bytes.begin(), bytes.end());
+  // A byte gives at most three bytes of UTF-8: a four-byte sequence gives four.
+  std::string text(3 * bytes.size(), '\0');
+  char* end = text.data();
+  ForEachCharacter(bytes, kCodePageTables[page.Position()], [&end](char32_t c) { end = PutUtf8(end, c); });
+  text.resize(static_cast<std::size_t>(end - text.data()));
+  return text;
+}
 
-  const iconv_t converter = converters.For(page);
-  const bool multiByte = kIconvPages[page.Position()].MultiByte;
-  iconv(converter, nullptr, nullptr, nullptr, nullptr);
-  Output out(bytes.size());
-  const char* source = reinterpret_cast<const char*>(bytes.data());
-  const char* const end = source + bytes.size();
-  while (source < end) {
-    const char* const start = source;
-    const std::size_t mark = out.Used;
-    const std::size_t length = std::min(static_cast<std::size_t>(end - source), kStretch);
-    if (Convert(converter, source, length, out)) continue;
-    // A character cut by the stretch's end begins the next stretch.
-    if (errno == EINVAL && start + length < end) continue;
-    // A fault: EILSEQ, or a character that the end of the text cuts short. A multi-byte
-    // converter may have passed the fault's first byte before it said so (glibc's CP949 does
-    // with the unassigned pair A2 E8), so the stretch is converted again: in one run up to a
-    // longest character before where the converter stopped (whole characters, which end where
-    // a character begins), then one character at a time, which finds the fault's first byte
-    // whatever the converter did.
-    if (multiByte) {
-      const auto reached = static_cast<std::size_t>(source - start);
-      out.Used = mark;
-      source = start;
-      if (reached > kLongestCharacter) Convert(converter, source, reached - kLongestCharacter, out);
-      const char* const stretchEnd = start + length;
-      std::size_t taken = 1;
-      while (source < stretchEnd &&
-             (taken = ConvertCharacter(converter, source, static_cast<std::size_t>(end - source), out)) != 0)
-        source += taken;
-      // No fault after all: the next stretch goes on from here.
-      if (taken != 0) continue;
+void DecodeCodePage(std::span<const std::uint8_t> bytes, CodePage page, std::u32string& characters) {
+  characters.clear();
+  if (page.IsUtf8()) {
+    for (std::size_t at = 0; at < bytes.size();) {
+      const Utf8Sequence sequence = FirstUtf8Sequence(bytes.subspan(at));
+      characters.push_back(sequence.Valid ? sequence.Character : kReplacement);
+      at += sequence.Length;
     }
-    if (source == end) break;
-    // What comes before the bad byte goes out before its U+FFFD (a page that joins a letter
-    // with a following accent keeps the letter until it sees the next byte).
-    Flush(converter, out);
-    out.Append(kReplacement);
-    // The next byte may begin a valid character, also after a sequence the end cut short
-    // (four-byte GB18030 and three-byte EUC-JP are judged only once whole).
-    ++source;
+    return;
   }
-  Flush(converter, out);
-  out.Text.resize(out.Used);
-  return std::move(out.Text);
+  if (page.IsLatin1() || IsAscii(bytes)) {
+    characters.assign(bytes.begin(), bytes.end());
+    return;
+  }
+  ForEachCharacter(bytes, kCodePageTables[page.Position()], [&characters](char32_t c) { characters.push_back(c); });
 }
 
 }  // namespace tagread

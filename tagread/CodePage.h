@@ -42,7 +42,11 @@ class CodePage {
 // that the end cuts short, becomes U+FFFD and decoding goes on at its next byte: no valid
 // character is lost, and a double-byte character cut by the end is one U+FFFD. Under UTF-8
 // each maximal ill-formed part is one U+FFFD, as for the frames that declare UTF-8.
-// Raises std::system_error when the system offers no converter for the page.
+// The pages are read from tables that the system's converter gave when the program was
+// built, character for character what it gives.
 std::string DecodeCodePage(std::span<const std::uint8_t> bytes, CodePage page);
+
+// The same text as characters, written into characters (its room kept for the next text).
+void DecodeCodePage(std::span<const std::uint8_t> bytes, CodePage page, std::u32string& characters);
 
 }  // namespace tagread
