@@ -212,9 +212,16 @@ char* PutValue(tagread::ValueForm form, std::span<const std::uint8_t> bytes, cha
 
 std::size_t Latin1TerminalColumns(std::span<const std::uint8_t> bytes, std::size_t escapedLength) {
   // Each escape and each ASCII byte takes a column a byte; U+00A0 to U+00FF take two bytes
-  // and one column. A count the compiler does many bytes a step.
-  std::size_t wide = 0;
-  for (const std::uint8_t b : bytes) wide += b >= 0xA0;
+  // and one column. Such a byte has its top bit and one of the next two set, so a word's
+  // eight are marked and counted at once.
+  std::size_t wide = 0, i = 0;
+  for (; bytes.size() - i >= 8; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes.data() + i, sizeof word);
+    const std::uint64_t marks = word & ((word << 1) | (word << 2)) & (kEachByte << 7);
+    wide += ((marks >> 7) * kEachByte) >> 56;
+  }
+  for (; i < bytes.size(); ++i) wide += bytes[i] >= 0xA0;
   return escapedLength - wide;
 }
 

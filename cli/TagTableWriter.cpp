@@ -37,6 +37,8 @@ void TagTableWriter::EndCell(std::size_t column) {
   EndCell(column, DisplayWidth(cell));
 }
 
+void TagTableWriter::EndAsciiCell(std::size_t column) { EndCell(column, Cells.size() - CellStart); }
+
 void TagTableWriter::EndCell(std::size_t column, std::size_t width) {
   Row& row = Rows.back();
   row.Length[column] = static_cast<std::uint32_t>(Cells.size() - CellStart);
@@ -83,11 +85,11 @@ void TagTableWriter::AppendByteText(std::span<const std::uint8_t> bytes) {
 void TagTableWriter::StartV1Row(std::string_view label) {
   StartRow();
   Cells += label;
-  EndCell(0);
+  EndAsciiCell(0);
   // An ID3v1 field has no ID, size or encoding.
-  EndCell(1);
-  EndCell(2);
-  EndCell(3);
+  EndAsciiCell(1);
+  EndAsciiCell(2);
+  EndAsciiCell(3);
 }
 
 void TagTableWriter::V1Text(std::string_view label, std::span<const std::uint8_t> bytes) {
@@ -100,7 +102,7 @@ void TagTableWriter::V1Number(std::string_view label, std::uint8_t value) {
   StartV1Row(label);
   char digits[3];
   Cells.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
-  EndCell(4);
+  EndAsciiCell(4);
   EndRow();
 }
 
@@ -119,12 +121,12 @@ void TagTableWriter::Frame(const tagread::WalkedFrame& frame) {
   AppendEscapedValidControls(frame.Name, Cells);
   EndCell(0);
   Cells += frame.ID;
-  EndCell(1);
+  EndAsciiCell(1);
   char digits[10];
   Cells.append(digits, std::to_chars(digits, digits + sizeof digits, frame.Size).ptr);
-  EndCell(2);
+  EndAsciiCell(2);
   Cells += view.Encoding.Text();
-  EndCell(3);
+  EndAsciiCell(3);
   if (view.ByteForByte && !view.Bytes.empty())
     AppendByteText(view.Bytes);
   else
@@ -140,12 +142,22 @@ void TagTableWriter::AppendLine(const std::array<std::string_view, kColumnCount>
   const std::size_t start = out.size();
   std::size_t used = kColumnCount;
   while (used > 0 && cells[used - 1].empty()) --used;
+  std::array<std::size_t, kColumnCount> padding{};
+  std::size_t length = 1;  // the newline
   for (std::size_t column = 0; column < used; ++column) {
-    out += cells[column];
-    if (column + 1 < used)
-      out.append(std::max(ColumnWidths[column], cellWidths[column]) - cellWidths[column] + kColumnGap, ' ');
+    if (column + 1 < used) padding[column] = std::max(ColumnWidths[column], cellWidths[column]) - cellWidths[column] + kColumnGap;
+    length += cells[column].size() + padding[column];
   }
-  out += '\n';
+  // The line's room is made once and filled, rather than grown cell by cell.
+  out.resize(start + length);
+  char* p = out.data() + start;
+  for (std::size_t column = 0; column < used; ++column) {
+    std::memcpy(p, cells[column].data(), cells[column].size());
+    p += cells[column].size();
+    std::memset(p, ' ', padding[column]);
+    p += padding[column];
+  }
+  *p = '\n';
   CutLine(out, start, LineWidth);
 }
 

@@ -65,6 +65,8 @@ class TagTableWriter final : public tagread::TagSink {
   void StartV1Row(std::string_view label);
   void EndCell(std::size_t column);
   void EndCell(std::size_t column, std::size_t width);
+  // A cell of printable ASCII, which no escape changes: a column a byte.
+  void EndAsciiCell(std::size_t column);
   void EndRow();
   void AppendValue(tagread::ValueForm form, std::span<const std::uint8_t> bytes);
   void AppendByteText(std::span<const std::uint8_t> bytes);
