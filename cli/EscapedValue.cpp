@@ -208,7 +208,22 @@ char* PutValue(tagread::ValueForm form, std::span<const std::uint8_t> bytes, cha
   return p;
 }
 
+template <Escaping E>
+bool IsPlainText(std::string_view text) {
+  const auto* s = reinterpret_cast<const std::uint8_t*>(text.data());
+  const std::size_t n = text.size();
+  if (n < 8) return std::all_of(s, s + n, [](std::uint8_t c) { return IsPlain<E>(c); });
+  for (std::size_t i = 0; n - i > 8; i += 8)
+    if (!IsPlainWord<E>(s + i)) return false;
+  // The last eight, which may overlap the words before.
+  return IsPlainWord<E>(s + n - 8);
+}
+
 }  // namespace
+
+bool IsPlainText(std::string_view text, Escaping escaping) {
+  return escaping == Escaping::Json ? IsPlainText<Escaping::Json>(text) : IsPlainText<Escaping::Terminal>(text);
+}
 
 std::size_t Latin1TerminalColumns(std::span<const std::uint8_t> bytes, std::size_t escapedLength) {
   // Each escape and each ASCII byte takes a column a byte; U+00A0 to U+00FF take two bytes

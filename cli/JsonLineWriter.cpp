@@ -66,22 +66,26 @@ void JsonLineWriter::WriteHead(int status) {
   HeadWritten = true;
 }
 
+// A record is made in storage of its own that is never cleared, as its room is six times
+// its text's bytes, and then appended whole.
 char* JsonLineWriter::StartRecord(std::size_t room) {
-  std::string& records = Records();
-  const std::size_t start = records.size();
-  records.resize(start + kMemberNames + room);
-  return Put(Count++ == 0 ? kFirstRecord : kNextRecord, records.data() + start);
+  const std::size_t needed = kMemberNames + room;
+  if (RecordRoom < needed) {
+    Record = std::make_unique_for_overwrite<char[]>(needed);
+    RecordRoom = needed;
+  }
+  return Put(Count++ == 0 ? kFirstRecord : kNextRecord, Record.get());
 }
 
 void JsonLineWriter::EndRecord(char* end, std::span<const std::uint8_t> data) {
   std::string& records = Records();
   if (!WithData) {
     end = Put(kRecordEnd, end);
-    records.resize(static_cast<std::size_t>(end - records.data()));
+    records.append(Record.get(), end);
     return OfferSpill();
   }
   end = Put(kData, end);
-  records.resize(static_cast<std::size_t>(end - records.data()));
+  records.append(Record.get(), end);
   for (std::size_t at = 0; at < data.size(); at += kDataPiece) {
     if (at > 0) OfferSpill();
     AppendBase64(data.subspan(at, std::min(kDataPiece, data.size() - at)), records);
@@ -143,7 +147,7 @@ void JsonLineWriter::Frame(const tagread::WalkedFrame& frame) {
   char* p = StartRecord(VersionLabel.size() + JsonEscapedRoom(frame.Name.size()) + frame.ID.size() + 10 +
                         encoding.size() + valueRoom);
   p = Put(VersionLabel, p);
-  p = PutJsonEscaped(frame.Name, p);
+  p = IsPlainText(frame.Name, Escaping::Json) ? Put(frame.Name, p) : PutJsonEscaped(frame.Name, p);
   p = Put(kTagID, p);
   p = Put(frame.ID, p);
   p = Put(kSize, p);
@@ -160,6 +164,8 @@ void JsonLineWriter::Finish(int status) {
 }
 
 void JsonLineWriter::Release() {
+  Record.reset();
+  RecordRoom = 0;
   Held.clear();
   Held.shrink_to_fit();
   Scratch = {};

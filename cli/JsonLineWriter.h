@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +53,8 @@ class JsonLineWriter final : public tagread::TagSink {
   std::string* Out = nullptr;
   TextSpill Spill;
   std::string Held;  // the ID3v1 records, until the status that comes before them is known
+  std::unique_ptr<char[]> Record;  // the record being made
+  std::size_t RecordRoom = 0;
   std::string VersionLabel;
   std::size_t Count = 0;
   bool HeadWritten = false;

@@ -118,8 +118,13 @@ void TagTableWriter::Frame(const tagread::WalkedFrame& frame) {
   const tagread::FrameValueView view = tagread::ViewFrameValue(frame.ID, frame.Window, frame.WindowLength);
   StartRow();
   Cells += VersionLabel;
-  AppendEscapedValidControls(frame.Name, Cells);
-  EndCell(0);
+  if (IsPlainText(frame.Name, Escaping::Terminal)) {
+    Cells += frame.Name;
+    EndAsciiCell(0);
+  } else {
+    AppendEscapedValidControls(frame.Name, Cells);
+    EndCell(0);
+  }
   Cells += frame.ID;
   EndAsciiCell(1);
   char digits[10];
