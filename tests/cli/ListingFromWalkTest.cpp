@@ -27,14 +27,18 @@ using testsupport::Id3Image;
 constexpr const char* kListPath = "list";
 constexpr const char* kMp3Path = "song.mp3";
 
-// Names that need escapes of every kind, besides plain ones.
+// Names that need escapes of every kind, besides plain ones; some short, some with the one
+// byte to escape at their end.
 constexpr std::string_view kListText =
     "TIT2 Title\n"
     "COMM Comments\n"
     "TXXX Quote \" back \\ slash\n"
     "TPE1 C1 \xC2\x85 and \xE2\x80\xA8 line\n"
     "TALB Tab\there\n"
-    "APIC \xE6\x9B\xB2 wide\n";
+    "APIC \xE6\x9B\xB2 wide\n"
+    "USLT Lyrics that end in \"\n"
+    "SYLT Synced\t\n"
+    "WXXX a\\b\n";
 
 struct ListingCase {
   const char* Name;
