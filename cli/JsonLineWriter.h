@@ -22,8 +22,9 @@ class JsonLineWriter final : public tagread::TagSink {
   explicit JsonLineWriter(bool withData = false) : WithData(withData) {}
 
   // Starts the line of path into out, a codePage that is not empty named as "charset";
-  // spill may take the line away in pieces between records once the status is known. The
-  // texts stored byte for byte are shown in page. path and codePage are kept until Finish.
+  // spill may take the line away in pieces between records (and between the pieces of a
+  // body's base64) once the status is known. The texts stored byte for byte are shown in
+  // page. path and codePage are kept until Finish.
   void Begin(std::string_view path, std::string& out, std::string_view codePage = {}, const TextSpill& spill = {},
              tagread::CodePage page = {});
   // Ends the line with the walk's status.
