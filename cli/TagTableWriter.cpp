@@ -62,14 +62,19 @@ void TagTableWriter::EndRow() {
   Rows.clear();
 }
 
+// The value is escaped in storage of its own that is never cleared, as its room is six
+// times its bytes, and then appended.
 void TagTableWriter::AppendValue(tagread::ValueForm form, std::span<const std::uint8_t> bytes) {
-  const std::size_t start = Cells.size();
-  Cells.resize(start + EscapedValueRoom(bytes.size()));
-  char* end = PutEscapedValue(form, bytes, Escaping::Terminal, Cells.data() + start);
-  Cells.resize(static_cast<std::size_t>(end - Cells.data()));
+  const std::size_t room = EscapedValueRoom(bytes.size());
+  if (EscapedRoom < room) {
+    Escaped = std::make_unique_for_overwrite<char[]>(room);
+    EscapedRoom = room;
+  }
+  char* end = PutEscapedValue(form, bytes, Escaping::Terminal, Escaped.get());
+  Cells.append(Escaped.get(), end);
   // Latin-1, which every binary body is shown as, has its width without a decoding.
   if (form == tagread::ValueForm::Latin1)
-    EndCell(4, Latin1TerminalColumns(bytes, Cells.size() - start));
+    EndCell(4, Latin1TerminalColumns(bytes, static_cast<std::size_t>(end - Escaped.get())));
   else
     EndCell(4);
 }
@@ -147,22 +152,12 @@ void TagTableWriter::AppendLine(const std::array<std::string_view, kColumnCount>
   const std::size_t start = out.size();
   std::size_t used = kColumnCount;
   while (used > 0 && cells[used - 1].empty()) --used;
-  std::array<std::size_t, kColumnCount> padding{};
-  std::size_t length = 1;  // the newline
   for (std::size_t column = 0; column < used; ++column) {
-    if (column + 1 < used) padding[column] = std::max(ColumnWidths[column], cellWidths[column]) - cellWidths[column] + kColumnGap;
-    length += cells[column].size() + padding[column];
+    out += cells[column];
+    if (column + 1 < used)
+      out.append(std::max(ColumnWidths[column], cellWidths[column]) - cellWidths[column] + kColumnGap, ' ');
   }
-  // The line's room is made once and filled, rather than grown cell by cell.
-  out.resize(start + length);
-  char* p = out.data() + start;
-  for (std::size_t column = 0; column < used; ++column) {
-    std::memcpy(p, cells[column].data(), cells[column].size());
-    p += cells[column].size();
-    std::memset(p, ' ', padding[column]);
-    p += padding[column];
-  }
-  *p = '\n';
+  out += '\n';
   CutLine(out, start, LineWidth);
 }
 
@@ -197,6 +192,8 @@ void TagTableWriter::Finish(std::string_view path, std::string& out, std::size_t
 }
 
 void TagTableWriter::Release() {
+  Escaped.reset();
+  EscapedRoom = 0;
   Cells.clear();
   Cells.shrink_to_fit();
   Rows.clear();

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -82,6 +83,8 @@ class TagTableWriter final : public tagread::TagSink {
   std::size_t CellStart = 0;
   tagread::CodePage Page;
   std::vector<std::uint8_t> Scratch;
+  std::unique_ptr<char[]> Escaped;  // the value being escaped
+  std::size_t EscapedRoom = 0;
   std::string* Out = nullptr;  // while writing
   std::size_t LineWidth = kWholeLines;
   TextSpill Spill;
