@@ -75,12 +75,30 @@ constexpr bool IsPlain(unsigned c) {
 }
 
 template <Escaping E>
-char* PutTableEntry(unsigned c, char* p) {
+std::uint64_t TableEntry(unsigned c) {
   std::uint64_t entry;
   std::memcpy(&entry, &(E == Escaping::Json ? kJsonTable : kTerminalTable)[c], sizeof entry);
-  // The length byte lands past the text, where the next one or the record's end overwrites it.
+  return entry;
+}
+
+// The length byte lands past the text, where the next one or the record's end overwrites it.
+char* PutEntry(std::uint64_t entry, char* p) {
   std::memcpy(p, &entry, sizeof entry);
   return p + (std::endian::native == std::endian::little ? entry >> 56 : entry & 0xFF);
+}
+
+template <Escaping E>
+char* PutTableEntry(unsigned c, char* p) {
+  return PutEntry(TableEntry<E>(c), p);
+}
+
+// Four bytes' entries are loaded before any is stored: a store through char* may change the
+// bytes, so a load after it could not start until it is done.
+template <Escaping E>
+char* PutFourTableEntries(const std::uint8_t* s, char* p) {
+  const std::uint64_t e0 = TableEntry<E>(s[0]), e1 = TableEntry<E>(s[1]), e2 = TableEntry<E>(s[2]),
+                      e3 = TableEntry<E>(s[3]);
+  return PutEntry(e3, PutEntry(e2, PutEntry(e1, PutEntry(e0, p))));
 }
 
 // One character that a decoder found, never U+0000.
@@ -114,14 +132,29 @@ char* PutInWords(std::span<const std::uint8_t> bytes, char* p, Step step) {
   return p;
 }
 
-// The bytes that are not plain one table step each with no branch, as binary bodies mix
-// plain bytes and escapes at random.
+// Eight plain bytes a step while they last; the others one table step each with no branch,
+// as binary bodies mix plain bytes and escapes at random. Two words running that are not
+// plain start a stretch of 32 bytes taken by the table without a look, as such a body does.
 template <Escaping E>
 char* PutLatin1(std::span<const std::uint8_t> bytes, char* p) {
-  return PutInWords<E>(bytes, p, [s = bytes.data()](std::size_t i, std::size_t stop, char*& out) {
-    for (; i < stop; ++i) out = PutTableEntry<E>(s[i], out);
-    return i;
-  });
+  const std::uint8_t* s = bytes.data();
+  const std::size_t n = bytes.size();
+  std::size_t i = 0;
+  bool binary = false;
+  while (n - i >= 8) {
+    if (IsPlainWord<E>(s + i)) {
+      std::memcpy(p, s + i, 8);
+      p += 8;
+      i += 8;
+      binary = false;
+      continue;
+    }
+    const std::size_t stop = i + (binary && n - i >= 32 ? 32 : 8);
+    for (; i < stop; i += 4) p = PutFourTableEntries<E>(s + i, p);
+    binary = true;
+  }
+  for (; i < n; ++i) p = PutTableEntry<E>(s[i], p);
+  return p;
 }
 
 // Checks the UTF-8 as it escapes it: each maximal ill-formed part becomes one U+FFFD.
@@ -175,13 +208,35 @@ char* PutValue(tagread::ValueForm form, std::span<const std::uint8_t> bytes, cha
   return p;
 }
 
+template <Escaping E>
+bool IsPlainText(std::string_view text) {
+  const auto* s = reinterpret_cast<const std::uint8_t*>(text.data());
+  const std::size_t n = text.size();
+  if (n < 8) return std::all_of(s, s + n, [](std::uint8_t c) { return IsPlain<E>(c); });
+  for (std::size_t i = 0; n - i > 8; i += 8)
+    if (!IsPlainWord<E>(s + i)) return false;
+  // The last eight, which may overlap the words before.
+  return IsPlainWord<E>(s + n - 8);
+}
+
 }  // namespace
+
+bool IsPlainText(std::string_view text, Escaping escaping) {
+  return escaping == Escaping::Json ? IsPlainText<Escaping::Json>(text) : IsPlainText<Escaping::Terminal>(text);
+}
 
 std::size_t Latin1TerminalColumns(std::span<const std::uint8_t> bytes, std::size_t escapedLength) {
   // Each escape and each ASCII byte takes a column a byte; U+00A0 to U+00FF take two bytes
-  // and one column. A count the compiler does many bytes a step.
-  std::size_t wide = 0;
-  for (const std::uint8_t b : bytes) wide += b >= 0xA0;
+  // and one column. Such a byte has its top bit and one of the next two set, so a word's
+  // eight are marked and counted at once.
+  std::size_t wide = 0, i = 0;
+  for (; bytes.size() - i >= 8; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes.data() + i, sizeof word);
+    const std::uint64_t marks = word & ((word << 1) | (word << 2)) & (kEachByte << 7);
+    wide += ((marks >> 7) * kEachByte) >> 56;
+  }
+  for (; i < bytes.size(); ++i) wide += bytes[i] >= 0xA0;
   return escapedLength - wide;
 }
 

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "FrameValueView.h"
 
@@ -22,6 +23,10 @@ constexpr std::size_t EscapedValueRoom(std::size_t length) { return 6 * length +
 // escaping says, in one pass from the stored bytes, and returns the end. p has
 // EscapedValueRoom(bytes.size()) bytes of room.
 char* PutEscapedValue(tagread::ValueForm form, std::span<const std::uint8_t> bytes, Escaping escaping, char* p);
+
+// True when no byte of text needs an escape for escaping, so that it is shown as it is, a
+// column a byte: printable ASCII, and for JSON neither '"' nor '\\'.
+bool IsPlainText(std::string_view text, Escaping escaping);
 
 // DisplayWidth of the escapedLength bytes that PutEscapedValue wrote for Latin1 bytes with
 // Escaping::Terminal, found without decoding them: no character of Latin-1 is wide or of no

@@ -43,7 +43,8 @@ FileLister::FileLister(ListingFormat format, std::string declaredIDListPath)
     : Format(format),
       Reader(std::move(declaredIDListPath), [this](const std::string& path) { return Open(path); },
              format.WithData ? tagread::BodyRead::Whole : tagread::BodyRead::ShownBytes,
-             tagread::ListReload::WhenChanged) {}
+             tagread::ListReload::WhenChanged),
+      JsonWriter(format.WithData) {}
 
 std::unique_ptr<tagread::InputFile> FileLister::Open(const std::string& path) {
   if (Opened && path == OpenedPath) return std::move(Opened);
@@ -51,8 +52,11 @@ std::unique_ptr<tagread::InputFile> FileLister::Open(const std::string& path) {
                                                          : tagread::OpenInputFileInSmallReads(path);
 }
 
-// The records serve --data; every other listing is written from the walk, in the same bytes.
-bool FileLister::WritesFromWalk() const { return !Format.WithData; }
+// The records serve --data in a chosen page, as a kept walk holds no bodies; every other
+// listing is written from the walk, in the same bytes.
+bool FileLister::WritesFromWalk() const {
+  return !Format.WithData || (Format.CodePage == tagread::CodePageChoice() && !Format.FolderPages);
+}
 
 void FileLister::ListFromWalk(const libraryscan::ListEntry& entry, ListedFile& listed,
                               const std::function<void(libraryscan::FileOutput&)>& outgrown) {

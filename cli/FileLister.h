@@ -38,8 +38,8 @@ struct ListedFile {
 
 // Lists files one after another through one reader, so that the declared list is read
 // again only when it has changed. Without --data a body is read only as far as its row
-// shows it, and the listing is written straight from the walk of the file, without records:
-// in the default code page as the walk goes, in another once the page is chosen.
+// shows it. The listing is written straight from the walk of the file, without records: in
+// the default code page as the walk goes, in another once the page is chosen.
 class FileLister {
  public:
   explicit FileLister(ListingFormat format, std::string declaredIDListPath = tagread::DefaultDeclaredIDListPath());

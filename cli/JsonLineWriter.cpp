@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "JsonLineWriter.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -18,9 +19,14 @@ constexpr std::string_view kTagID = "\",\"TagID\":\"";
 constexpr std::string_view kSize = "\",\"Size\":\"";
 constexpr std::string_view kEncoding = "\",\"Encoding\":\"";
 constexpr std::string_view kAttribute = "\",\"Attribute\":\"";
+constexpr std::string_view kData = "\",\"Data\":\"";
 constexpr std::string_view kRecordEnd = "\"}";
 constexpr std::size_t kMemberNames = kNextRecord.size() + kTagID.size() + kSize.size() + kEncoding.size() +
-                                     kAttribute.size() + kRecordEnd.size();
+                                     kAttribute.size() + kData.size() + kRecordEnd.size();
+// A body's base64 goes out in pieces of this many bytes' worth, a multiple of three, so
+// that the line never holds a long body's whole base64 and its storage stays small enough
+// to be used again.
+constexpr std::size_t kDataPiece = 12 * 1024;
 
 char* Put(std::string_view text, char* p) {
   std::memcpy(p, text.data(), text.size());
@@ -60,18 +66,36 @@ void JsonLineWriter::WriteHead(int status) {
   HeadWritten = true;
 }
 
+// A record is made in storage of its own that is never cleared, as its room is six times
+// its text's bytes, and then appended whole.
 char* JsonLineWriter::StartRecord(std::size_t room) {
-  std::string& records = Records();
-  const std::size_t start = records.size();
-  records.resize(start + kMemberNames + room);
-  return Put(Count++ == 0 ? kFirstRecord : kNextRecord, records.data() + start);
+  const std::size_t needed = kMemberNames + room;
+  if (RecordRoom < needed) {
+    Record = std::make_unique_for_overwrite<char[]>(needed);
+    RecordRoom = needed;
+  }
+  return Put(Count++ == 0 ? kFirstRecord : kNextRecord, Record.get());
 }
 
-void JsonLineWriter::EndRecord(char* end) {
+void JsonLineWriter::EndRecord(char* end, std::span<const std::uint8_t> data) {
   std::string& records = Records();
-  end = Put(kRecordEnd, end);
-  records.resize(static_cast<std::size_t>(end - records.data()));
-  if (HeadWritten) Spill.Offer(records);
+  if (!WithData) {
+    end = Put(kRecordEnd, end);
+    records.append(Record.get(), end);
+    return OfferSpill();
+  }
+  end = Put(kData, end);
+  records.append(Record.get(), end);
+  for (std::size_t at = 0; at < data.size(); at += kDataPiece) {
+    if (at > 0) OfferSpill();
+    AppendBase64(data.subspan(at, std::min(kDataPiece, data.size() - at)), records);
+  }
+  records += kRecordEnd;
+  OfferSpill();
+}
+
+void JsonLineWriter::OfferSpill() {
+  if (HeadWritten) Spill.Offer(*Out);
 }
 
 // Decodes the text in Page first, as its room must be known before the record is started;
@@ -124,7 +148,7 @@ void JsonLineWriter::Frame(const tagread::WalkedFrame& frame) {
   char* p = StartRecord(VersionLabel.size() + JsonEscapedRoom(frame.Name.size()) + frame.ID.size() + 10 +
                         encoding.size() + valueRoom);
   p = Put(VersionLabel, p);
-  p = PutJsonEscaped(frame.Name, p);
+  p = IsPlainText(frame.Name, Escaping::Json) ? Put(frame.Name, p) : PutJsonEscaped(frame.Name, p);
   p = Put(kTagID, p);
   p = Put(frame.ID, p);
   p = Put(kSize, p);
@@ -132,7 +156,7 @@ void JsonLineWriter::Frame(const tagread::WalkedFrame& frame) {
   p = Put(kEncoding, p);
   p = Put(encoding, p);
   p = Put(kAttribute, p);
-  EndRecord(byteText ? PutByteText(view.Bytes, p) : PutEscapedValue(view.Form, view.Bytes, Escaping::Json, p));
+  EndRecord(byteText ? PutByteText(view.Bytes, p) : PutEscapedValue(view.Form, view.Bytes, Escaping::Json, p), frame.Body);
 }
 
 void JsonLineWriter::Finish(int status) {
@@ -141,6 +165,8 @@ void JsonLineWriter::Finish(int status) {
 }
 
 void JsonLineWriter::Release() {
+  Record.reset();
+  RecordRoom = 0;
   Held.clear();
   Held.shrink_to_fit();
   Scratch = {};

@@ -37,6 +37,8 @@ void TagTableWriter::EndCell(std::size_t column) {
   EndCell(column, DisplayWidth(cell));
 }
 
+void TagTableWriter::EndAsciiCell(std::size_t column) { EndCell(column, Cells.size() - CellStart); }
+
 void TagTableWriter::EndCell(std::size_t column, std::size_t width) {
   Row& row = Rows.back();
   row.Length[column] = static_cast<std::uint32_t>(Cells.size() - CellStart);
@@ -60,14 +62,19 @@ void TagTableWriter::EndRow() {
   Rows.clear();
 }
 
+// The value is escaped in storage of its own that is never cleared, as its room is six
+// times its bytes, and then appended.
 void TagTableWriter::AppendValue(tagread::ValueForm form, std::span<const std::uint8_t> bytes) {
-  const std::size_t start = Cells.size();
-  Cells.resize(start + EscapedValueRoom(bytes.size()));
-  char* end = PutEscapedValue(form, bytes, Escaping::Terminal, Cells.data() + start);
-  Cells.resize(static_cast<std::size_t>(end - Cells.data()));
+  const std::size_t room = EscapedValueRoom(bytes.size());
+  if (EscapedRoom < room) {
+    Escaped = std::make_unique_for_overwrite<char[]>(room);
+    EscapedRoom = room;
+  }
+  char* end = PutEscapedValue(form, bytes, Escaping::Terminal, Escaped.get());
+  Cells.append(Escaped.get(), end);
   // Latin-1, which every binary body is shown as, has its width without a decoding.
   if (form == tagread::ValueForm::Latin1)
-    EndCell(4, Latin1TerminalColumns(bytes, Cells.size() - start));
+    EndCell(4, Latin1TerminalColumns(bytes, static_cast<std::size_t>(end - Escaped.get())));
   else
     EndCell(4);
 }
@@ -83,11 +90,11 @@ void TagTableWriter::AppendByteText(std::span<const std::uint8_t> bytes) {
 void TagTableWriter::StartV1Row(std::string_view label) {
   StartRow();
   Cells += label;
-  EndCell(0);
+  EndAsciiCell(0);
   // An ID3v1 field has no ID, size or encoding.
-  EndCell(1);
-  EndCell(2);
-  EndCell(3);
+  EndAsciiCell(1);
+  EndAsciiCell(2);
+  EndAsciiCell(3);
 }
 
 void TagTableWriter::V1Text(std::string_view label, std::span<const std::uint8_t> bytes) {
@@ -100,7 +107,7 @@ void TagTableWriter::V1Number(std::string_view label, std::uint8_t value) {
   StartV1Row(label);
   char digits[3];
   Cells.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
-  EndCell(4);
+  EndAsciiCell(4);
   EndRow();
 }
 
@@ -116,15 +123,20 @@ void TagTableWriter::Frame(const tagread::WalkedFrame& frame) {
   const tagread::FrameValueView view = tagread::ViewFrameValue(frame.ID, frame.Window, frame.WindowLength);
   StartRow();
   Cells += VersionLabel;
-  AppendEscapedValidControls(frame.Name, Cells);
-  EndCell(0);
+  if (IsPlainText(frame.Name, Escaping::Terminal)) {
+    Cells += frame.Name;
+    EndAsciiCell(0);
+  } else {
+    AppendEscapedValidControls(frame.Name, Cells);
+    EndCell(0);
+  }
   Cells += frame.ID;
-  EndCell(1);
+  EndAsciiCell(1);
   char digits[10];
   Cells.append(digits, std::to_chars(digits, digits + sizeof digits, frame.Size).ptr);
-  EndCell(2);
+  EndAsciiCell(2);
   Cells += view.Encoding.Text();
-  EndCell(3);
+  EndAsciiCell(3);
   if (view.ByteForByte && !view.Bytes.empty())
     AppendByteText(view.Bytes);
   else
@@ -180,6 +192,8 @@ void TagTableWriter::Finish(std::string_view path, std::string& out, std::size_t
 }
 
 void TagTableWriter::Release() {
+  Escaped.reset();
+  EscapedRoom = 0;
   Cells.clear();
   Cells.shrink_to_fit();
   Rows.clear();

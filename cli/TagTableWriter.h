@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,6 +66,8 @@ class TagTableWriter final : public tagread::TagSink {
   void StartV1Row(std::string_view label);
   void EndCell(std::size_t column);
   void EndCell(std::size_t column, std::size_t width);
+  // A cell of printable ASCII, which no escape changes: a column a byte.
+  void EndAsciiCell(std::size_t column);
   void EndRow();
   void AppendValue(tagread::ValueForm form, std::span<const std::uint8_t> bytes);
   void AppendByteText(std::span<const std::uint8_t> bytes);
@@ -80,6 +83,8 @@ class TagTableWriter final : public tagread::TagSink {
   std::size_t CellStart = 0;
   tagread::CodePage Page;
   std::vector<std::uint8_t> Scratch;
+  std::unique_ptr<char[]> Escaped;  // the value being escaped
+  std::size_t EscapedRoom = 0;
   std::string* Out = nullptr;  // while writing
   std::size_t LineWidth = kWholeLines;
   TextSpill Spill;

@@ -18,6 +18,8 @@ constexpr std::size_t kHeaderSize = 10;
 constexpr std::size_t kMaxExtendedHeader = 1024;
 constexpr std::uint32_t kLargeBody = 1024;
 constexpr int kReadAttempts = 100;
+// A body read whole that the sink leaves is kept for the next one, up to this size.
+constexpr std::size_t kLargestKeptBody = 1 << 20;
 
 // Removes the record last appended unless it was finished: a record whose making raises
 // leaves no row.
@@ -206,6 +208,7 @@ ReadStatus TagReader::Walk(const std::string& path, TagSink& sink) {
       windowLength = kMaxWindowLength;
     }
     sink.Frame({id, IDList.Name(id), size, window, windowLength, body, bodyStore});
+    if (LongBody.capacity() > kLargestKeptBody) LongBody = {};
   }
   return kReadOk;
 }

@@ -19,8 +19,10 @@ struct NoAsciiRun {
 };
 
 // Copies units whose high byte is zero and whose low byte plain(c) accepts to p, four at a
-// time, and returns where they end: most text is ASCII, and a group of four needs one test
-// instead of four trips through emit. plain must refuse zero, which ends a string.
+// time and then one at a time, and returns where they end: most text is ASCII, and a group
+// of four needs one test instead of four trips through emit, while the units before the
+// one that ends a group are not left to emit either. plain must refuse zero, which ends a
+// string.
 template <bool LittleEndian, typename Plain>
 struct PlainUnitRun {
   char*& P;
@@ -39,6 +41,8 @@ struct PlainUnitRun {
       P[3] = static_cast<char>(c3);
       P += 4;
     }
+    for (; pos + 2 <= bytes.size() && bytes[pos + kHigh] == 0 && plain(bytes[pos + kLow]); pos += 2)
+      *P++ = static_cast<char>(bytes[pos + kLow]);
     return pos;
   }
 };

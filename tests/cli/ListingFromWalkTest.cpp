@@ -27,14 +27,18 @@ using testsupport::Id3Image;
 constexpr const char* kListPath = "list";
 constexpr const char* kMp3Path = "song.mp3";
 
-// Names that need escapes of every kind, besides plain ones.
+// Names that need escapes of every kind, besides plain ones; some short, some with the one
+// byte to escape at their end.
 constexpr std::string_view kListText =
     "TIT2 Title\n"
     "COMM Comments\n"
     "TXXX Quote \" back \\ slash\n"
     "TPE1 C1 \xC2\x85 and \xE2\x80\xA8 line\n"
     "TALB Tab\there\n"
-    "APIC \xE6\x9B\xB2 wide\n";
+    "APIC \xE6\x9B\xB2 wide\n"
+    "USLT Lyrics that end in \"\n"
+    "SYLT Synced\t\n"
+    "WXXX a\\b\n";
 
 struct ListingCase {
   const char* Name;
@@ -47,9 +51,9 @@ std::unique_ptr<tagread::InputFile> Open(const std::string& path, const Bytes& i
   return nullptr;
 }
 
-tagread::TagReader ListingReader(const Bytes& image) {
-  return tagread::TagReader(kListPath, [&image](const std::string& path) { return Open(path, image); },
-                            tagread::BodyRead::ShownBytes, tagread::ListReload::EveryRead);
+tagread::TagReader ListingReader(const Bytes& image, tagread::BodyRead bodies = tagread::BodyRead::ShownBytes) {
+  return tagread::TagReader(kListPath, [&image](const std::string& path) { return Open(path, image); }, bodies,
+                            tagread::ListReload::EveryRead);
 }
 
 Bytes Text(std::uint8_t encoding, std::string_view text) {
@@ -91,6 +95,13 @@ std::vector<ListingCase> Cases() {
     body.insert(body.end(), {0xE6, 0x9B, 0xB2, 0xE6, 0x9B, 0xB2});  // the window cuts the first
     return body;
   }();
+  // Binary, several pieces of base64 long and not a multiple of three.
+  const Bytes picture = [] {
+    Bytes body(40001);
+    std::mt19937 random(3);
+    for (std::uint8_t& b : body) b = static_cast<std::uint8_t>(random());
+    return body;
+  }();
   std::vector<ListingCase> cases = {
       {"Latin1EveryByte", Tagged(3, {{"TIT2", EveryByte(0x00)}})},
       {"BinaryEveryByte", Tagged(3, {{"APIC", EveryByte(0x00)}, {"PRIV", {0x00, 0x00, 'a', 0x00}}})},
@@ -122,6 +133,7 @@ std::vector<ListingCase> Cases() {
                   {"COMM", Text(0, std::string("eng\0desc\0text", 13))}})},
       {"EmptyFrames", Tagged(3, {{"TIT2", {}}, {"APIC", {}}, {"TPE1", {0x00}}, {"TALB", {0x03}}})},
       {"LongBodies", Tagged(3, {{"TIT2", long16}, {"TPE1", long8}, {"APIC", Bytes(5000, 0x00)}, {"TALB", EveryByte(0) }})},
+      {"PictureOfManyPieces", Tagged(4, {{"APIC", picture}, {"TIT2", Text(0, "after")}})},
       {"Id3v1Only", WithV1({}, "Ti\xE9tle \x81\x9F \"q\"", "comment of thirty bytes fills!", 0, 0)},
       {"Id3v1WithTrackAndGenre", WithV1(Tagged(3, {{"TIT2", Text(0, "v2")}}), "T", "c", 7, 255)},
       {"Version2", Tagged(2, {{"TT2", Text(0, "old")}})},
@@ -151,12 +163,12 @@ std::vector<ListingCase> Cases() {
   return cases;
 }
 
-std::string RecordJson(const Bytes& image) {
-  tagread::TagReader reader = ListingReader(image);
+std::string RecordJson(const Bytes& image, bool withData = false) {
+  tagread::TagReader reader = ListingReader(image, withData ? tagread::BodyRead::Whole : tagread::BodyRead::ShownBytes);
   tagread::RecordList records;
   const tagread::ReadStatus status = reader.ReadTags(kMp3Path, records);
   std::string out;
-  cli::AppendJsonLine(kMp3Path, status, records, false, out);
+  cli::AppendJsonLine(kMp3Path, status, records, withData, out);
   return out;
 }
 
@@ -190,6 +202,21 @@ TEST(ListingFromWalk, JsonLineIsTheRecordsLineForEveryCase) {
       writer.Begin(kMp3Path, out, {}, spilled.Spill);
       writer.Finish(reader.Walk(kMp3Path, writer));
       EXPECT_EQ(spilled.Taken + out, RecordJson(c.Image)) << c.Name << ", spilled from " << threshold;
+    }
+  }
+}
+
+// Bodies read whole, each written as "Data" beside its row; a long one leaves in pieces.
+TEST(ListingFromWalk, JsonLineWithDataIsTheRecordsLineWithData) {
+  cli::JsonLineWriter writer(true);
+  for (const ListingCase& c : Cases()) {
+    tagread::TagReader reader = ListingReader(c.Image, tagread::BodyRead::Whole);
+    for (const std::size_t threshold : {std::size_t{0}, std::size_t{1} << 20}) {
+      Spilled spilled(threshold);
+      std::string out;
+      writer.Begin(kMp3Path, out, {}, spilled.Spill);
+      writer.Finish(reader.Walk(kMp3Path, writer));
+      EXPECT_EQ(spilled.Taken + out, RecordJson(c.Image, true)) << c.Name << ", spilled from " << threshold;
     }
   }
 }
