@@ -232,6 +232,41 @@ double FreshFileRunSeconds(const std::vector<std::string>& command, const std::s
   return RunProcess(command, path).WallSeconds;
 }
 
+// N separate processes of -j 1, each over an Nth of the files into a file of its own, all at
+// once: with no writer, file or process shared, what this machine gives N threads at most.
+struct SeparateProcesses {
+  std::vector<std::vector<std::string>> Commands;
+  std::vector<std::string> Outputs;
+
+  SeparateProcesses(const Options& options, const std::vector<std::string>& folders, const std::string& scratch) {
+    std::vector<std::string> files;
+    for (const std::string& folder : folders)
+      for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.is_regular_file()) files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    const std::size_t parts = options.Jobs;
+    for (std::size_t part = 0; part < parts; ++part) {
+      std::string list;
+      for (std::size_t i = files.size() * part / parts; i < files.size() * (part + 1) / parts; ++i) list += files[i] + '\n';
+      const std::string listPath = scratch + "/part-" + std::to_string(part) + ".list";
+      bench::WriteFileBytes(listPath, bench::Bytes(list.begin(), list.end()));
+      Commands.push_back({options.Cli, "--json", "-j", "1", "--files-from", listPath});
+      Outputs.push_back(scratch + "/part-" + std::to_string(part) + ".jsonl");
+    }
+  }
+  ~SeparateProcesses() {
+    for (std::size_t part = 0; part < Commands.size(); ++part) {
+      std::filesystem::remove(Commands[part].back());
+      std::filesystem::remove(Outputs[part]);
+    }
+  }
+
+  double RunSeconds() const {
+    for (const std::string& output : Outputs) std::filesystem::remove(output);
+    return bench::RunTogetherSeconds(Commands, Outputs);
+  }
+};
+
 // -j N against -j 1 over the folders, into a file: the runs taken in turn, the last output
 // of each compared byte for byte, the load of the machine shown beside.
 bool CompareJobs(const Options& options, const std::vector<std::string>& folders, std::size_t fileCount,
@@ -244,13 +279,16 @@ bool CompareJobs(const Options& options, const std::vector<std::string>& folders
   // An untimed run of each first, so that every timed run finds the pages of an output as
   // large as its own just freed: this machine's memory that stayed free a while is handed
   // back to the host, and pages taken from it cost a fault at the host the first time.
+  const SeparateProcesses separate(options, folders, scratch);
   FreshFileRunSeconds(oneCommand, one);
   FreshFileRunSeconds(manyCommand, many);
+  separate.RunSeconds();
   const double loadBefore = LoadAverage();
-  std::vector<double> oneRuns, manyRuns;
+  std::vector<double> oneRuns, manyRuns, separateRuns;
   for (int run = 0; run < std::min(options.Runs, 3); ++run) {
     oneRuns.push_back(FreshFileRunSeconds(oneCommand, one));
     manyRuns.push_back(FreshFileRunSeconds(manyCommand, many));
+    separateRuns.push_back(separate.RunSeconds());
   }
   const double loadAfter = LoadAverage();
   const std::size_t lines = CountLines(one);
@@ -272,6 +310,10 @@ bool CompareJobs(const Options& options, const std::vector<std::string>& folders
               label.c_str(), bench::FormatSeconds(write.Seconds).c_str(), writeRuns, write.Spread * 100);
   std::printf("%s: the best any -j can do, the longer of that and -j 1 / %s: %s = %.1fx\n", label.c_str(),
               jobs.c_str(), bench::FormatSeconds(best).c_str(), single.Seconds / best);
+  const Figure apart = Summarise("processes", separateRuns);
+  std::printf("%s: %s separate processes of -j 1, each over a %sth of the files into a file of its own: %s (cv %.0f%%) = %.1fx\n",
+              label.c_str(), jobs.c_str(), jobs.c_str(), bench::FormatSeconds(apart.Seconds).c_str(), apart.Spread * 100,
+              single.Seconds / apart.Seconds);
   // Held as a ratio of the parallel time to the single one: at most 1/8.
   return bench::PrintTarget(label, parallel, single, 1.0 / 8.0) && identical;
 }

@@ -20,6 +20,10 @@ struct ProcessCost {
 // std::runtime_error, as it voids the figure.
 ProcessCost RunProcess(const std::vector<std::string>& command, const std::string& outputPath = "/dev/null");
 
+// Runs the commands at once, the i-th with stdout sent to outputPaths[i], and returns the
+// time on the clock until the last has ended; a child that fails raises std::runtime_error.
+double RunTogetherSeconds(const std::vector<std::vector<std::string>>& commands, const std::vector<std::string>& outputPaths);
+
 // The peak resident memory of the command, in KiB, run by a fresh small process (GNU
 // time): a child forked from this process would count this process's memory as its own
 // until it starts the program. Raises std::runtime_error when the command fails.
