@@ -225,21 +225,6 @@ bool IsPlainText(std::string_view text, Escaping escaping) {
   return escaping == Escaping::Json ? IsPlainText<Escaping::Json>(text) : IsPlainText<Escaping::Terminal>(text);
 }
 
-std::size_t Latin1TerminalColumns(std::span<const std::uint8_t> bytes, std::size_t escapedLength) {
-  // Each escape and each ASCII byte takes a column a byte; U+00A0 to U+00FF take two bytes
-  // and one column. Such a byte has its top bit and one of the next two set, so a word's
-  // eight are marked and counted at once.
-  std::size_t wide = 0, i = 0;
-  for (; bytes.size() - i >= 8; i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, bytes.data() + i, sizeof word);
-    const std::uint64_t marks = word & ((word << 1) | (word << 2)) & (kEachByte << 7);
-    wide += ((marks >> 7) * kEachByte) >> 56;
-  }
-  for (; i < bytes.size(); ++i) wide += bytes[i] >= 0xA0;
-  return escapedLength - wide;
-}
-
 char* PutEscapedValue(tagread::ValueForm form, std::span<const std::uint8_t> bytes, Escaping escaping, char* p) {
   return escaping == Escaping::Json ? PutValue<Escaping::Json>(form, bytes, p) : PutValue<Escaping::Terminal>(form, bytes, p);
 }

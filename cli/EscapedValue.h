@@ -28,9 +28,4 @@ char* PutEscapedValue(tagread::ValueForm form, std::span<const std::uint8_t> byt
 // column a byte: printable ASCII, and for JSON neither '"' nor '\\'.
 bool IsPlainText(std::string_view text, Escaping escaping);
 
-// DisplayWidth of the escapedLength bytes that PutEscapedValue wrote for Latin1 bytes with
-// Escaping::Terminal, found without decoding them: no character of Latin-1 is wide or of no
-// width.
-std::size_t Latin1TerminalColumns(std::span<const std::uint8_t> bytes, std::size_t escapedLength);
-
 }  // namespace cli

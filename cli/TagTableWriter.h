@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,10 +51,14 @@ class TagTableWriter final : public tagread::TagSink {
 
  private:
   static constexpr std::size_t kColumnCount = 5;
-  using Widths = std::array<std::uint32_t, kColumnCount>;
+  // The last column is never padded, so its width is never measured.
+  static constexpr std::size_t kPaddedColumns = kColumnCount - 1;
+  using Lengths = std::array<std::uint32_t, kColumnCount>;
+  using Widths = std::array<std::uint32_t, kPaddedColumns>;
   struct Row {
-    std::size_t Start;      // the first cell's place in Cells
-    Widths Length, Width;   // of each escaped cell
+    std::size_t Start;  // the first cell's place in Cells
+    Lengths Length;     // of each escaped cell
+    Widths Width;
   };
   enum class Phase {
     Keeping,    // every row is kept for Finish
@@ -61,30 +66,33 @@ class TagTableWriter final : public tagread::TagSink {
     Writing,    // the second walk: each row becomes its line at once
   };
 
-  void StartRow();
+  // Starts a row with room for cells of up to room bytes, returning where they go.
+  char* StartRow(std::size_t room);
   // A row's first cell, the label, and the three an ID3v1 field leaves empty.
-  void StartV1Row(std::string_view label);
-  void EndCell(std::size_t column);
-  void EndCell(std::size_t column, std::size_t width);
+  char* StartV1Row(std::string_view label, std::size_t valueRoom);
+  void EndCell(std::size_t column, char* end, std::size_t width);
   // A cell of printable ASCII, which no escape changes: a column a byte.
-  void EndAsciiCell(std::size_t column);
-  void EndRow();
-  void AppendValue(tagread::ValueForm form, std::span<const std::uint8_t> bytes);
-  void AppendByteText(std::span<const std::uint8_t> bytes);
-  void AppendLine(const std::array<std::string_view, kColumnCount>& cells, const Widths& cellWidths);
-  void AppendRowLine(const Row& row);
+  void EndAsciiCell(std::size_t column, char* end);
+  void EndRow(char* end);
+  std::size_t ByteTextRoom(std::span<const std::uint8_t> bytes);
+  char* PutByteText(std::span<const std::uint8_t> bytes, char* p);
+  void AppendLines(std::span<const Row> rows);
+  // The room a line takes beyond its cells.
+  std::size_t LineRoom() const;
+  char* PutLine(const std::array<std::string_view, kColumnCount>& cells, const Widths& cellWidths, char* p) const;
 
   std::size_t KeptBytes;
   Phase CurrentPhase = Phase::Keeping;
-  std::string Cells;  // every escaped cell kept, one after another
+  std::unique_ptr<char[]> Cells;  // every escaped cell kept, one after another
+  std::size_t CellsSize = 0, CellsRoom = 0;
+  char* CellStart = nullptr;
   std::vector<Row> Rows;
   Widths ColumnWidths{};
   std::string VersionLabel;
-  std::size_t CellStart = 0;
   tagread::CodePage Page;
   std::vector<std::uint8_t> Scratch;
-  std::unique_ptr<char[]> Escaped;  // the value being escaped
-  std::size_t EscapedRoom = 0;
+  std::string Shown;  // a byte text in Page
+  bool ShownFromBytes = false;  // the byte text is escaped from its bytes, not from Shown
   std::string* Out = nullptr;  // while writing
   std::size_t LineWidth = kWholeLines;
   TextSpill Spill;

@@ -129,11 +129,8 @@ constexpr unsigned char kFirstMeasuredLead = 0xCC;
 // Well-formed UTF-8 needs no decoding to be escaped, and only C0, DEL and C1 (C2 80 to C2
 // 9F) are. Eight plain bytes go out in one step, the rest one table step a byte without a
 // branch, as the Latin-1 of a binary body mixes them at random. Written into room for the
-// worst case, four characters a byte, and one whole entry.
-void AppendEscapedValid(std::string_view text, std::string& out) {
-  const std::size_t start = out.size();
-  out.resize(start + kEscapeWidth * text.size() + sizeof EscapedByte::Text);
-  char* p = out.data() + start;
+// worst case, four characters a byte, and one whole entry: EscapedValidRoom.
+char* PutEscapedValid(std::string_view text, char* p) {
   const char* s = text.data();
   const std::size_t n = text.size();
   unsigned previous = 0;
@@ -156,7 +153,13 @@ void AppendEscapedValid(std::string_view text, std::string& out) {
       previous = c;
     }
   }
-  out.resize(static_cast<std::size_t>(p - out.data()));
+  return p;
+}
+
+void AppendEscapedValid(std::string_view text, std::string& out) {
+  const std::size_t start = out.size();
+  out.resize(start + EscapedValidRoom(text.size()));
+  out.resize(static_cast<std::size_t>(PutEscapedValid(text, out.data() + start) - out.data()));
 }
 
 // The columns of well-formed UTF-8 once escaped; the table's shares add up to them unless
@@ -197,6 +200,8 @@ std::size_t ValidEscapedWidth(std::string_view text) {
 }  // namespace
 
 void AppendEscapedValidControls(std::string_view valid, std::string& out) { AppendEscapedValid(valid, out); }
+
+char* PutEscapedValidControls(std::string_view valid, char* p) { return PutEscapedValid(valid, p); }
 
 std::size_t ValidEscapedWidthOf(std::string_view valid) { return ValidEscapedWidth(valid); }
 
@@ -269,23 +274,36 @@ std::size_t EscapedWidth(std::string_view text) {
   return width;
 }
 
-void CutLine(std::string& out, std::size_t start, std::size_t width) {
-  if (width == kWholeLines) return;
-  const std::string_view line(out.data() + start, out.size() - start - 1);
-  if (DisplayWidth(line) <= width) return;
+std::size_t KeptBeforeCut(std::string_view line, std::size_t width) {
   const std::size_t room = width == 0 ? 0 : width - 1;
-  std::size_t used = 0, at = 0;
+  std::size_t used = 0, at = 0, kept = kLineFits;
   while (at < line.size()) {
+    // Plain ASCII, a column a byte, up to the first byte past width.
+    const std::size_t plain = PlainAsciiPrefix(line.substr(at, width + 1 - used));
+    if (plain > 0) {
+      if (kept == kLineFits && used + plain > room) kept = at + (room > used ? room - used : 0);
+      used += plain;
+      at += plain;
+      if (used > width) return kept;
+      continue;
+    }
     const std::size_t length = SequenceLength(line[at]);
     const std::size_t columns = DisplayWidth(line.substr(at, length));
-    if (used + columns > room) break;
+    if (kept == kLineFits && used + columns > room) kept = at;
     used += columns;
+    if (used > width) return kept;
     at += length;
   }
-  out.resize(start + at);
+  return kLineFits;
+}
+
+void CutLine(std::string& out, std::size_t start, std::size_t width) {
+  if (width == kWholeLines) return;
+  const std::size_t kept = KeptBeforeCut(std::string_view(out.data() + start, out.size() - start - 1), width);
+  if (kept == kLineFits) return;
+  out.resize(start + kept);
   out += kEllipsis;
   out += '\n';
 }
-
 
 }  // namespace cli

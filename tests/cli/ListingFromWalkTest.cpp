@@ -38,7 +38,8 @@ constexpr std::string_view kListText =
     "APIC \xE6\x9B\xB2 wide\n"
     "USLT Lyrics that end in \"\n"
     "SYLT Synced\t\n"
-    "WXXX a\\b\n";
+    "WXXX a\\b\n"
+    "TOPE A name far longer than the padding that one copy of spaces makes, so that short rows are padded by more\n";
 
 struct ListingCase {
   const char* Name;
@@ -142,6 +143,12 @@ std::vector<ListingCase> Cases() {
        WithV1(Id3Image().V2Header(3, 0x40).UInt32BE(5000).Frame("TIT2", Text(0, "x")), "only v1", "", 0, 3)},
       {"TooShort", Id3Image().V2Header(3).Frame("TIT2", Text(0, "x"))},
       {"NoTags", Bytes(600, 0x20)},
+      // More lines than are written into the output at once, padded past a block of spaces.
+      {"ManyRowsBesideALongName", [] {
+         std::vector<std::pair<std::string_view, Bytes>> frames = {{"TOPE", Text(0, "x")}};
+         for (int i = 0; i < 300; ++i) frames.emplace_back("TIT2", Text(0, std::string(250 + i, 'a' + i % 26)));
+         return WithV1(Tagged(3, frames), "T", "c", 1, 2);
+       }()},
       {"WideAndCombiningForCutting",
        Tagged(3, {{"TIT2", Text(3, "\xE6\x9B\xB2\xE6\x9B\xB2\xE6\x9B\xB2\xE6\x9B\xB2 a\xCC\x81 \xF0\x9F\x8E\xB5")},
                   {"TPE1", Text(0, "a fairly long text that a narrow terminal cuts somewhere")},

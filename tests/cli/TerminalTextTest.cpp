@@ -135,4 +135,36 @@ TEST(EscapedWidth, IsTheDisplayWidthOfTheEscapedText) {
   }
 }
 
+// The cut character by character over the whole line: what the one pass that stops past the
+// width must match.
+std::string ReferenceCut(const std::string& line, std::size_t width) {
+  if (cli::DisplayWidth(line) <= width) return line + "\n";
+  const std::size_t room = width == 0 ? 0 : width - 1;
+  std::size_t used = 0, at = 0;
+  while (at < line.size()) {
+    const auto sequence = tagread::FirstUtf8Sequence(
+        {reinterpret_cast<const std::uint8_t*>(line.data()) + at, line.size() - at});
+    const std::size_t columns = cli::DisplayWidth(line.substr(at, sequence.Length));
+    if (used + columns > room) break;
+    used += columns;
+    at += sequence.Length;
+  }
+  return line.substr(0, at) + "\xe2\x80\xa6\n";
+}
+
+TEST(CutLine, KeepsTheCharactersThatFitBeforeTheEllipsis) {
+  std::mt19937 random(17);
+  for (int i = 0; i < 3000; ++i) {
+    const std::string line = cli::EscapeControls(RandomText(random));
+    for (const std::size_t width : {std::size_t{0}, std::size_t{1}, std::size_t{2}, random() % 20, random() % 200}) {
+      std::string out = "head\n" + line + "\n";
+      cli::CutLine(out, 5, width);
+      ASSERT_EQ(out, "head\n" + ReferenceCut(line, width)) << line << ", width " << width;
+    }
+  }
+  std::string whole = "\xe6\x97\xa5 long line\n";
+  cli::CutLine(whole, 0, cli::kWholeLines);
+  EXPECT_EQ(whole, "\xe6\x97\xa5 long line\n");
+}
+
 }  // namespace
