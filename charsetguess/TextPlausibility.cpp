@@ -500,8 +500,7 @@ class WeighedReading {
 class RecentTexts {
  public:
   std::shared_ptr<WeighedReading> For(std::u32string_view text) {
-    if (text.size() > kLongestKept) return std::make_shared<WeighedReading>(text);
-    std::shared_ptr<WeighedReading>& slot = Slots[SlotOf(text)];
+    std::shared_ptr<WeighedReading>& slot = text.size() > kLongestKept ? LongSlot() : Slots[SlotOf(text)];
     if (slot && slot->Of() == text) return slot;
     // A slot that no list of this guess holds any more is weighed again in its own room.
     if (slot && slot.use_count() == 1)
@@ -514,6 +513,14 @@ class RecentTexts {
  private:
   static constexpr std::size_t kLongestKept = 64;
   static constexpr std::size_t kSlots = 256;
+  // Long texts are few in a guess (the weighed bytes are bounded) and seldom met again: they
+  // keep only their room, in a few slots of their own taken in turn.
+  static constexpr std::size_t kLongSlots = 4;
+
+  std::shared_ptr<WeighedReading>& LongSlot() {
+    NextLong = (NextLong + 1) % kLongSlots;
+    return LongSlots[NextLong];
+  }
 
   static std::size_t SlotOf(std::u32string_view text) {
     std::uint64_t hash = 0xCBF29CE484222325u;
@@ -522,6 +529,8 @@ class RecentTexts {
   }
 
   std::array<std::shared_ptr<WeighedReading>, kSlots> Slots;
+  std::array<std::shared_ptr<WeighedReading>, kLongSlots> LongSlots;
+  std::size_t NextLong = 0;
 };
 
 }  // namespace
