@@ -41,7 +41,7 @@ enum class Script : std::uint8_t {
   CjkPunctuation, Punctuation, Control, PrivateUse, Other
 };
 
-Script ScriptOf(char32_t c) {
+constexpr Script ScriptOfCharacter(char32_t c) {
   if (c < 0x80) return (c < 0x20 && c != '\n' && c != '\t') || c == 0x7F ? Script::Control : Script::Ascii;
   if (c < 0xA0) return Script::Control;
   if (c < 0xC0 || c == 0xD7 || c == 0xF7) return Script::Punctuation;
@@ -66,6 +66,17 @@ Script ScriptOf(char32_t c) {
   if ((c >= 0x2000 && c <= 0x2BFF) || (c >= 0x2C0 && c <= 0x2FF)) return Script::Punctuation;
   return Script::Other;
 }
+
+// The script of each character of the basic plane, made when the program is built: every
+// reading weighed asks it of each character, and East Asian ones would walk most of the
+// ranges above.
+constexpr auto kBasicPlaneScripts = [] {
+  std::array<Script, 0x10000> scripts{};
+  for (char32_t c = 0; c < scripts.size(); ++c) scripts[c] = ScriptOfCharacter(c);
+  return scripts;
+}();
+
+Script ScriptOf(char32_t c) { return c < kBasicPlaneScripts.size() ? kBasicPlaneScripts[c] : ScriptOfCharacter(c); }
 
 bool IsLetterScript(Script script) {
   return script != Script::Ascii && script != Script::CjkPunctuation && script != Script::Punctuation &&
@@ -414,12 +425,21 @@ double LeastCost(char32_t c) {
 }  // namespace
 
 double LeastImplausibility(std::u32string_view text) {
-  // The bound is taken for many readings of every file: for the alphabets below U+0800,
-  // from a table, in the half units that the costs come in.
+  // The bound is taken for many readings of every file: for the alphabets below U+0800, the
+  // kana with the East Asian punctuation and the full- and halfwidth forms, from tables, in
+  // the half units that the costs come in.
+  struct Block {
+    char32_t First;
+    std::array<std::uint8_t, 0x100> HalfUnits;
+  };
   struct Table {
     std::array<std::uint8_t, 0x800> HalfUnits;
+    Block Kana{0x3000, {}}, Forms{0xFF00, {}};
     Table() {
       for (char32_t c = 0; c < HalfUnits.size(); ++c) HalfUnits[c] = static_cast<std::uint8_t>(2 * LeastCost(c));
+      for (Block* block : {&Kana, &Forms})
+        for (char32_t c = 0; c < block->HalfUnits.size(); ++c)
+          block->HalfUnits[c] = static_cast<std::uint8_t>(2 * LeastCost(block->First + c));
     }
   };
   static const Table table;
@@ -427,9 +447,11 @@ double LeastImplausibility(std::u32string_view text) {
   // The unified ideographs, most characters of East Asian texts, are all of one cost.
   static const double kHanHalfUnits = 2 * LeastCost(0x4E00);
   for (const char32_t c : text)
-    halfUnits += c < table.HalfUnits.size()    ? table.HalfUnits[c]
-                 : c >= 0x4E00 && c <= 0x9FFF ? kHanHalfUnits
-                                              : 2 * LeastCost(c);
+    halfUnits += c < table.HalfUnits.size()          ? table.HalfUnits[c]
+                 : c >= 0x4E00 && c <= 0x9FFF       ? kHanHalfUnits
+                 : c >= 0x3000 && c <= 0x30FF       ? table.Kana.HalfUnits[c - 0x3000]
+                 : c >= 0xFF00 && c <= 0xFFFF       ? table.Forms.HalfUnits[c - 0xFF00]
+                                                    : 2 * LeastCost(c);
   return halfUnits / 2;
 }
 
