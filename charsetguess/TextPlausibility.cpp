@@ -76,7 +76,12 @@ constexpr auto kBasicPlaneScripts = [] {
   return scripts;
 }();
 
-Script ScriptOf(char32_t c) { return c < kBasicPlaneScripts.size() ? kBasicPlaneScripts[c] : ScriptOfCharacter(c); }
+// The unified ideographs, most characters of East Asian texts, are looked up in no table: a
+// thread that meets them first would otherwise read a new line of it for nearly each one.
+Script ScriptOf(char32_t c) {
+  if (c >= 0x4E00 && c <= 0x9FFF) return Script::Han;
+  return c < kBasicPlaneScripts.size() ? kBasicPlaneScripts[c] : ScriptOfCharacter(c);
+}
 
 bool IsLetterScript(Script script) {
   return script != Script::Ascii && script != Script::CjkPunctuation && script != Script::Punctuation &&
