@@ -7,6 +7,9 @@ namespace charsetguess {
 // hold; every other character as it is.
 constexpr char32_t ToSmallLetter(char32_t c) {
   if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) return c + 0x20;
+  // Every capital below lies in U+0100 to U+1EF9: ASCII and East Asian characters, most of
+  // what is weighed, need not walk them.
+  if (c < 0x100 || c > 0x1EF9) return c;
   if (c == 0x130) return 'i';
   if (c == 0x178) return 0xFF;
   if ((c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177) || (c >= 0x218 && c <= 0x21B) ||

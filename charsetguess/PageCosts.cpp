@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "GuessDecoding.h"
@@ -193,11 +194,16 @@ class RecentBounds {
   std::array<Slot, kSlots> Slots;
 };
 
+// The room of the texts weighed last on this thread, for the next file's: a file is weighed
+// on each thread that lists, and each would otherwise grow its list anew.
+thread_local std::vector<WeighedText> spareWeighed;
+
 }  // namespace
 
 // A text that another already weighed begins with (an ID3v1 field beside the frame of the
 // same title) tells nothing more, and is weighed once.
-WeighedFile::WeighedFile(const tagread::ByteTextList& texts) : All(texts) {
+WeighedFile::WeighedFile(const tagread::ByteTextList& texts) : All(texts), Kept(std::exchange(spareWeighed, {})) {
+  Kept.clear();
   std::size_t left = kWeighedBytes;
   for (const tagread::ByteText& text : texts) {
     if (!AddHighBytes(text.Bytes, High) || left == 0) continue;
@@ -215,6 +221,10 @@ WeighedFile::WeighedFile(const tagread::ByteTextList& texts) : All(texts) {
     left -= taken;
   }
   Utf8 = AreUtf8(Kept);
+}
+
+WeighedFile::~WeighedFile() {
+  if (Kept.capacity() > spareWeighed.capacity()) spareWeighed = std::move(Kept);
 }
 
 PageCostList PageCosts(const WeighedFile& file) {

@@ -23,6 +23,9 @@ using PageCostList = std::array<double, tagread::kCodePageNames.size()>;
 class WeighedFile {
  public:
   explicit WeighedFile(const tagread::ByteTextList& texts);
+  WeighedFile(const WeighedFile&) = delete;
+  WeighedFile& operator=(const WeighedFile&) = delete;
+  ~WeighedFile();
 
   // The first bytes of the texts with a byte above 0x7F: a text that another weighed begins
   // with is left out, and a long one is cut.

@@ -41,7 +41,7 @@ enum class Script : std::uint8_t {
   CjkPunctuation, Punctuation, Control, PrivateUse, Other
 };
 
-Script ScriptOf(char32_t c) {
+constexpr Script ScriptOfCharacter(char32_t c) {
   if (c < 0x80) return (c < 0x20 && c != '\n' && c != '\t') || c == 0x7F ? Script::Control : Script::Ascii;
   if (c < 0xA0) return Script::Control;
   if (c < 0xC0 || c == 0xD7 || c == 0xF7) return Script::Punctuation;
@@ -65,6 +65,22 @@ Script ScriptOf(char32_t c) {
   if (c >= 0xE000 && c <= 0xF8FF) return Script::PrivateUse;
   if ((c >= 0x2000 && c <= 0x2BFF) || (c >= 0x2C0 && c <= 0x2FF)) return Script::Punctuation;
   return Script::Other;
+}
+
+// The script of each character of the basic plane, made when the program is built: every
+// reading weighed asks it of each character, and East Asian ones would walk most of the
+// ranges above.
+constexpr auto kBasicPlaneScripts = [] {
+  std::array<Script, 0x10000> scripts{};
+  for (char32_t c = 0; c < scripts.size(); ++c) scripts[c] = ScriptOfCharacter(c);
+  return scripts;
+}();
+
+// The unified ideographs, most characters of East Asian texts, are looked up in no table: a
+// thread that meets them first would otherwise read a new line of it for nearly each one.
+Script ScriptOf(char32_t c) {
+  if (c >= 0x4E00 && c <= 0x9FFF) return Script::Han;
+  return c < kBasicPlaneScripts.size() ? kBasicPlaneScripts[c] : ScriptOfCharacter(c);
 }
 
 bool IsLetterScript(Script script) {
@@ -414,12 +430,21 @@ double LeastCost(char32_t c) {
 }  // namespace
 
 double LeastImplausibility(std::u32string_view text) {
-  // The bound is taken for many readings of every file: for the alphabets below U+0800,
-  // from a table, in the half units that the costs come in.
+  // The bound is taken for many readings of every file: for the alphabets below U+0800, the
+  // kana with the East Asian punctuation and the full- and halfwidth forms, from tables, in
+  // the half units that the costs come in.
+  struct Block {
+    char32_t First;
+    std::array<std::uint8_t, 0x100> HalfUnits;
+  };
   struct Table {
     std::array<std::uint8_t, 0x800> HalfUnits;
+    Block Kana{0x3000, {}}, Forms{0xFF00, {}};
     Table() {
       for (char32_t c = 0; c < HalfUnits.size(); ++c) HalfUnits[c] = static_cast<std::uint8_t>(2 * LeastCost(c));
+      for (Block* block : {&Kana, &Forms})
+        for (char32_t c = 0; c < block->HalfUnits.size(); ++c)
+          block->HalfUnits[c] = static_cast<std::uint8_t>(2 * LeastCost(block->First + c));
     }
   };
   static const Table table;
@@ -427,9 +452,11 @@ double LeastImplausibility(std::u32string_view text) {
   // The unified ideographs, most characters of East Asian texts, are all of one cost.
   static const double kHanHalfUnits = 2 * LeastCost(0x4E00);
   for (const char32_t c : text)
-    halfUnits += c < table.HalfUnits.size()    ? table.HalfUnits[c]
-                 : c >= 0x4E00 && c <= 0x9FFF ? kHanHalfUnits
-                                              : 2 * LeastCost(c);
+    halfUnits += c < table.HalfUnits.size()          ? table.HalfUnits[c]
+                 : c >= 0x4E00 && c <= 0x9FFF       ? kHanHalfUnits
+                 : c >= 0x3000 && c <= 0x30FF       ? table.Kana.HalfUnits[c - 0x3000]
+                 : c >= 0xFF00 && c <= 0xFFFF       ? table.Forms.HalfUnits[c - 0xFF00]
+                                                    : 2 * LeastCost(c);
   return halfUnits / 2;
 }
 
@@ -500,8 +527,7 @@ class WeighedReading {
 class RecentTexts {
  public:
   std::shared_ptr<WeighedReading> For(std::u32string_view text) {
-    if (text.size() > kLongestKept) return std::make_shared<WeighedReading>(text);
-    std::shared_ptr<WeighedReading>& slot = Slots[SlotOf(text)];
+    std::shared_ptr<WeighedReading>& slot = text.size() > kLongestKept ? LongSlot() : Slots[SlotOf(text)];
     if (slot && slot->Of() == text) return slot;
     // A slot that no list of this guess holds any more is weighed again in its own room.
     if (slot && slot.use_count() == 1)
@@ -514,6 +540,14 @@ class RecentTexts {
  private:
   static constexpr std::size_t kLongestKept = 64;
   static constexpr std::size_t kSlots = 256;
+  // Long texts are few in a guess (the weighed bytes are bounded) and seldom met again: they
+  // keep only their room, in a few slots of their own taken in turn.
+  static constexpr std::size_t kLongSlots = 4;
+
+  std::shared_ptr<WeighedReading>& LongSlot() {
+    NextLong = (NextLong + 1) % kLongSlots;
+    return LongSlots[NextLong];
+  }
 
   static std::size_t SlotOf(std::u32string_view text) {
     std::uint64_t hash = 0xCBF29CE484222325u;
@@ -522,6 +556,8 @@ class RecentTexts {
   }
 
   std::array<std::shared_ptr<WeighedReading>, kSlots> Slots;
+  std::array<std::shared_ptr<WeighedReading>, kLongSlots> LongSlots;
+  std::size_t NextLong = 0;
 };
 
 }  // namespace

@@ -106,6 +106,8 @@ std::string DecodeCodePage(std::span<const std::uint8_t> bytes, CodePage page) {
 
 void DecodeCodePage(std::span<const std::uint8_t> bytes, CodePage page, std::u32string& characters) {
   characters.clear();
+  // No page makes more than one character of a byte: the room is made once, not doubled.
+  characters.reserve(bytes.size());
   if (page.IsUtf8()) {
     for (std::size_t at = 0; at < bytes.size();) {
       const Utf8Sequence sequence = FirstUtf8Sequence(bytes.subspan(at));
