@@ -104,7 +104,7 @@ void JsonLineWriter::OfferSpill() {
 std::size_t JsonLineWriter::ByteTextRoom(std::span<const std::uint8_t> bytes) {
   ShownFromBytes = Page.IsLatin1() || ShownAlikeInEveryPage(bytes);
   if (ShownFromBytes) return EscapedValueRoom(bytes.size());
-  Shown = tagread::DecodeCodePage(ShownByteTextView(bytes, Scratch), Page);
+  tagread::DecodeCodePage(ShownByteTextView(bytes, Scratch), Page, Shown);
   return JsonEscapedRoom(Shown.size());
 }
 

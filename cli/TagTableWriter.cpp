@@ -115,7 +115,7 @@ void TagTableWriter::EndRow(char* end) {
 std::size_t TagTableWriter::ByteTextRoom(std::span<const std::uint8_t> bytes) {
   ShownFromBytes = Page.IsLatin1() || ShownAlikeInEveryPage(bytes);
   if (ShownFromBytes) return EscapedValueRoom(bytes.size());
-  Shown = tagread::DecodeCodePage(ShownByteTextView(bytes, Scratch), Page);
+  tagread::DecodeCodePage(ShownByteTextView(bytes, Scratch), Page, Shown);
   return EscapedValidRoom(Shown.size());
 }
 

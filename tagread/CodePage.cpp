@@ -92,16 +92,26 @@ std::optional<CodePage> CodePage::Find(std::string_view name) {
 }
 
 std::string DecodeCodePage(std::span<const std::uint8_t> bytes, CodePage page) {
-  // Every offered page keeps ASCII as it is, and most texts are nothing else.
-  if (page.IsLatin1()) return DecodeLatin1(bytes);
-  if (page.IsUtf8()) return DecodeUtf8(bytes);
-  if (IsAscii(bytes)) return std::string(bytes.begin(), bytes.end());
-  // A byte gives at most three bytes of UTF-8: a four-byte sequence gives four.
-  std::string text(3 * bytes.size(), '\0');
-  char* end = text.data();
-  ForEachCharacter(bytes, kCodePageTables[page.Position()], [&end](char32_t c) { end = PutUtf8(end, c); });
-  text.resize(static_cast<std::size_t>(end - text.data()));
+  std::string text;
+  DecodeCodePage(bytes, page, text);
   return text;
+}
+
+void DecodeCodePage(std::span<const std::uint8_t> bytes, CodePage page, std::string& text) {
+  // Every offered page keeps ASCII as it is, and most texts are nothing else.
+  if (page.IsLatin1()) {
+    text = DecodeLatin1(bytes);
+  } else if (page.IsUtf8()) {
+    text = DecodeUtf8(bytes);
+  } else if (IsAscii(bytes)) {
+    text.assign(bytes.begin(), bytes.end());
+  } else {
+    // A byte gives at most three bytes of UTF-8: a four-byte sequence gives four.
+    text.resize(3 * bytes.size());
+    char* end = text.data();
+    ForEachCharacter(bytes, kCodePageTables[page.Position()], [&end](char32_t c) { end = PutUtf8(end, c); });
+    text.resize(static_cast<std::size_t>(end - text.data()));
+  }
 }
 
 void DecodeCodePage(std::span<const std::uint8_t> bytes, CodePage page, std::u32string& characters) {

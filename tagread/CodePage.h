@@ -46,6 +46,9 @@ class CodePage {
 // built, character for character what it gives.
 std::string DecodeCodePage(std::span<const std::uint8_t> bytes, CodePage page);
 
+// The same, written into text, whose room is kept for the next text.
+void DecodeCodePage(std::span<const std::uint8_t> bytes, CodePage page, std::string& text);
+
 // The same text as characters, written into characters (its room kept for the next text).
 void DecodeCodePage(std::span<const std::uint8_t> bytes, CodePage page, std::u32string& characters);
 

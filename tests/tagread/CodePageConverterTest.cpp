@@ -102,10 +102,13 @@ class CodePageConverterTest : public ::testing::TestWithParam<std::string_view> 
     ASSERT_TRUE(converter.Opened());
     int differ = 0;
     std::u32string characters;
+    std::string kept;  // its room left from the texts before
     for (const Bytes& text : texts) {
       const std::string decoded = tagread::DecodeCodePage(text, page);
       tagread::DecodeCodePage(text, page, characters);
-      const bool same = decoded == converter.Decode(text) && characters == tagread::Utf8Characters(decoded);
+      tagread::DecodeCodePage(text, page, kept);
+      const bool same =
+          decoded == converter.Decode(text) && characters == tagread::Utf8Characters(decoded) && kept == decoded;
       if (!same && ++differ <= 5) ADD_FAILURE() << GetParam() << ":" << Hex(text);
     }
     EXPECT_EQ(differ, 0);
