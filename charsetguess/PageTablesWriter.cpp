@@ -4,12 +4,12 @@
 //   charsetguess_tables OUTPUT
 #include <array>
 #include <cstdio>
-#include <exception>
 #include <string>
 #include <vector>
 
 #include "CjkLevels.h"
 #include "CodePage.h"
+#include "GeneratedSource.h"
 #include "TextConvert.h"
 
 namespace {
@@ -69,28 +69,4 @@ void Write(std::FILE* out) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: charsetguess_tables OUTPUT\n");
-    return 2;
-  }
-  const std::string path = argv[1];
-  const std::string partial = path + ".partial";
-  std::FILE* out = std::fopen(partial.c_str(), "w");
-  if (!out) {
-    std::perror(partial.c_str());
-    return 1;
-  }
-  try {
-    Write(out);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "charsetguess_tables: %s\n", e.what());
-    std::fclose(out);
-    return 1;
-  }
-  if (std::fclose(out) != 0 || std::rename(partial.c_str(), path.c_str()) != 0) {
-    std::perror(path.c_str());
-    return 1;
-  }
-  return 0;
-}
+int main(int argc, char** argv) { return tagread::WriteGeneratedSource(argc, argv, "charsetguess_tables", Write); }

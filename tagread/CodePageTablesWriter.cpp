@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <exception>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -18,6 +17,7 @@
 
 #include "CodePage.h"
 #include "CodePageTables.h"
+#include "GeneratedSource.h"
 
 namespace {
 
@@ -249,29 +249,4 @@ void Write(std::FILE* out) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: codepage_tables OUTPUT\n");
-    return 2;
-  }
-  const std::string path = argv[1];
-  const std::string partial = path + ".partial";
-  std::FILE* out = std::fopen(partial.c_str(), "w");
-  if (!out) {
-    std::perror(partial.c_str());
-    return 1;
-  }
-  try {
-    Write(out);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "codepage_tables: %s\n", e.what());
-    std::fclose(out);
-    std::remove(partial.c_str());
-    return 1;
-  }
-  if (std::fclose(out) != 0 || std::rename(partial.c_str(), path.c_str()) != 0) {
-    std::perror(path.c_str());
-    return 1;
-  }
-  return 0;
-}
+int main(int argc, char** argv) { return tagread::WriteGeneratedSource(argc, argv, "codepage_tables", Write); }
