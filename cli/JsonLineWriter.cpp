@@ -8,7 +8,6 @@
 #include "EscapedValue.h"
 #include "FrameValueView.h"
 #include "JsonLines.h"
-#include "ShownByteText.h"
 
 namespace cli {
 namespace {
@@ -39,7 +38,7 @@ void JsonLineWriter::Begin(std::string_view path, std::string& out, std::string_
                            tagread::CodePage page) {
   Path = path;
   CodePageLabel = codePage;
-  Page = page;
+  ByteText.SetPage(page);
   Out = &out;
   Spill = spill;
   Held.clear();
@@ -98,31 +97,16 @@ void JsonLineWriter::OfferSpill() {
   if (HeadWritten) Spill.Offer(*Out);
 }
 
-// Decodes the text in Page first, as its room must be known before the record is started;
-// in ISO-8859-1, and when ASCII reads the same in every page, it is escaped from its bytes,
-// as every other text.
-std::size_t JsonLineWriter::ByteTextRoom(std::span<const std::uint8_t> bytes) {
-  ShownFromBytes = Page.IsLatin1() || ShownAlikeInEveryPage(bytes);
-  if (ShownFromBytes) return EscapedValueRoom(bytes.size());
-  tagread::DecodeCodePage(ShownByteTextView(bytes, Scratch), Page, Shown);
-  return JsonEscapedRoom(Shown.size());
-}
-
-char* JsonLineWriter::PutByteText(std::span<const std::uint8_t> bytes, char* p) {
-  if (ShownFromBytes) return PutEscapedValue(tagread::ValueForm::Latin1, bytes, Escaping::Json, p);
-  return PutJsonEscaped(Shown, p);
-}
-
 // The ID, the size's digits and the encoding's label are ASCII that needs no escape: the
 // walk takes only bytes 0x30 to 0x5A for an ID.
 void JsonLineWriter::V1Text(std::string_view label, std::span<const std::uint8_t> bytes) {
-  char* p = StartRecord(label.size() + ByteTextRoom(bytes));
+  char* p = StartRecord(label.size() + ByteText.Room(bytes));
   p = Put(label, p);
   p = Put(kTagID, p);
   p = Put(kSize, p);
   p = Put(kEncoding, p);
   p = Put(kAttribute, p);
-  EndRecord(PutByteText(bytes, p));
+  EndRecord(ByteText.Put(bytes, p));
 }
 
 void JsonLineWriter::V1Number(std::string_view label, std::uint8_t value) {
@@ -144,7 +128,7 @@ void JsonLineWriter::Frame(const tagread::WalkedFrame& frame) {
   const tagread::FrameValueView view = tagread::ViewFrameValue(frame.ID, frame.Window, frame.WindowLength);
   const std::string_view encoding = view.Encoding.Text();
   const bool byteText = view.ByteForByte && !view.Bytes.empty();
-  const std::size_t valueRoom = byteText ? ByteTextRoom(view.Bytes) : EscapedValueRoom(view.Bytes.size());
+  const std::size_t valueRoom = byteText ? ByteText.Room(view.Bytes) : EscapedValueRoom(view.Bytes.size());
   char* p = StartRecord(VersionLabel.size() + JsonEscapedRoom(frame.Name.size()) + frame.ID.size() + 10 +
                         encoding.size() + valueRoom);
   p = Put(VersionLabel, p);
@@ -156,7 +140,7 @@ void JsonLineWriter::Frame(const tagread::WalkedFrame& frame) {
   p = Put(kEncoding, p);
   p = Put(encoding, p);
   p = Put(kAttribute, p);
-  EndRecord(byteText ? PutByteText(view.Bytes, p) : PutEscapedValue(view.Form, view.Bytes, Escaping::Json, p), frame.Body);
+  EndRecord(byteText ? ByteText.Put(view.Bytes, p) : PutEscapedValue(view.Form, view.Bytes, Escaping::Json, p), frame.Body);
 }
 
 void JsonLineWriter::Finish(int status) {
@@ -169,8 +153,7 @@ void JsonLineWriter::Release() {
   RecordRoom = 0;
   Held.clear();
   Held.shrink_to_fit();
-  Scratch = {};
-  Shown = {};
+  ByteText.Release();
 }
 
 }  // namespace cli

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CodePage.h"
+#include "PageText.h"
 #include "TagWalk.h"
 #include "TextSpill.h"
 
@@ -44,14 +45,9 @@ class JsonLineWriter final : public tagread::TagSink {
   char* StartRecord(std::size_t room);
   void EndRecord(char* end, std::span<const std::uint8_t> data = {});
   void OfferSpill();
-  char* PutByteText(std::span<const std::uint8_t> bytes, char* p);
-  std::size_t ByteTextRoom(std::span<const std::uint8_t> bytes);
 
   std::string_view Path, CodePageLabel;
-  tagread::CodePage Page;
-  std::vector<std::uint8_t> Scratch;
-  std::string Shown;  // a byte text in Page
-  bool ShownFromBytes = false;  // the byte text is escaped from its bytes, not from Shown
+  PageText ByteText{Escaping::Json};  // the texts stored byte for byte
   std::string* Out = nullptr;
   TextSpill Spill;
   std::string Held;  // the ID3v1 records, until the status that comes before them is known

@@ -7,7 +7,6 @@
 
 #include "EscapedValue.h"
 #include "FrameValueView.h"
-#include "ShownByteText.h"
 #include "TagTable.h"
 
 namespace cli {
@@ -58,7 +57,7 @@ char* PutSpaces(std::size_t count, char* p) {
 }  // namespace
 
 void TagTableWriter::Begin(tagread::CodePage page) {
-  Page = page;
+  ByteText.SetPage(page);
   CurrentPhase = Phase::Keeping;
   CellsSize = 0;
   Rows.clear();
@@ -109,21 +108,6 @@ void TagTableWriter::EndRow(char* end) {
   Rows.clear();
 }
 
-// Decodes the text in Page first, as its room must be known before the row is started; in
-// ISO-8859-1, and when ASCII reads the same in every page, it is escaped from its bytes, as
-// every other text.
-std::size_t TagTableWriter::ByteTextRoom(std::span<const std::uint8_t> bytes) {
-  ShownFromBytes = Page.IsLatin1() || ShownAlikeInEveryPage(bytes);
-  if (ShownFromBytes) return EscapedValueRoom(bytes.size());
-  tagread::DecodeCodePage(ShownByteTextView(bytes, Scratch), Page, Shown);
-  return EscapedValidRoom(Shown.size());
-}
-
-char* TagTableWriter::PutByteText(std::span<const std::uint8_t> bytes, char* p) {
-  if (ShownFromBytes) return PutEscapedValue(tagread::ValueForm::Latin1, bytes, Escaping::Terminal, p);
-  return PutEscapedValidControls(Shown, p);
-}
-
 char* TagTableWriter::StartV1Row(std::string_view label, std::size_t valueRoom) {
   char* p = Put(label, StartRow(label.size() + valueRoom));
   EndAsciiCell(0, p);
@@ -137,8 +121,8 @@ char* TagTableWriter::StartV1Row(std::string_view label, std::size_t valueRoom) 
 // While only the widths are kept, a value is not made: the last column has no padding.
 void TagTableWriter::V1Text(std::string_view label, std::span<const std::uint8_t> bytes) {
   const bool measuring = CurrentPhase == Phase::Measuring;
-  char* p = StartV1Row(label, measuring ? 0 : ByteTextRoom(bytes));
-  EndRow(measuring ? p : PutByteText(bytes, p));
+  char* p = StartV1Row(label, measuring ? 0 : ByteText.Room(bytes));
+  EndRow(measuring ? p : ByteText.Put(bytes, p));
 }
 
 void TagTableWriter::V1Number(std::string_view label, std::uint8_t value) {
@@ -159,7 +143,7 @@ void TagTableWriter::Frame(const tagread::WalkedFrame& frame) {
   const std::string_view encoding = view.Encoding.Text();
   const bool measuring = CurrentPhase == Phase::Measuring;
   const bool byteText = view.ByteForByte && !view.Bytes.empty();
-  const std::size_t valueRoom = measuring ? 0 : byteText ? ByteTextRoom(view.Bytes) : EscapedValueRoom(view.Bytes.size());
+  const std::size_t valueRoom = measuring ? 0 : byteText ? ByteText.Room(view.Bytes) : EscapedValueRoom(view.Bytes.size());
   char* p = StartRow(VersionLabel.size() + EscapedValidRoom(frame.Name.size()) + frame.ID.size() + 10 +
                      encoding.size() + valueRoom);
   p = Put(VersionLabel, p);
@@ -176,7 +160,7 @@ void TagTableWriter::Frame(const tagread::WalkedFrame& frame) {
   EndAsciiCell(2, p);
   p = Put(encoding, p);
   EndAsciiCell(3, p);
-  if (!measuring) p = byteText ? PutByteText(view.Bytes, p) : PutEscapedValue(view.Form, view.Bytes, Escaping::Terminal, p);
+  if (!measuring) p = byteText ? ByteText.Put(view.Bytes, p) : PutEscapedValue(view.Form, view.Bytes, Escaping::Terminal, p);
   EndRow(p);
 }
 
@@ -259,8 +243,7 @@ void TagTableWriter::Release() {
   CellsRoom = 0;
   Rows.clear();
   Rows.shrink_to_fit();
-  Scratch = {};
-  Shown = {};
+  ByteText.Release();
 }
 
 }  // namespace cli

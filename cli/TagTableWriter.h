@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "CodePage.h"
+#include "PageText.h"
 #include "FrameValueView.h"
 #include "TagWalk.h"
 #include "TerminalText.h"
@@ -74,8 +75,6 @@ class TagTableWriter final : public tagread::TagSink {
   // A cell of printable ASCII, which no escape changes: a column a byte.
   void EndAsciiCell(std::size_t column, char* end);
   void EndRow(char* end);
-  std::size_t ByteTextRoom(std::span<const std::uint8_t> bytes);
-  char* PutByteText(std::span<const std::uint8_t> bytes, char* p);
   void AppendLines(std::span<const Row> rows);
   // The room a line takes beyond its cells.
   std::size_t LineRoom() const;
@@ -89,10 +88,7 @@ class TagTableWriter final : public tagread::TagSink {
   std::vector<Row> Rows;
   Widths ColumnWidths{};
   std::string VersionLabel;
-  tagread::CodePage Page;
-  std::vector<std::uint8_t> Scratch;
-  std::string Shown;  // a byte text in Page
-  bool ShownFromBytes = false;  // the byte text is escaped from its bytes, not from Shown
+  PageText ByteText{Escaping::Terminal};  // the texts stored byte for byte
   std::string* Out = nullptr;  // while writing
   std::size_t LineWidth = kWholeLines;
   TextSpill Spill;
